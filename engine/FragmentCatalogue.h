@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "TaskState.h"
+
+namespace tiklar {
+
+// The one meaning of every fragment, shared by the simulator and the five
+// renderers: each prints the same operands, operator and order in its own notation.
+
+enum class Form : uint8_t {
+    Backward, // i from lowBound + 1 to highBound, pair A[i - 1], A[i]
+    Forward,  // i from lowBound to highBound - 1, pair A[i], A[i + 1]
+    TwoArray, // A[1..count] filled by a formula, then signs of B[i] = A[i] - k counted
+};
+
+enum class Term : uint8_t {
+    Element,    // A[i + first]
+    Difference, // (A[i + first] - A[i + second])
+    EndElement, // A[end index]: A[lowBound] in the backward form, A[highBound] in the forward
+    M,          // the fragment's variable m
+    LoopVar,    // the loop variable i
+    Zero,       // the number 0
+};
+
+struct Operand {
+    Term term;
+    int8_t first = 0;  // offset from i of the (first) element
+    int8_t second = 0; // offset from i of the subtracted element of a difference
+};
+
+enum class Relation : uint8_t { Less, Greater, Equal };
+
+// How a two-array fragment fills A[i].
+enum class Fill : uint8_t {
+    None,       // single-array fragment
+    Square,     // A[i] := i * i
+    MultipleOfM // A[i] := m * i
+};
+
+struct Fragment {
+    Form form;
+    Operand left;
+    Relation relation;
+    Operand right;
+    Operand partner; // what A[i] is exchanged with; unused in two-array fragments
+    Fill fill;
+};
+
+inline constexpr int kKindCount = 6;
+inline constexpr int kVariantCount = 8;
+
+// The fragment of a kind (1 to 6) and variant (0 to 7).
+const Fragment& FragmentOf(int kind, int variant);
+
+inline const Fragment& FragmentOf(const TaskState& s) { return FragmentOf(s.kind, s.variant); }
+
+// Loop bounds of a single-array fragment, as written in the listings.
+struct LoopBounds {
+    int first;
+    int last;
+};
+LoopBounds PairLoopBounds(const TaskState& s);
+
+// Index of the end element of kind 6 variants 0 to 5.
+int EndIndex(const TaskState& s);
+
+// Offset from i of the earlier element of the pair: -1 backward, 0 forward.
+inline int EarlierOffset(Form form) { return form == Form::Backward ? -1 : 0; }
+
+} // namespace tiklar

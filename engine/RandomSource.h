@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace tiklar {
+
+// Where the draw takes its uniform values from. The product reseeds from the
+// time of day; tests feed scripted values.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // Called at the start of every new task.
+    virtual void Reseed() = 0;
+    // The next uniform value u with 0 <= u < 1.
+    virtual double Next() = 0;
+};
+
+// Seconds since local midnight with their fraction, in nanoseconds.
+uint64_t NanosecondsSinceMidnight();
+
+class TimeSeededRandom final : public RandomSource {
+public:
+    void Reseed() override;
+    double Next() override;
+    // Starts a reproducible sequence, for drawing the same sheet again.
+    void Seed(uint64_t seed);
+
+private:
+    std::mt19937_64 generator_;
+};
+
+} // namespace tiklar

@@ -1,0 +1,107 @@
+#include "RunFragment.h"
+
+#include <cassert>
+
+#include "FragmentCatalogue.h"
+
+namespace tiklar {
+
+namespace {
+
+int16_t& At(TaskState& s, int index) {
+    assert(index >= 0 && index <= 100);
+    return s.a[static_cast<std::size_t>(index)];
+}
+
+int Value(TaskState& s, const Operand& o, int i) {
+    switch (o.term) {
+    case Term::Element:
+        return At(s, i + o.first);
+    case Term::Difference:
+        return At(s, i + o.first) - At(s, i + o.second);
+    case Term::EndElement:
+        return At(s, EndIndex(s));
+    case Term::M:
+        return s.m;
+    case Term::LoopVar:
+        return i;
+    case Term::Zero:
+        return 0;
+    }
+    return 0;
+}
+
+bool Holds(int left, Relation relation, int right) {
+    switch (relation) {
+    case Relation::Less:
+        return left < right;
+    case Relation::Greater:
+        return left > right;
+    case Relation::Equal:
+        return left == right;
+    }
+    return false;
+}
+
+// What the action adds; it always reads the neighbour pair of the loop's form.
+int Increment(TaskState& s, Form form, int i) {
+    const int earlier = At(s, i + EarlierOffset(form));
+    const int later = At(s, i + EarlierOffset(form) + 1);
+    switch (s.action) {
+    case 0:
+        return 1;
+    case 1:
+        return s.side == 0 ? earlier : later;
+    case 2:
+        return later - earlier;
+    default:
+        return i;
+    }
+}
+
+int PartnerIndex(const TaskState& s, const Operand& partner, int i) {
+    return partner.term == Term::EndElement ? EndIndex(s) : i + partner.first;
+}
+
+// Every variant runs in its own pair form. For kinds 1 to 3 this gives the same
+// result as running all of them backward with i - 1 added by odd variants.
+void RunSingleArray(TaskState& s, const Fragment& f) {
+    const LoopBounds bounds = PairLoopBounds(s);
+    for (s.loopIndex = static_cast<int16_t>(bounds.first); s.loopIndex <= bounds.last;
+         ++s.loopIndex) {
+        const int i = s.loopIndex;
+        if (!Holds(Value(s, f.left, i), f.relation, Value(s, f.right, i)))
+            continue;
+        s.c = static_cast<int16_t>(s.c + Increment(s, f.form, i));
+        const int p = PartnerIndex(s, f.partner, i);
+        s.swapTemp = At(s, i);
+        At(s, i) = At(s, p);
+        At(s, p) = s.swapTemp;
+    }
+}
+
+void RunTwoArray(TaskState& s, const Fragment& f) {
+    const int count = s.count;
+    for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
+        const int i = s.loopIndex;
+        At(s, i) = static_cast<int16_t>(f.fill == Fill::Square ? i * i : s.m * i);
+    }
+    for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
+        const auto i = static_cast<std::size_t>(s.loopIndex);
+        s.b[i] = static_cast<int16_t>(s.a[i] - s.k);
+        if (s.side == 0 ? s.b[i] < 0 : s.b[i] > 0)
+            ++s.c;
+    }
+}
+
+} // namespace
+
+void RunFragment(TaskState& s) {
+    const Fragment& f = FragmentOf(s);
+    if (f.form == Form::TwoArray)
+        RunTwoArray(s, f);
+    else
+        RunSingleArray(s, f);
+}
+
+} // namespace tiklar

@@ -1,0 +1,15 @@
+#include "ListingTable.h"
+
+namespace tiklar {
+
+void FillListing(TaskState& s) {
+    for (std::size_t lang = 0; lang < kLanguageNames.size(); ++lang)
+        s.listing[1][lang] = kLanguageNames[lang];
+    RenderPascal(s);
+    RenderAlgorithmic(s);
+    RenderBasic(s);
+    RenderCpp(s);
+    RenderPython(s);
+}
+
+} // namespace tiklar

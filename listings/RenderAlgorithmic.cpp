@@ -1,0 +1,7 @@
+#include "ListingTable.h"
+
+namespace tiklar {
+
+void RenderAlgorithmic(TaskState&) {}
+
+} // namespace tiklar

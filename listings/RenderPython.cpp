@@ -1,0 +1,7 @@
+#include "ListingTable.h"
+
+namespace tiklar {
+
+void RenderPython(TaskState&) {}
+
+} // namespace tiklar

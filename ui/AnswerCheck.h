@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include "MessageBoxes.h"
+#include "TaskState.h"
+
+namespace tiklar {
+
+enum class CheckOutcome {
+    TaskStillOpen, // nothing was checked (empty or unreadable answer)
+    TaskClosed,    // the verdict was shown; the window returns to Idle
+};
+
+// The work behind cmdAnswer: normalises the typed text, shows the verdict and
+// puts it as the new first line of the results log in the current directory.
+CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& boxes,
+                         const QLocale& locale, const QDateTime& now);
+
+} // namespace tiklar

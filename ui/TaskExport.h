@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "MessageBoxes.h"
+#include "TaskState.h"
+
+namespace tiklar {
+
+enum class ExportOutcome {
+    NotWritten, // cancelled, declined or failed; the task stays open
+    Written,    // the entry was appended; the window returns to Idle
+};
+
+// The work behind cmdFile: asks which form to write and appends the task to
+// the tasks file in the current directory. shownLanguage is the text shown in
+// the language box, which the first question repeats.
+ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes);
+
+} // namespace tiklar
