@@ -65,18 +65,21 @@ int PartnerIndex(const TaskState& s, const Operand& partner, int i) {
 
 // Every variant runs in its own pair form. For kinds 1 to 3 this gives the same
 // result as running all of them backward with i - 1 added by odd variants.
-void RunSingleArray(TaskState& s, const Fragment& f) {
+void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
     const LoopBounds bounds = PairLoopBounds(s);
     for (s.loopIndex = static_cast<int16_t>(bounds.first); s.loopIndex <= bounds.last;
          ++s.loopIndex) {
         const int i = s.loopIndex;
-        if (!Holds(Value(s, f.left, i), f.relation, Value(s, f.right, i)))
-            continue;
-        s.c = static_cast<int16_t>(s.c + Increment(s, f.form, i));
-        const int p = PartnerIndex(s, f.partner, i);
-        s.swapTemp = At(s, i);
-        At(s, i) = At(s, p);
-        At(s, p) = s.swapTemp;
+        const bool held = Holds(Value(s, f.left, i), f.relation, Value(s, f.right, i));
+        if (held) {
+            s.c = static_cast<int16_t>(s.c + Increment(s, f.form, i));
+            const int p = PartnerIndex(s, f.partner, i);
+            s.swapTemp = At(s, i);
+            At(s, i) = At(s, p);
+            At(s, p) = s.swapTemp;
+        }
+        if (trace)
+            trace->Step(s, i, held);
     }
 }
 
@@ -96,12 +99,12 @@ void RunTwoArray(TaskState& s, const Fragment& f) {
 
 } // namespace
 
-void RunFragment(TaskState& s) {
+void RunFragment(TaskState& s, FragmentTrace* trace) {
     const Fragment& f = FragmentOf(s);
     if (f.form == Form::TwoArray)
         RunTwoArray(s, f);
     else
-        RunSingleArray(s, f);
+        RunSingleArray(s, f, trace);
 }
 
 } // namespace tiklar

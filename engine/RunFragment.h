@@ -4,8 +4,17 @@
 
 namespace tiklar {
 
+// Told about every step of a single-array fragment, after the step: the loop
+// variable, whether the condition held, and the state with c and A as the step
+// left them. Used to explain a task, never by the trainer's own check.
+class FragmentTrace {
+public:
+    virtual ~FragmentTrace() = default;
+    virtual void Step(const TaskState& s, int i, bool held) = 0;
+};
+
 // Executes the drawn fragment on A (and B) and leaves the final value in c.
 // Reads the drawn parameters; changes a, b, c, swapTemp and loopIndex.
-void RunFragment(TaskState& s);
+void RunFragment(TaskState& s, FragmentTrace* trace = nullptr);
 
 } // namespace tiklar
