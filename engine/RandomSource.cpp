@@ -20,12 +20,18 @@ uint64_t NanosecondsSinceMidnight() {
 
 void TimeSeededRandom::Reseed() { Seed(NanosecondsSinceMidnight()); }
 
-void TimeSeededRandom::Seed(uint64_t seed) { generator_.seed(seed); }
+void TimeSeededRandom::Seed(uint64_t seed) { state_ = seed; }
+
+uint64_t TimeSeededRandom::NextBits() {
+    uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
 
 double TimeSeededRandom::Next() {
-    // The top 53 bits as a fraction: exactly representable, never 1.0
-    // (a floating-point distribution may round up to 1.0 in rare cases).
-    return static_cast<double>(generator_() >> 11) * 0x1.0p-53;
+    // The top 53 bits as a fraction: exactly representable, never 1.0.
+    return static_cast<double>(NextBits() >> 11) * 0x1.0p-53;
 }
 
 } // namespace tiklar

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 
 namespace tiklar {
 
@@ -19,6 +18,9 @@ public:
 // Seconds since local midnight with their fraction, in nanoseconds.
 uint64_t NanosecondsSinceMidnight();
 
+// A generator reseeded from the time of day. Its state is one 64-bit word
+// (the SplitMix64 sequence), so reseeding at every task costs nothing, and
+// seeds one nanosecond apart still give unrelated sequences.
 class TimeSeededRandom final : public RandomSource {
 public:
     void Reseed() override;
@@ -27,7 +29,9 @@ public:
     void Seed(uint64_t seed);
 
 private:
-    std::mt19937_64 generator_;
+    uint64_t NextBits();
+
+    uint64_t state_ = 0;
 };
 
 } // namespace tiklar

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs whatever the trainer, its tests and its packages need on Debian 12,
+# then configures and builds one preset ("default" unless given). Meant to be
+# sourced by run.sh and test.sh; safe to run again, it installs only what is missing.
+set -euo pipefail
+
+tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+tiklar_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fp-compiler yabasic python3
+  dpkg-dev file rpm
+)
+
+tiklar_install_missing() {
+  local missing=() p
+  for p in "${tiklar_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+tiklar_build() {
+  local preset="${1:-default}"
+  (cd "$tiklar_root" && cmake --preset "$preset" && cmake --build --preset "$preset")
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  tiklar_install_missing
+  tiklar_build "${1:-default}"
+fi
