@@ -8,12 +8,12 @@
 
 namespace tiklar {
 
-void NewTask(TaskState& s, RandomSource& random) {
+void NewTask(TaskState& s, RandomSource& random, FragmentTrace* trace) {
     DrawTask(s, random);
     // The rows show the start value of c, which the simulator overwrites.
     FillListing(s);
     BuildTaskText(s);
-    RunFragment(s);
+    RunFragment(s, trace);
     s.expectedAnswer = FormatAnswer(s.c);
 }
 

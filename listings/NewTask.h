@@ -1,12 +1,14 @@
 #pragma once
 
 #include "RandomSource.h"
+#include "RunFragment.h"
 #include "TaskState.h"
 
 namespace tiklar {
 
 // The whole new-task sequence: DrawTask, FillListing, BuildTaskText,
-// RunFragment, then expectedAnswer = FormatAnswer(c).
-void NewTask(TaskState& s, RandomSource& random);
+// RunFragment, then expectedAnswer = FormatAnswer(c). A trace, when given, is
+// told every step of the fragment's run.
+void NewTask(TaskState& s, RandomSource& random, FragmentTrace* trace = nullptr);
 
 } // namespace tiklar

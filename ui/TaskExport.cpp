@@ -1,8 +1,59 @@
 #include "TaskExport.h"
 
+#include <optional>
+#include <string_view>
+
+#include "TaskEntry.h"
+#include "TextFile.h"
+
 namespace tiklar {
 
-ExportOutcome ExportTask(TaskState&, const QString&, MessageBoxes&) {
+namespace {
+
+const QString kExportTitle = QStringLiteral("Сохранение задания");
+
+// Cancel, or the box closed without a choice, means no entry.
+std::optional<EntryForm> AskForm(const TaskState& s, const QString& shownLanguage,
+                                 MessageBoxes& boxes) {
+    const BoxAnswer first =
+        boxes.Ask(kExportTitle,
+                  QStringLiteral("Файл для добавления задания\r\"Задания Тиклар - Vuvovoroz "
+                                 "azavurod\"\r\rСохранить текст задания для языка ") +
+                      shownLanguage + u'?',
+                  BoxButtons::YesNoCancel);
+    if (first == BoxAnswer::Yes)
+        return EntryForm::OneLanguage;
+    if (first != BoxAnswer::No)
+        return std::nullopt;
+    auto name = [&s](int lang) {
+        return QString::fromStdString(s.listing[1][static_cast<std::size_t>(lang)]);
+    };
+    const QString all = QStringLiteral("Сохранить текст задания для языков\r") + name(0) +
+                        QStringLiteral(", ") + name(1) + QStringLiteral(", ") + name(2) +
+                        QStringLiteral(", ") + name(3) + QStringLiteral(" и ") + name(4) + u'?';
+    if (boxes.Ask(kExportTitle, all, BoxButtons::YesNo) == BoxAnswer::Yes)
+        return EntryForm::AllLanguages;
+    return std::nullopt;
+}
+
+} // namespace
+
+ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes) {
+    const std::optional<EntryForm> form = AskForm(s, shownLanguage, boxes);
+    if (!form)
+        return ExportOutcome::NotWritten;
+    // The whole entry is composed first and appended in one go, so the tasks
+    // file never holds half an entry.
+    const QByteArray entry = ComposeTaskEntry(s, *form, CanOpenForReading(kAnswerMarkerName));
+    if (AppendWhole(kTasksFileName,
+                    std::string_view(entry.constData(), static_cast<std::size_t>(entry.size()))))
+        return ExportOutcome::Written;
+    // The task stays open, so it can still be answered or exported again.
+    boxes.Inform(QStringLiteral("Ошибка!"),
+                 QStringLiteral("Задание не записано в файл \"") +
+                     QString::fromUtf8(kTasksFileName) +
+                     QStringLiteral("\".\rФайл остался прежним. Проверьте, что в папке программы "
+                                    "можно создавать файлы и на диске есть место."));
     return ExportOutcome::NotWritten;
 }
 

@@ -1,0 +1,52 @@
+#include <QString>
+#include <QStringList>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+
+#include "RandomSource.h"
+#include "SheetOptions.h"
+#include "WriteSheet.h"
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+} // namespace
+
+// tiklar-sheet: exit code 0 when the tasks were added, 1 when a file could not
+// be written, 2 when the arguments are wrong.
+int main(int argc, char** argv) {
+    // System error texts in the user's language.
+    std::setlocale(LC_ALL, "");
+#ifdef SIGXFSZ
+    // Past a file-size limit a write should fail and be reported, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    QStringList arguments;
+    for (int at = 1; at < argc; ++at)
+        arguments << QString::fromLocal8Bit(argv[at]);
+
+    const tiklar::ParsedSheetOptions parsed = tiklar::ParseSheetOptions(arguments);
+    if (parsed.helpWanted) {
+        Print(stdout, tiklar::SheetHelpText());
+        return 0;
+    }
+    if (!parsed.error.isEmpty()) {
+        Print(stderr, "tiklar-sheet: " + parsed.error + "\nСправка: tiklar-sheet --help\n");
+        return 2;
+    }
+    // Without --seed the sheet starts as the trainer's draw does, from the time of day.
+    const uint64_t seed = parsed.options.seed.value_or(tiklar::NanosecondsSinceMidnight());
+    const QString error = tiklar::WriteSheet(parsed.options, seed);
+    if (!error.isEmpty()) {
+        Print(stderr, "tiklar-sheet: " + error + "\n");
+        return 1;
+    }
+    Print(stdout, tiklar::SheetSummary(parsed.options, seed));
+    return 0;
+}

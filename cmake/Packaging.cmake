@@ -1,0 +1,39 @@
+# Packages for school computers: a .deb for Debian-based systems always, an .rpm
+# where rpmbuild is present. Both install the trainer, tiklar-sheet, the .desktop
+# file and the icon under /usr.
+set(CPACK_PACKAGE_NAME tiklar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Tiklar project team")
+set(CPACK_PACKAGE_CONTACT "Tiklar project team")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Тренажёр tiklar рисует случайные фрагменты программ на пяти языках и проверяет ответ; "
+    "tiklar-sheet составляет для учителя листы заданий с ответами и ключом.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+find_program(TIKLAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TIKLAR_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
+endif()
+
+find_program(TIKLAR_RPMBUILD rpmbuild)
+if(TIKLAR_RPMBUILD)
+  list(APPEND CPACK_GENERATOR RPM)
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_GROUP "Applications/Education")
+  # Directories that belong to the system's own packages, not to ours.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+      /usr/share/applications
+      /usr/share/icons
+      /usr/share/icons/hicolor
+      /usr/share/icons/hicolor/32x32
+      /usr/share/icons/hicolor/32x32/apps)
+endif()
+
+include(CPack)

@@ -1,0 +1,184 @@
+#include "SheetOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace tiklar {
+
+namespace {
+
+// --lang names in the order of langIndex.
+constexpr std::array<std::string_view, 5> kLanguageNames = {"pascal", "algorithmic", "basic", "cpp",
+                                                            "python"};
+
+QString Quoted(const QString& text) {
+    return "\"" + text + "\"";
+}
+
+// Plain decimal digits only: no sign, no spaces, no other base.
+std::optional<uint64_t> ParseUnsigned(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.isEmpty() || bytes.front() < '0' || bytes.front() > '9')
+        return std::nullopt;
+    uint64_t value = 0;
+    const char* end = bytes.constData() + bytes.size();
+    const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+QString CountError(const QString& text) {
+    return QString("Число заданий должно быть целым числом от 1 до %1, а не %2.")
+        .arg(kSheetMaxTasks)
+        .arg(Quoted(text));
+}
+
+QString MissingValue(const QString& option, const char* what) {
+    return "После " + Quoted(option) + " нужно указать " + QString::fromUtf8(what) + ".";
+}
+
+// Reads the value of one option into the options; returns the error text.
+QString ApplyValue(SheetOptions& options, const QString& option, const QString& value) {
+    if (option == "-n") {
+        const auto count = ParseUnsigned(value);
+        if (!count || *count < 1 || *count > kSheetMaxTasks)
+            return CountError(value);
+        options.taskCount = static_cast<int>(*count);
+        return {};
+    }
+    if (option == "--lang") {
+        if (value == "all") {
+            options.language.reset();
+            return {};
+        }
+        for (std::size_t index = 0; index < kLanguageNames.size(); ++index) {
+            if (value.toStdString() == kLanguageNames[index]) {
+                options.language = static_cast<int>(index);
+                return {};
+            }
+        }
+        return "Неизвестный язык " + Quoted(value) +
+               ". Допустимы pascal, algorithmic, basic, cpp, python и all.";
+    }
+    if (option == "--seed") {
+        const auto seed = ParseUnsigned(value);
+        if (!seed)
+            return QString("Начальное значение генератора должно быть целым числом от 0 до %1, "
+                           "а не %2.")
+                .arg(std::numeric_limits<uint64_t>::max())
+                .arg(Quoted(value));
+        options.seed = *seed;
+        return {};
+    }
+    if (value.isEmpty())
+        return "Имя файла после " + Quoted(option) + " не может быть пустым.";
+    (option == "-o" ? options.sheetPath : options.keyPath) = value;
+    return {};
+}
+
+// What the value of an option is called; null for anything that is not an option
+// with a value.
+const char* ValueName(const QString& option) {
+    if (option == "-n")
+        return "число заданий";
+    if (option == "--lang")
+        return "язык";
+    if (option == "--seed")
+        return "начальное значение генератора";
+    if (option == "-o" || option == "--key")
+        return "имя файла";
+    return nullptr;
+}
+
+// Existing files compare by their canonical path, so that links and "./" are seen
+// through; a file that is yet to be created can only be compared by its absolute path.
+bool SameFile(const QString& first, const QString& second) {
+    const QFileInfo one(first);
+    const QFileInfo other(second);
+    if (one.exists() && other.exists())
+        return one.canonicalFilePath() == other.canonicalFilePath();
+    return QDir::cleanPath(one.absoluteFilePath()) == QDir::cleanPath(other.absoluteFilePath());
+}
+
+ParsedSheetOptions Failed(const QString& error) {
+    ParsedSheetOptions parsed;
+    parsed.error = error;
+    return parsed;
+}
+
+} // namespace
+
+ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
+    ParsedSheetOptions parsed;
+    // Help is given whatever else the command line holds.
+    if (arguments.contains("-h") || arguments.contains("--help")) {
+        parsed.helpWanted = true;
+        return parsed;
+    }
+    for (qsizetype at = 0; at < arguments.size(); ++at) {
+        const QString& argument = arguments[at];
+        if (argument == "--answers") {
+            parsed.options.withAnswers = true;
+            continue;
+        }
+        const char* valueName = ValueName(argument);
+        if (!valueName)
+            return Failed("Неизвестный параметр " + Quoted(argument) + ".");
+        if (at + 1 == arguments.size())
+            return Failed(MissingValue(argument, valueName));
+        const QString error = ApplyValue(parsed.options, argument, arguments[++at]);
+        if (!error.isEmpty())
+            return Failed(error);
+    }
+    if (parsed.options.taskCount == 0)
+        return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
+    // Both files are appended to in chunks of their own; one file would get them interleaved.
+    if (!parsed.options.keyPath.isEmpty() &&
+        SameFile(parsed.options.keyPath, parsed.options.sheetPath))
+        return Failed("Ключ нельзя записывать в файл заданий: укажите для --key другой файл.");
+    return parsed;
+}
+
+QString SheetHelpText() {
+    return QString::fromUtf8(
+        R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
+
+Дописывает N новых заданий в конец файла заданий точно в том виде, в каком
+тренажёр сохраняет задание кнопкой «В файл». Файлы записываются в кодировке
+Windows-1251, строки заканчиваются парой CR LF.
+
+Параметры:
+  -n N          сколько заданий добавить, от 1 до 100000 (обязательно)
+  --lang ЯЗЫК   язык программы: pascal, algorithmic, basic, cpp, python или
+                all — все пять языков в каждом задании (так по умолчанию)
+  --answers     добавить к каждому заданию строку с ответом
+  --seed S      начальное значение генератора, целое число от 0 до
+                18446744073709551615: с тем же S получается тот же лист
+  -o ФАЙЛ       файл заданий; по умолчанию «Задания Тиклар - Vuvovoroz azavurod.txt»
+                в текущем каталоге
+  --key ФАЙЛ    дописать в ФАЙЛ ключ: для каждого задания его номер, ответ и
+                ход выполнения фрагмента по шагам (для двух массивов — сколько
+                элементов B меньше и больше нуля)
+  -h, --help    показать эту справку
+
+Без --seed генератор запускается один раз от времени суток, как в тренажёре,
+а дальше задания берутся из одной продолжающейся последовательности, поэтому
+задания одного запуска не повторяются. Использованное начальное значение
+выводится по окончании работы и записывается в ключ: с ним лист можно
+получить ещё раз.
+
+Если запись не удалась, оба файла возвращаются к тому виду, какой у них был
+до запуска.
+
+Коды завершения: 0 — задания добавлены, 1 — ошибка записи файла,
+2 — неверные параметры.
+)");
+}
+
+} // namespace tiklar

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+#include "TaskExport.h"
+
+namespace tiklar {
+
+inline constexpr int kSheetMaxTasks = 100000;
+
+// What one run of tiklar-sheet is asked to do.
+struct SheetOptions {
+    int taskCount = 0;
+    std::optional<int> language; // langIndex of a one-language sheet; empty: all five
+    bool withAnswers = false;
+    std::optional<uint64_t> seed;                          // empty: seeded from the time of day
+    QString sheetPath = QString::fromUtf8(kTasksFileName); // the trainer's own tasks file
+    QString keyPath;                                       // empty: no key
+};
+
+// The command line read: either the options, or that help was asked for, or a
+// Russian text saying what is wrong with the arguments.
+struct ParsedSheetOptions {
+    SheetOptions options;
+    bool helpWanted = false;
+    QString error;
+};
+
+// arguments without the program name.
+ParsedSheetOptions ParseSheetOptions(const QStringList& arguments);
+
+// The Russian usage text printed by --help.
+QString SheetHelpText();
+
+} // namespace tiklar

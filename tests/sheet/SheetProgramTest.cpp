@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "SheetFiles.h"
+#include "SheetOptions.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real program in the current directory; a file-size limit, when
+// given, makes its writes fail past that many bytes.
+Outcome RunSheet(const QStringList& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments(arguments);
+    // The system's reasons for a failed write come in the C locale's words.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([fileSizeLimit] {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start();
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+using SheetProgramTest = tiklar::testing::InFreshDirectory;
+
+struct BadArguments {
+    const char* name;
+    QStringList arguments;
+    const char* message; // part of what the program says
+};
+
+const BadArguments kBadArguments[] = {
+    {"no arguments", {}, "Не указано число заданий: -n N, от 1 до 100000."},
+    {"unknown option", {"-n", "5", "--colour"}, "Неизвестный параметр \"--colour\"."},
+    {"count without value", {"-n"}, "После \"-n\" нужно указать число заданий."},
+    {"count zero", {"-n", "0"}, "целым числом от 1 до 100000, а не \"0\"."},
+    {"count above the limit", {"-n", "100001"}, "от 1 до 100000, а не \"100001\"."},
+    {"count not a number", {"-n", "5x"}, "от 1 до 100000, а не \"5x\"."},
+    {"count negative", {"-n", "-3"}, "от 1 до 100000, а не \"-3\"."},
+    {"unknown language", {"-n", "5", "--lang", "java"}, "Неизвестный язык \"java\"."},
+    {"language without value", {"-n", "5", "--lang"}, "После \"--lang\" нужно указать язык."},
+    {"seed not a number",
+     {"-n", "5", "--seed", "abc"},
+     "от 0 до 18446744073709551615, а не \"abc\"."},
+    {"seed beyond 64 bits",
+     {"-n", "5", "--seed", "18446744073709551616"},
+     "а не \"18446744073709551616\"."},
+    {"output without value", {"-n", "5", "-o"}, "После \"-o\" нужно указать имя файла."},
+    {"output empty", {"-n", "5", "-o", ""}, "Имя файла после \"-o\" не может быть пустым."},
+    {"key without value", {"-n", "5", "--key"}, "После \"--key\" нужно указать имя файла."},
+    {"key is the sheet",
+     {"-n", "5", "-o", "a.txt", "--key", "./a.txt"},
+     "Ключ нельзя записывать в файл заданий"},
+};
+
+TEST_F(SheetProgramTest, BadArgumentsAreRefusedWithARussianMessageAndExitCode2) {
+    for (const BadArguments& bad : kBadArguments) {
+        SCOPED_TRACE(bad.name);
+        const Outcome outcome = RunSheet(bad.arguments);
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_NE(outcome.err.find(bad.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("Справка: tiklar-sheet --help"), std::string::npos);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(QDir().entryList(QDir::Files).join(", ").toStdString(), "")
+            << "nothing is written";
+    }
+}
+
+TEST_F(SheetProgramTest, HelpIsRussianUsageOnStandardOutput) {
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome outcome = RunSheet({"-n", "0", option});
+        EXPECT_EQ(outcome.exitCode, 0) << option;
+        EXPECT_EQ(outcome.out.rfind("Использование: tiklar-sheet -n N", 0), 0u) << outcome.out;
+        EXPECT_EQ(outcome.err, "") << option;
+    }
+}
+
+// Without --seed the program reports the seed it started from, and that seed
+// draws the same sheet again.
+TEST_F(SheetProgramTest, RunWithoutSeedCanBeRepeatedWithTheSeedItReports) {
+    const Outcome first = RunSheet({"-n", "5", "--answers"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string label = "Начальное значение генератора: ";
+    const std::size_t at = first.out.find(label);
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string seed = first.out.substr(
+        at + label.size(), first.out.find(' ', at + label.size()) - at - label.size());
+
+    const Outcome again =
+        RunSheet({"-n", "5", "--answers", "--seed", seed.c_str(), "-o", "again.txt"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const QByteArray sheet = tiklar::testing::ReadBytes(tiklar::kTasksFileName);
+    EXPECT_FALSE(sheet.isEmpty()) << "the default file is the trainer's tasks file";
+    tiklar::testing::ExpectSameFile(tiklar::testing::ReadBytes("again.txt"), sheet);
+}
+
+TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
+    const QByteArray earlier = "Ниже приведён фрагмент из прошлого раза\r\n\r\n";
+    QFile old("old.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(earlier);
+    old.close();
+
+    // The first chunks fit under the limit; the run fails after they were written.
+    const Outcome outcome =
+        RunSheet({"-n", "6000", "--answers", "-o", "old.txt", "--key", "key.txt"}, 6 * 1024 * 1024);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("Не удалось записать файл \"old.txt\": File too large."),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << outcome.err;
+    EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == earlier)
+        << "size afterwards: " << QFile("old.txt").size() << ", before: " << earlier.size();
+    EXPECT_FALSE(QFile::exists("key.txt")) << "a key the run created is removed again";
+}
+
+TEST_F(SheetProgramTest, KeyThatCannotBeOpenedLeavesNoSheetBehind) {
+    const Outcome outcome = RunSheet({"-n", "5", "--key", "missing/key.txt"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("Не удалось открыть файл \"missing/key.txt\""), std::string::npos)
+        << outcome.err;
+    EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ResultsLog.h"
+#include "ScratchDirectory.h"
+
+namespace {
+
+using tiklar::kResultsLogName;
+using tiklar::kResultsTempName;
+using tiklar::LogUpdate;
+using tiklar::PrependResultLine;
+using tiklar::RewriteStep;
+using namespace tiklar::testing;
+
+const QByteArray kNewLine = "NEW";
+
+std::vector<std::string> Numbered(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back("old " + std::to_string(i));
+    return lines;
+}
+
+std::string WithCrLf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+std::vector<std::string> NewLineThen(std::vector<std::string> old) {
+    old.insert(old.begin(), kNewLine.toStdString());
+    return old;
+}
+
+struct LogCase {
+    std::string name;
+    std::optional<std::string> oldLog;
+    std::vector<std::string> keptLines; // the old lines expected below the new one
+};
+
+std::vector<LogCase> LogCases() {
+    auto first = [](int kept, int of) {
+        auto lines = Numbered(of);
+        lines.resize(static_cast<std::size_t>(kept));
+        return lines;
+    };
+    const std::string longLine(64 * 1024 - 1, 'x'); // its CR LF straddles a read block
+    return {
+        {"no log yet", std::nullopt, {}},
+        {"an empty log", "", {}},
+        {"10 lines", WithCrLf(Numbered(10)), Numbered(10)},
+        {"498 lines, nothing dropped", WithCrLf(Numbered(498)), Numbered(498)},
+        {"499 lines, the oldest dropped", WithCrLf(Numbered(499)), first(498, 499)},
+        {"600 lines, the 102 oldest dropped", WithCrLf(Numbered(600)), first(498, 600)},
+        {"last line without CR LF", "a\r\nb", {"a", "b"}},
+        {"bare LF and bare CR end lines too", "lf\ncr\rcrlf\r\n", {"lf", "cr", "crlf"}},
+        {"empty lines are lines", "\r\n\n\r", {"", "", ""}},
+        {"foreign bytes above 127 kept as they are",
+         "\xC0\xFF\x98\xA0 \xD2\xE8\xEA\r\n\x81\x83\n",
+         {"\xC0\xFF\x98\xA0 \xD2\xE8\xEA", "\x81\x83"}},
+        {"CR LF across a read block", longLine + "\r\nnext\r\n", {longLine, "next"}},
+        {"limit counts lines of any ending",
+         std::string(300, '\n') + std::string(300, '\r'),
+         std::vector<std::string>(498, "")},
+    };
+}
+
+TEST(ResultsLog, NewLineFirstThenTheNewestOldLinesUpToTheLimit) {
+    for (const LogCase& c : LogCases()) {
+        ScratchDirectory scratch;
+        if (c.oldLog)
+            WriteBytes(kResultsLogName, *c.oldLog);
+        ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved) << c.name;
+        ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
+                   NewLineThen(c.keptLines), c.name);
+        EXPECT_EQ(scratch.Entries(), kResultsLogName) << c.name;
+    }
+}
+
+TEST(ResultsLog, LeftoverTemporaryFileIsEmptiedAndReused) {
+    ScratchDirectory scratch;
+    WriteBytes(kResultsTempName, "left over\r\nfrom a stopped run\r\n");
+    WriteBytes(kResultsLogName, WithCrLf(Numbered(2)));
+    ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved);
+    ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
+               NewLineThen(Numbered(2)), "log");
+    EXPECT_EQ(scratch.Entries(), kResultsLogName);
+}
+
+const RewriteStep kSteps[] = {RewriteStep::TempOpened, RewriteStep::NewLineWritten,
+                              RewriteStep::OldLinesCopied, RewriteStep::FlushedToDisk,
+                              RewriteStep::TempClosed};
+
+TEST(ResultsLog, RewriteStoppedAtAnyStepLeavesTheOldLogWhole) {
+    const std::string old = WithCrLf(Numbered(600));
+    for (const RewriteStep stop : kSteps) {
+        const auto context = "stopped after step " + std::to_string(static_cast<int>(stop));
+        ScratchDirectory scratch;
+        WriteBytes(kResultsLogName, old);
+        EXPECT_EQ(PrependResultLine(kNewLine, [stop](RewriteStep step) { return step != stop; }),
+                  LogUpdate::NotSaved)
+            << context;
+        EXPECT_EQ(ReadBytes(kResultsLogName), old) << context;
+        EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
+    }
+}
+
+TEST(ResultsLog, ProcessKilledAtAnyStepLeavesTheOldLogWholeAndTheNextCheckWorks) {
+    constexpr int kKilled = 42;
+    const std::string old = WithCrLf(Numbered(600));
+    for (const RewriteStep stop : kSteps) {
+        const auto context = "killed after step " + std::to_string(static_cast<int>(stop));
+        ScratchDirectory scratch;
+        WriteBytes(kResultsLogName, old);
+        const int code = RunInChild([stop] {
+            PrependResultLine(kNewLine, [stop](RewriteStep step) {
+                if (step == stop)
+                    ::_exit(kKilled);
+                return true;
+            });
+            return 0;
+        });
+        ASSERT_EQ(code, kKilled) << context << ": the step was never reached";
+        EXPECT_EQ(ReadBytes(kResultsLogName), old) << context;
+
+        ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved) << context;
+        ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
+                   NewLineThen(Numbered(498)), context);
+        EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
+    }
+}
+
+void MakeDirectory(const char* name) { std::filesystem::create_directory(name); }
+
+// Tests run as root in CI, where permissions stop nothing; these faults stop
+// root as well.
+struct FaultCase {
+    const char* name;
+    bool logIsTheFault; // otherwise a log of three lines is there
+    void (*makeFault)();
+};
+const FaultCase kFaults[] = {
+    {"the log is a directory", true, [] { MakeDirectory(kResultsLogName); }},
+    {"the temporary name is a directory", false, [] { MakeDirectory(kResultsTempName); }},
+    {"the disk is full", false,
+     [] { std::filesystem::create_symlink("/dev/full", kResultsTempName); }},
+};
+
+TEST(ResultsLog, FileThatCannotBeWrittenLeavesTheLogAsItWas) {
+    for (const FaultCase& fault : kFaults) {
+        ScratchDirectory scratch;
+        if (!fault.logIsTheFault)
+            WriteBytes(kResultsLogName, WithCrLf(Numbered(3)));
+        fault.makeFault();
+        const std::string before = scratch.Entries();
+        EXPECT_EQ(PrependResultLine(kNewLine), LogUpdate::NotSaved) << fault.name;
+        if (fault.logIsTheFault)
+            EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName)) << fault.name;
+        else
+            EXPECT_EQ(ReadBytes(kResultsLogName), WithCrLf(Numbered(3))) << fault.name;
+        // Nothing new is left behind; a temporary file of its own is removed.
+        EXPECT_TRUE(scratch.Entries() == before || scratch.Entries() == kResultsLogName)
+            << fault.name << ": left " << scratch.Entries();
+    }
+}
+
+TEST(ResultsLog, FileSizeLimitReachedWhileCopyingLeavesTheLogAsItWas) {
+    ScratchDirectory scratch;
+    const std::string old = WithCrLf(Numbered(400));
+    WriteBytes(kResultsLogName, old);
+    const int code = RunInChild([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return PrependResultLine(kNewLine) == LogUpdate::NotSaved ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "the rewrite was reported as saved";
+    EXPECT_EQ(ReadBytes(kResultsLogName), old);
+    EXPECT_EQ(scratch.Entries(), kResultsLogName);
+}
+
+} // namespace

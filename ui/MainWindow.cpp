@@ -1,0 +1,201 @@
+#include "MainWindow.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "AnswerCheck.h"
+#include "DisplayText.h"
+#include "ListingTable.h"
+#include "NewTask.h"
+#include "TaskExport.h"
+#include "TiklarSettings.h"
+
+namespace tiklar {
+
+namespace {
+
+const char* const kCaption = "Тиклар - Vuvovoroz azavurod";
+
+// The layout is kept in twips, 15 to a pixel at 96 dots per inch.
+constexpr int Pixels(int twips) { return (twips + 7) / 15; }
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+}
+
+// Qt substitutes an installed sans-serif font with Cyrillic letters when this
+// one is missing, as it is everywhere but on old Windows systems.
+QFont SansSerif(qreal points) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setWeight(QFont::Normal);
+    font.setStretch(QFont::Unstretched);
+    return font;
+}
+
+// The task label and the answer box have a font of their own; every other
+// control uses the window's, the small font its captions were sized for. The
+// fonts that stand in for it are wider, so it is narrowed to keep "Новое
+// задание" and "Ответ" whole within their fixed widths.
+QFont TaskFont() { return SansSerif(9.6); }
+QFont WindowFont() {
+    QFont font = SansSerif(8);
+    font.setStretch(QFont::SemiCondensed);
+    return font;
+}
+
+template <typename Control>
+Control* Place(QWidget* window, const char* name, const QRect& twipsRect) {
+    auto* control = new Control(window);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(twipsRect);
+    return control;
+}
+
+QLabel* PlaceLabel(QWidget* window, const char* name, const QRect& rect, const char* text) {
+    auto* label = Place<QLabel>(window, name, rect);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromUtf8(text));
+    return label;
+}
+
+QPushButton* PlaceButton(QWidget* window, const char* name, const QRect& rect, const char* text) {
+    auto* button = Place<QPushButton>(window, name, rect);
+    button->setText(QString::fromUtf8(text));
+    return button;
+}
+
+QString AboutText() {
+    const QStringList lines{
+        QStringLiteral("Программа \"") + QString::fromUtf8(kCaption) + QLatin1Char('"'),
+        QStringLiteral("предназначена для выполнения тренировочных"),
+        QStringLiteral("упражнений по соответствующему (№19) заданию"),
+        QStringLiteral("ЕГЭ по информатике."),
+        QStringLiteral("Другие типы заданий можно найти на сайте:"),
+        QStringLiteral(TIKLAR_WEB_ADDRESS),
+        QString(),
+        QStringLiteral(TIKLAR_CREDIT_LINE1),
+        QStringLiteral(TIKLAR_CREDIT_LINE2),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+} // namespace
+
+MainWindow::MainWindow(RandomSource& random, MessageBoxes& boxes, QLocale locale, Clock clock)
+    : random_(random), boxes_(boxes), locale_(std::move(locale)), clock_(std::move(clock)) {
+    createControls();
+    setFocusOrder();
+    connectEvents();
+    setTaskOpen(false);
+    windowLoad();
+}
+
+void MainWindow::createControls() {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    // A minimise button but no maximise button; the size never changes.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(Pixels(9360), Pixels(4368));
+    setFont(WindowFont());
+
+    lblTask = PlaceLabel(this, "lblTask", TwipsRect(60, 60, 9192, 3792), "");
+    lblTask->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTask->setWordWrap(true);
+    lblTask->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblTask->setMargin(2);
+    lblTask->setFont(TaskFont());
+    // The system colour for highlighted text, white in the usual colour schemes.
+    lblTask->setBackgroundRole(QPalette::HighlightedText);
+    lblTask->setAutoFillBackground(true);
+
+    lblLPr = PlaceLabel(this, "lblLPr", TwipsRect(72, 3990, 432, 216), "Язык");
+
+    cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
+    cmbLPr->setEditable(true);
+    cmbLPr->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text only changes what the box shows: no completion picks an entry.
+    cmbLPr->setCompleter(nullptr);
+    for (std::string_view name : kLanguageNames)
+        cmbLPr->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+
+    cmdTask = PlaceButton(this, "cmdTask", TwipsRect(2244, 3930, 1330, 375), "Новое задание");
+    cmdFile = PlaceButton(this, "cmdFile", TwipsRect(3636, 3930, 720, 375), "В файл");
+    lblAnswer = PlaceLabel(this, "lblAnswer", TwipsRect(4440, 3990, 480, 252), "Ответ");
+
+    txtAnswer = Place<QLineEdit>(this, "txtAnswer", TwipsRect(4968, 3960, 2040, 375));
+    txtAnswer->setAlignment(Qt::AlignCenter);
+    txtAnswer->setFont(TaskFont());
+
+    cmdAnswer = PlaceButton(this, "cmdAnswer", TwipsRect(7056, 3930, 990, 375), "Проверить");
+    cmdAbout = PlaceButton(this, "cmdAbout", TwipsRect(8100, 3930, 1200, 375), "О программе");
+}
+
+// Labels take no focus, so Tab visits only the controls below, skipping
+// disabled ones; the focus starts in the answer box.
+void MainWindow::setFocusOrder() {
+    setTabOrder(txtAnswer, cmdAnswer);
+    setTabOrder(cmdAnswer, cmdTask);
+    setTabOrder(cmdTask, cmdAbout);
+    setTabOrder(cmdAbout, cmdFile);
+    setTabOrder(cmdFile, cmbLPr);
+    txtAnswer->setFocus();
+}
+
+void MainWindow::connectEvents() {
+    // Only an entry chosen from the list or with the arrow keys sets the
+    // language. The box would also pick the entry whose text was typed once
+    // editing ends; typing is meant to change only the shown text.
+    disconnect(cmbLPr->lineEdit(), &QLineEdit::editingFinished, cmbLPr, nullptr);
+    connect(cmbLPr, &QComboBox::activated, this, &MainWindow::cmbLPrClick);
+    connect(cmdTask, &QPushButton::clicked, this, &MainWindow::cmdTaskClick);
+    connect(cmdAnswer, &QPushButton::clicked, this, &MainWindow::cmdAnswerClick);
+    connect(cmdFile, &QPushButton::clicked, this, &MainWindow::cmdFileClick);
+    connect(cmdAbout, &QPushButton::clicked, this, &MainWindow::cmdAboutClick);
+}
+
+void MainWindow::setTaskOpen(bool open) {
+    cmdTask->setEnabled(!open);
+    cmbLPr->setEnabled(!open);
+    cmdAnswer->setEnabled(open);
+    cmdFile->setEnabled(open);
+}
+
+void MainWindow::windowLoad() {
+    cmbLPr->setCurrentIndex(0);
+    cmbLPrClick(0);
+}
+
+void MainWindow::cmbLPrClick(int index) {
+    if (index < 0 || index >= kLanguageCount)
+        return;
+    task_.langIndex = static_cast<uint8_t>(index);
+}
+
+void MainWindow::cmdTaskClick() {
+    NewTask(task_, random_);
+    lblTask->setText(DisplayText(QString::fromStdString(task_.taskText)));
+    setTaskOpen(true);
+}
+
+// The answer box is cleared after every check, also when the task stays open.
+void MainWindow::cmdAnswerClick() {
+    const CheckOutcome outcome = CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_());
+    if (outcome == CheckOutcome::TaskClosed)
+        setTaskOpen(false);
+    txtAnswer->clear();
+}
+
+void MainWindow::cmdFileClick() {
+    if (ExportTask(task_, cmbLPr->currentText(), boxes_) == ExportOutcome::Written)
+        setTaskOpen(false);
+}
+
+void MainWindow::cmdAboutClick() { boxes_.Inform(QStringLiteral("О программе"), AboutText()); }
+
+} // namespace tiklar

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+
+#include "MessageBoxes.h"
+#include "RandomSource.h"
+#include "TaskState.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tiklar {
+
+// The trainer's one window. It owns the task for the life of the process and is
+// either Idle (a new task can be drawn and the language chosen) or Task open
+// (the task can be answered or exported); the two differ only in which
+// controls are enabled.
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    // When the answer is checked, for the line of the results log.
+    using Clock = std::function<QDateTime()>;
+
+    // The random source, the message boxes, the locale and the clock are what
+    // tests replace; the window keeps references to the first two.
+    MainWindow(RandomSource& random, MessageBoxes& boxes, QLocale locale = QLocale::system(),
+               Clock clock = &QDateTime::currentDateTime);
+
+    const TaskState& task() const { return task_; }
+
+private:
+    void createControls();
+    void setFocusOrder();
+    void connectEvents();
+    void setTaskOpen(bool open);
+
+    void windowLoad();
+    void cmbLPrClick(int index);
+    void cmdTaskClick();
+    void cmdAnswerClick();
+    void cmdFileClick();
+    void cmdAboutClick();
+
+    TaskState task_;
+    RandomSource& random_;
+    MessageBoxes& boxes_;
+    QLocale locale_;
+    Clock clock_;
+
+    QLabel* lblTask = nullptr;
+    QLabel* lblLPr = nullptr;
+    QComboBox* cmbLPr = nullptr;
+    QPushButton* cmdTask = nullptr;
+    QPushButton* cmdFile = nullptr;
+    QLabel* lblAnswer = nullptr;
+    QLineEdit* txtAnswer = nullptr;
+    QPushButton* cmdAnswer = nullptr;
+    QPushButton* cmdAbout = nullptr;
+};
+
+} // namespace tiklar

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+
+#include <functional>
+
+namespace tiklar {
+
+// The results log and the twin it is rewritten through, in the current
+// directory (UTF-8 names).
+inline constexpr const char* kResultsLogName = "Результаты.txt";
+inline constexpr const char* kResultsTempName = "~езультаты.txt";
+
+// The log keeps at most this many lines, newest first, whoever wrote them.
+inline constexpr int kResultsLogLimit = 499;
+
+// The line of one checked answer, Windows-1251 without its line end: the
+// regional short date, a space, the regional time with seconds, the verdict.
+QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool right);
+
+// The points of the rewrite after which a stop must still leave a whole log.
+enum class RewriteStep {
+    TempOpened,
+    NewLineWritten,
+    OldLinesCopied,
+    FlushedToDisk,
+    TempClosed, // the next step replaces the log
+};
+
+// Told of every step done; returning false stops the rewrite there as if the
+// step had failed. Fault tests use it; the trainer passes none.
+using RewriteHook = std::function<bool(RewriteStep)>;
+
+enum class LogUpdate { Saved, NotSaved };
+
+// Puts line first in the results log, followed by the first 498 lines of the
+// old log copied byte for byte, each ended by CR LF. A missing log is started
+// afresh. The new log is written whole beside the old one and then replaces
+// it in one step, so any failure or stop leaves the old log as it was.
+LogUpdate PrependResultLine(const QByteArray& line, const RewriteHook& hook = {});
+
+} // namespace tiklar
