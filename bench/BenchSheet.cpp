@@ -21,7 +21,8 @@ void SheetOfAllLanguagesWithAnswers(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(options.sheetPath);
-        QFile::remove(options.keyPath);
+        if (!options.keyPath.isEmpty())
+            QFile::remove(options.keyPath);
         state.ResumeTiming();
         const QString error = tiklar::WriteSheet(options, 1);
         if (!error.isEmpty())

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "FormatAnswer.h"
+#include "NewTask.h"
+#include "RecordedBoxes.h"
+#include "ScratchDirectory.h"
+#include "ScriptedRandom.h"
+#include "TaskExport.h"
+#include "TiklarSettings.h"
+
+namespace {
+
+using tiklar::BoxAnswer;
+using tiklar::BoxButtons;
+using tiklar::ExportOutcome;
+using tiklar::ExportTask;
+using tiklar::kAnswerMarkerName;
+using tiklar::kTasksFileName;
+using tiklar::TaskState;
+using namespace tiklar::testing;
+
+constexpr int kCpp = 3;
+const std::string kFooter =
+    "(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", разработчик: " TIKLAR_EXPORT_CREDIT
+    ")";
+
+// All draws at zero give a single-array task of kind 1.
+TaskState KindOneTask(int langIndex) {
+    ScriptedRandom random(std::vector<double>(20, 0.0));
+    TaskState s;
+    s.langIndex = static_cast<uint8_t>(langIndex);
+    tiklar::NewTask(s, random);
+    return s;
+}
+
+// Kind 6 with variant 6: the two-array fragment.
+TaskState TwoArrayTask() {
+    ScriptedRandom random({0.0, 0.0, 0.0, 0.0, 5.5 / 6, 6.5 / 8, 0.0, 0.0, 0.0, 0.0});
+    TaskState s;
+    tiklar::NewTask(s, random);
+    return s;
+}
+
+std::string FromWindows1251(const std::string& bytes) {
+    QStringDecoder decoder("windows-1251");
+    return QString(decoder(QByteArray::fromStdString(bytes))).toStdString();
+}
+
+std::vector<std::string> TasksFileLines() {
+    return CrLfLines(FromWindows1251(ReadBytes(kTasksFileName).value_or("<no tasks file>")));
+}
+
+ExportOutcome ExportAnswering(TaskState& s, std::vector<BoxAnswer> answers) {
+    RecordedBoxes boxes(std::move(answers));
+    return ExportTask(s, "C++", boxes);
+}
+
+enum class Marker { None, EmptyFile, Directory };
+
+TEST(TaskExport, OneLanguageEntryCarriesTheAnswerOnlyWhenTheMarkerOpens) {
+    const struct {
+        const char* name;
+        Marker marker;
+        std::size_t lines;
+    } cases[] = {
+        {"no marker", Marker::None, 13},
+        {"an empty marker file", Marker::EmptyFile, 14},
+        {"a directory named like the marker", Marker::Directory, 13},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        if (c.marker == Marker::EmptyFile)
+            WriteBytes(kAnswerMarkerName, "");
+        if (c.marker == Marker::Directory)
+            std::filesystem::create_directory(kAnswerMarkerName);
+        TaskState s = KindOneTask(kCpp);
+
+        ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written) << c.name;
+        std::vector<std::string> expected = {s.introText, s.prompt, "      Язык C++:"};
+        for (int row = 2; row <= 9; ++row)
+            expected.push_back(s.listing[row][kCpp]);
+        expected.push_back(kFooter);
+        if (c.marker == Marker::EmptyFile)
+            expected.push_back("Ответ: " + s.expectedAnswer);
+        expected.push_back("");
+        EXPECT_EQ(expected.size(), c.lines) << c.name;
+        ExpectRows(TasksFileLines(), expected, c.name);
+    }
+}
+
+TEST(TaskExport, AllLanguageEntryHasFiveBlocksEachWithItsOwnRows) {
+    ScratchDirectory scratch;
+    TaskState s = TwoArrayTask();
+    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::No, BoxAnswer::Yes}), ExportOutcome::Written);
+
+    const std::vector<std::string> lines = TasksFileLines();
+    ASSERT_EQ(lines.size(), 2u + 5u + 46u + 2u);
+    EXPECT_EQ(lines[0], s.introText);
+    EXPECT_EQ(lines[1], s.prompt);
+    std::vector<std::string> headers;
+    std::vector<int> rows;
+    for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
+        if (lines[i].rfind("      Язык ", 0) == 0) {
+            headers.push_back(lines[i]);
+            rows.push_back(0);
+        } else if (!rows.empty()) {
+            ++rows.back();
+        }
+    }
+    EXPECT_EQ(headers, (std::vector<std::string>{"      Язык Pascal:", "      Язык Алгоритмический:",
+                                                 "      Язык Basic:", "      Язык C++:",
+                                                 "      Язык Python:"}));
+    EXPECT_EQ(rows, (std::vector<int>{9, 10, 10, 10, 7}));
+    EXPECT_EQ(lines[lines.size() - 2], kFooter);
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST(TaskExport, AnswerLineHasTwoSpacesBeforeANonNegativeAnswerAndOneBeforeANegative) {
+    const struct {
+        int c;
+        const char* line;
+    } cases[] = {{40, "Ответ:  40"}, {0, "Ответ:  0"}, {-5, "Ответ: -5"}};
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteBytes(kAnswerMarkerName, "");
+        TaskState s = KindOneTask(kCpp);
+        s.expectedAnswer = tiklar::FormatAnswer(c.c);
+        ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written) << c.line;
+        const auto lines = TasksFileLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], c.line);
+    }
+}
+
+TEST(TaskExport, QuestionsAskForOneLanguageThenForAllFive) {
+    ScratchDirectory scratch;
+    TaskState s = KindOneTask(4);
+    RecordedBoxes boxes({BoxAnswer::No, BoxAnswer::No});
+    ExportTask(s, "Python", boxes);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[0].title, "Сохранение задания");
+    EXPECT_EQ(boxes.asked[0].text, "Файл для добавления задания\r"
+                                   "\"Задания Тиклар - Vuvovoroz azavurod\"\r"
+                                   "\r"
+                                   "Сохранить текст задания для языка Python?");
+    EXPECT_EQ(boxes.asked[0].buttons, BoxButtons::YesNoCancel);
+    EXPECT_EQ(boxes.asked[1].title, "Сохранение задания");
+    EXPECT_EQ(boxes.asked[1].text, "Сохранить текст задания для языков\r"
+                                   "Pascal, Алгоритмический, Basic, C++ и Python?");
+    EXPECT_EQ(boxes.asked[1].buttons, BoxButtons::YesNo);
+}
+
+TEST(TaskExport, CancelOrDeclineWritesNothing) {
+    const struct {
+        const char* name;
+        std::vector<BoxAnswer> answers;
+    } cases[] = {
+        {"cancel", {BoxAnswer::Cancel}},
+        {"first box closed", {}},
+        {"no, then no", {BoxAnswer::No, BoxAnswer::No}},
+        {"no, then closed", {BoxAnswer::No}},
+    };
+    const std::string earlier = "earlier entry\r\n\r\n";
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        WriteBytes(kTasksFileName, earlier);
+        WriteBytes(kAnswerMarkerName, "");
+        TaskState s = KindOneTask(kCpp);
+        EXPECT_EQ(ExportAnswering(s, c.answers), ExportOutcome::NotWritten) << c.name;
+        EXPECT_EQ(ReadBytes(kTasksFileName), earlier) << c.name;
+        EXPECT_EQ(ReadBytes(kAnswerMarkerName), "") << c.name;
+    }
+}
+
+TEST(TaskExport, LaterExportsAppendAfterTheEntriesBefore) {
+    ScratchDirectory scratch;
+    TaskState s = KindOneTask(kCpp);
+    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written);
+    const std::string first = ReadBytes(kTasksFileName).value_or("");
+    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::No, BoxAnswer::Yes}), ExportOutcome::Written);
+    const std::string both = ReadBytes(kTasksFileName).value_or("");
+    ASSERT_GT(both.size(), first.size());
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_EQ(both.substr(first.size(), 8), first.substr(0, 8)) << "the second entry starts anew";
+}
+
+TEST(TaskExport, TasksFileIsWindows1251WithCrLf) {
+    ScratchDirectory scratch;
+    WriteBytes(kAnswerMarkerName, "");
+    TaskState s = KindOneTask(kCpp);
+    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written);
+    const std::string bytes = ReadBytes(kTasksFileName).value_or("");
+    EXPECT_NE(bytes.find("\r\n      \xDF\xE7\xFB\xEA C++:\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n\xCE\xF2\xE2\xE5\xF2: "), std::string::npos);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
+        if (bytes[i] == '\r')
+            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at byte " << i;
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "\r\n\r\n");
+}
+
+TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
+    const struct {
+        const char* name;
+        void (*makeFault)();
+    } cases[] = {
+        {"the tasks file is a directory", [] { std::filesystem::create_directory(kTasksFileName); }},
+        {"the disk is full", [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); }},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        c.makeFault();
+        TaskState s = KindOneTask(kCpp);
+        RecordedBoxes boxes({BoxAnswer::Yes});
+        EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
+        ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
+        EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
+        EXPECT_EQ(boxes.asked[1].text.substr(0, boxes.asked[1].text.find('\r')),
+                  "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".")
+            << c.name;
+    }
+}
+
+TEST(TaskExport, EntryCutShortByTheFileSizeLimitIsTakenBackWhole) {
+    ScratchDirectory scratch;
+    const std::string earlier(500, 'e');
+    WriteBytes(kTasksFileName, earlier);
+    TaskState s = KindOneTask(kCpp);
+    const int code = RunInChild([&s, &earlier] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{earlier.size() + 100, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RecordedBoxes boxes({BoxAnswer::Yes});
+        const bool failed = ExportTask(s, "C++", boxes) == ExportOutcome::NotWritten;
+        return failed && boxes.asked.size() == 2 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "the cut-short export was not reported as failed";
+    EXPECT_EQ(ReadBytes(kTasksFileName), earlier);
+}
+
+} // namespace
