@@ -7,8 +7,9 @@ set(CPACK_PACKAGE_VENDOR "Tiklar project team")
 set(CPACK_PACKAGE_CONTACT "Tiklar project team")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Тренажёр tiklar рисует случайные фрагменты программ на пяти языках и проверяет ответ; "
-    "tiklar-sheet составляет для учителя листы заданий с ответами и ключом.")
+    "Тренажёр tiklar выдаёт случайные задания: фрагмент программы, обрабатывающий массив, \
+на одном из пяти языков, и проверяет ответ. Программа tiklar-sheet составляет для учителя \
+листы заданий с ответами и ключом.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -27,6 +28,10 @@ if(TIKLAR_RPMBUILD)
   list(APPEND CPACK_GENERATOR RPM)
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
   set(CPACK_RPM_PACKAGE_GROUP "Applications/Education")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  # Debug-id links under /usr/lib/.build-id would make the package clash with
+  # others that happen to hold the same ones.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
   # Directories that belong to the system's own packages, not to ours.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/applications

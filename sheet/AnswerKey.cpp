@@ -6,7 +6,7 @@ namespace tiklar {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kKeyLineEnd = "\r\n";
 
 // Numbers in the key are plain decimal, like those of the task text.
 void AppendNumber(std::string& out, long long value) {
@@ -27,7 +27,7 @@ void AppendTwoArrayCounts(std::string& out, const TaskState& s) {
     AppendNumber(out, below);
     out += ", больше 0: ";
     AppendNumber(out, above);
-    out += kLineEnd;
+    out += kKeyLineEnd;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ void KeyTrace::Step(const TaskState& s, int i, bool held) {
             lines_ += ", ";
         AppendNumber(lines_, s.a[static_cast<std::size_t>(index)]);
     }
-    lines_ += kLineEnd;
+    lines_ += kKeyLineEnd;
 }
 
 std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint64_t seed) {
@@ -52,20 +52,20 @@ std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint6
     out += ", начальное значение генератора: ";
     out += std::to_string(seed);
     out += ")";
-    out += kLineEnd;
-    out += kLineEnd;
+    out += kKeyLineEnd;
+    out += kKeyLineEnd;
     return out;
 }
 
 std::string ComposeKeyEntry(int number, const TaskState& s, const KeyTrace& trace) {
     std::string out = "Задание ";
     AppendNumber(out, number);
-    out += ". Ответ: " + s.expectedAnswer + kLineEnd;
+    out += ". Ответ: " + s.expectedAnswer + kKeyLineEnd;
     if (IsTwoArray(s))
         AppendTwoArrayCounts(out, s);
     else
         out += trace.lines();
-    out += kLineEnd;
+    out += kKeyLineEnd;
     return out;
 }
 

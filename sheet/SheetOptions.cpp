@@ -53,12 +53,14 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         return {};
     }
     if (option == "--lang") {
-        if (value == "all") {
+        // "Pascal" as a teacher may well type it is the same language.
+        const std::string name = value.toLower().toStdString();
+        if (name == "all") {
             options.language.reset();
             return {};
         }
         for (std::size_t index = 0; index < kLanguageNames.size(); ++index) {
-            if (value.toStdString() == kLanguageNames[index]) {
+            if (name == kLanguageNames[index]) {
                 options.language = static_cast<int>(index);
                 return {};
             }

@@ -21,7 +21,8 @@ struct NormalisedAnswer {
 // in the answer format, so that it can be compared with expectedAnswer as text.
 //
 // A number is: optional spaces, an optional sign (+, -, U+2212 or the locale's
-// own), one or more digits, optionally the decimal separator and one or more
+// own), one or more digits (of any script, such as the fullwidth ones of an
+// input method), optionally the decimal separator and one or more
 // digits, optional spaces. So 7, 07, +7 and " 7 " give " 7"; -3 and -03 give
 // "-3"; -0 gives " 0". The separator is the locale's; the other of '.' and ','
 // counts as one too unless the locale groups digits with it (7.5 is a

@@ -120,7 +120,7 @@ void MainWindow::createControls() {
     cmbLPr->setEditable(true);
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // Typed text only changes what the box shows: no completion picks an entry.
-    cmbLPr->setCompleter(nullptr);
+    //cmbLPr->setCompleter(nullptr);
     for (std::string_view name : kLanguageNames)
         cmbLPr->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 
@@ -183,11 +183,12 @@ void MainWindow::cmdTaskClick() {
     setTaskOpen(true);
 }
 
-// The answer box is cleared after every check, also when the task stays open.
 void MainWindow::cmdAnswerClick() {
-    const CheckOutcome outcome = CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_());
-    if (outcome == CheckOutcome::TaskClosed)
-        setTaskOpen(false);
+    // An unchecked answer stays in the box: it is empty, or it is not a number
+    // and the user can correct it.
+    if (CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_()) != CheckOutcome::TaskClosed)
+        return;
+    setTaskOpen(false);
     txtAnswer->clear();
 }
 

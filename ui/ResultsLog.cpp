@@ -83,6 +83,18 @@ bool CopyOldLog(FileHandle& temp) {
     return CopyFirstLines(log, temp, kResultsLogLimit - 1);
 }
 
+// Everything up to the replacement, into the emptied temporary file: the new
+// line, the old lines, then the bytes made durable before the file is closed.
+bool WriteNewLog(FileHandle& temp, const QByteArray& line, const RewriteHook& hook) {
+    const auto stepDone = [&hook](RewriteStep step) { return !hook || hook(step); };
+    const std::string_view newLine(line.constData(), static_cast<std::size_t>(line.size()));
+    return stepDone(RewriteStep::TempOpened) && temp.WriteAll(newLine) && temp.WriteAll(kLineEnd) &&
+           stepDone(RewriteStep::NewLineWritten) && CopyOldLog(temp) &&
+           stepDone(RewriteStep::OldLinesCopied) && temp.FlushToDisk() &&
+           stepDone(RewriteStep::FlushedToDisk) && temp.Close() &&
+           stepDone(RewriteStep::TempClosed);
+}
+
 } // namespace
 
 QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool right) {
@@ -93,17 +105,10 @@ QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool r
 }
 
 LogUpdate PrependResultLine(const QByteArray& line, const RewriteHook& hook) {
-    const auto stepDone = [&hook](RewriteStep step) { return !hook || hook(step); };
     FileHandle temp = CreateEmpty(kResultsTempName);
     if (!temp.IsOpen())
         return LogUpdate::NotSaved;
-    const bool written =
-        stepDone(RewriteStep::TempOpened) &&
-        temp.WriteAll(std::string_view(line.constData(), static_cast<std::size_t>(line.size()))) &&
-        temp.WriteAll(kLineEnd) && stepDone(RewriteStep::NewLineWritten) && CopyOldLog(temp) &&
-        stepDone(RewriteStep::OldLinesCopied) && temp.FlushToDisk() &&
-        stepDone(RewriteStep::FlushedToDisk) && temp.Close() && stepDone(RewriteStep::TempClosed);
-    if (written && ReplaceFile(kResultsTempName, kResultsLogName))
+    if (WriteNewLog(temp, line, hook) && ReplaceFile(kResultsTempName, kResultsLogName))
         return LogUpdate::Saved;
     temp.Close();
     std::remove(kResultsTempName);

@@ -96,7 +96,8 @@ struct UnreadCase {
     const char* typed;
     const char* message;
 };
-constexpr const char* kNotANumber = "Ответ должен быть числом, записанным цифрами, например 25 или -3.";
+constexpr const char* kNotANumber =
+    "Ответ должен быть числом, записанным цифрами, например 25 или -3.";
 const UnreadCase kUnread[] = {
     {"", "Не введен ответ"}, {"   ", kNotANumber}, {"семь", kNotANumber},
     {"1e3", kNotANumber},    {"inf", kNotANumber}, {"nan", kNotANumber},

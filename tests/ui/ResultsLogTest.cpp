@@ -68,8 +68,7 @@ std::vector<LogCase> LogCases() {
          "\xC0\xFF\x98\xA0 \xD2\xE8\xEA\r\n\x81\x83\n",
          {"\xC0\xFF\x98\xA0 \xD2\xE8\xEA", "\x81\x83"}},
         {"CR LF across a read block", longLine + "\r\nnext\r\n", {longLine, "next"}},
-        {"limit counts lines of any ending",
-         std::string(300, '\n') + std::string(300, '\r'),
+        {"limit counts lines of any ending", std::string(300, '\n') + std::string(300, '\r'),
          std::vector<std::string>(498, "")},
     };
 }
@@ -91,8 +90,8 @@ TEST(ResultsLog, LeftoverTemporaryFileIsEmptiedAndReused) {
     WriteBytes(kResultsTempName, "left over\r\nfrom a stopped run\r\n");
     WriteBytes(kResultsLogName, WithCrLf(Numbered(2)));
     ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved);
-    ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
-               NewLineThen(Numbered(2)), "log");
+    ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")), NewLineThen(Numbered(2)),
+               "log");
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
 }
 
@@ -139,7 +138,9 @@ TEST(ResultsLog, ProcessKilledAtAnyStepLeavesTheOldLogWholeAndTheNextCheckWorks)
     }
 }
 
-void MakeDirectory(const char* name) { std::filesystem::create_directory(name); }
+void MakeDirectory(const char* name) {
+    std::filesystem::create_directory(name);
+}
 
 // Tests run as root in CI, where permissions stop nothing; these faults stop
 // root as well.

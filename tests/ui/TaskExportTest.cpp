@@ -29,9 +29,8 @@ using tiklar::TaskState;
 using namespace tiklar::testing;
 
 constexpr int kCpp = 3;
-const std::string kFooter =
-    "(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", разработчик: " TIKLAR_EXPORT_CREDIT
-    ")";
+const std::string kFooter = "(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", "
+                            "разработчик: " TIKLAR_EXPORT_CREDIT ")";
 
 // All draws at zero give a single-array task of kind 1.
 TaskState KindOneTask(int langIndex) {
@@ -116,9 +115,9 @@ TEST(TaskExport, AllLanguageEntryHasFiveBlocksEachWithItsOwnRows) {
             ++rows.back();
         }
     }
-    EXPECT_EQ(headers, (std::vector<std::string>{"      Язык Pascal:", "      Язык Алгоритмический:",
-                                                 "      Язык Basic:", "      Язык C++:",
-                                                 "      Язык Python:"}));
+    EXPECT_EQ(headers, (std::vector<std::string>{
+                           "      Язык Pascal:", "      Язык Алгоритмический:", "      Язык Basic:",
+                           "      Язык C++:", "      Язык Python:"}));
     EXPECT_EQ(rows, (std::vector<int>{9, 10, 10, 10, 7}));
     EXPECT_EQ(lines[lines.size() - 2], kFooter);
     EXPECT_EQ(lines.back(), "");
@@ -186,11 +185,8 @@ TEST(TaskExport, LaterExportsAppendAfterTheEntriesBefore) {
     TaskState s = KindOneTask(kCpp);
     ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written);
     const std::string first = ReadBytes(kTasksFileName).value_or("");
-    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::No, BoxAnswer::Yes}), ExportOutcome::Written);
-    const std::string both = ReadBytes(kTasksFileName).value_or("");
-    ASSERT_GT(both.size(), first.size());
-    EXPECT_EQ(both.substr(0, first.size()), first);
-    EXPECT_EQ(both.substr(first.size(), 8), first.substr(0, 8)) << "the second entry starts anew";
+    ASSERT_EQ(ExportAnswering(s, {BoxAnswer::Yes}), ExportOutcome::Written);
+    EXPECT_EQ(ReadBytes(kTasksFileName), first + first);
 }
 
 TEST(TaskExport, TasksFileIsWindows1251WithCrLf) {
@@ -202,10 +198,9 @@ TEST(TaskExport, TasksFileIsWindows1251WithCrLf) {
     EXPECT_NE(bytes.find("\r\n      \xDF\xE7\xFB\xEA C++:\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\n\xCE\xF2\xE2\xE5\xF2: "), std::string::npos);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
-            ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "bare LF at byte " << i;
-        if (bytes[i] == '\r')
-            ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << "bare CR at byte " << i;
+        const bool bareLf = bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r');
+        const bool bareCr = bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n');
+        ASSERT_FALSE(bareLf || bareCr) << "a line end other than CR LF at byte " << i;
     }
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "\r\n\r\n");
 }
@@ -215,7 +210,8 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
         const char* name;
         void (*makeFault)();
     } cases[] = {
-        {"the tasks file is a directory", [] { std::filesystem::create_directory(kTasksFileName); }},
+        {"the tasks file is a directory",
+         [] { std::filesystem::create_directory(kTasksFileName); }},
         {"the disk is full", [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); }},
     };
     for (const auto& c : cases) {

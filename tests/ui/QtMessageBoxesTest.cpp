@@ -1,0 +1,111 @@
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "QtMessageBoxes.h"
+
+using tiklar::BoxAnswer;
+using tiklar::BoxButtons;
+
+Q_DECLARE_METATYPE(BoxButtons)
+Q_DECLARE_METATYPE(BoxAnswer)
+
+namespace {
+
+// Runs handle on the message box once it is open; the box is modal, so the
+// test can only reach it from the event loop that the box runs.
+void WhenTheBoxOpens(std::function<void(QMessageBox&)> handle) {
+    QTimer::singleShot(10, [handle] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            handle(*box);
+            return;
+        }
+        WhenTheBoxOpens(handle);
+    });
+}
+
+QString Captions(const QMessageBox& box) {
+    QStringList captions;
+    for (QAbstractButton* button : box.buttons())
+        captions << button->text();
+    captions.sort();
+    return captions.join(u' ');
+}
+
+} // namespace
+
+class QtMessageBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Empty "press" means Escape.
+    void answerIsTheButtonChosen_data() {
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QString>("captions");
+        QTest::addColumn<BoxAnswer>("answer");
+        const QString yesNoCancel = QStringLiteral("Да Нет Отмена");
+        QTest::newRow("OK") << BoxButtons::Ok << "ОК" << "ОК" << BoxAnswer::Ok;
+        QTest::newRow("OK, Escape") << BoxButtons::Ok << "" << "ОК" << BoxAnswer::Ok;
+        QTest::newRow("Yes of three") << BoxButtons::YesNoCancel << "Да" << yesNoCancel
+                                      << BoxAnswer::Yes;
+        QTest::newRow("No of three") << BoxButtons::YesNoCancel << "Нет" << yesNoCancel
+                                     << BoxAnswer::No;
+        QTest::newRow("Cancel") << BoxButtons::YesNoCancel << "Отмена" << yesNoCancel
+                                << BoxAnswer::Cancel;
+        QTest::newRow("Escape from three") << BoxButtons::YesNoCancel << "" << yesNoCancel
+                                           << BoxAnswer::Cancel;
+        QTest::newRow("Yes of two") << BoxButtons::YesNo << "Да" << "Да Нет" << BoxAnswer::Yes;
+        QTest::newRow("Escape from two") << BoxButtons::YesNo << "" << "Да Нет" << BoxAnswer::No;
+    }
+    void answerIsTheButtonChosen() {
+        QFETCH(BoxButtons, buttons);
+        QFETCH(QString, press);
+        QFETCH(QString, captions);
+        QFETCH(BoxAnswer, answer);
+        QString shownCaptions;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            shownCaptions = Captions(box);
+            if (press.isEmpty()) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        const BoxAnswer chosen =
+            tiklar::QtMessageBoxes().Ask(QStringLiteral("Заголовок"), QStringLiteral("Текст"), buttons);
+        QCOMPARE(shownCaptions, captions);
+        QCOMPARE(int(chosen), int(answer));
+    }
+
+    // Task texts reach the boxes with "<" in them and lines ended by CR.
+    void boxShowsPlainTextWithoutIcon() {
+        QString title;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        QMessageBox::Icon icon = QMessageBox::Information;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            format = box.textFormat();
+            icon = box.icon();
+            box.buttons().constFirst()->click();
+        });
+        tiklar::QtMessageBoxes().Inform(QStringLiteral("Проверка"),
+                                        QStringLiteral("if A[i] < A[i + 1] <b>then</b>\rc:= 0;"));
+        QCOMPARE(title, QStringLiteral("Проверка"));
+        QCOMPARE(text, QStringLiteral("if A[i] < A[i + 1] <b>then</b>\nc:= 0;"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(icon, QMessageBox::NoIcon);
+    }
+};
+
+QTEST_MAIN(QtMessageBoxesTest)
+#include "QtMessageBoxesTest.moc"
