@@ -120,7 +120,7 @@ void MainWindow::createControls() {
     cmbLPr->setEditable(true);
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // Typed text only changes what the box shows: no completion picks an entry.
-    //cmbLPr->setCompleter(nullptr);
+    cmbLPr->setCompleter(nullptr);
     for (std::string_view name : kLanguageNames)
         cmbLPr->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 
