@@ -20,7 +20,9 @@ namespace {
 const char* const kCaption = "Тиклар - Vuvovoroz azavurod";
 
 // The layout is kept in twips, 15 to a pixel at 96 dots per inch.
-constexpr int Pixels(int twips) { return (twips + 7) / 15; }
+constexpr int Pixels(int twips) {
+    return (twips + 7) / 15;
+}
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
@@ -41,7 +43,9 @@ QFont SansSerif(qreal points) {
 // control uses the window's, the small font its captions were sized for. The
 // fonts that stand in for it are wider, so it is narrowed to keep "Новое
 // задание" and "Ответ" whole within their fixed widths.
-QFont TaskFont() { return SansSerif(9.6); }
+QFont TaskFont() {
+    return SansSerif(9.6);
+}
 QFont WindowFont() {
     QFont font = SansSerif(8);
     font.setStretch(QFont::SemiCondensed);
@@ -119,7 +123,7 @@ void MainWindow::createControls() {
     cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
     cmbLPr->setEditable(true);
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
-    // Typed text only changes what the box shows: no completion picks an entry.
+    // The box shows exactly what was typed, with no completion to an entry.
     cmbLPr->setCompleter(nullptr);
     for (std::string_view name : kLanguageNames)
         cmbLPr->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
@@ -186,7 +190,8 @@ void MainWindow::cmdTaskClick() {
 void MainWindow::cmdAnswerClick() {
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
-    if (CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_()) != CheckOutcome::TaskClosed)
+    if (CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_()) !=
+        CheckOutcome::TaskClosed)
         return;
     setTaskOpen(false);
     txtAnswer->clear();
@@ -197,6 +202,8 @@ void MainWindow::cmdFileClick() {
         setTaskOpen(false);
 }
 
-void MainWindow::cmdAboutClick() { boxes_.Inform(QStringLiteral("О программе"), AboutText()); }
+void MainWindow::cmdAboutClick() {
+    boxes_.Inform(QStringLiteral("О программе"), AboutText());
+}
 
 } // namespace tiklar

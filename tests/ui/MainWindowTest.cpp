@@ -26,9 +26,13 @@ namespace {
 
 // One draw takes 20 values. All zero give kind 1, variant 0 (the condition
 // A[i - 1] < A[i]) with indices 0 to 9.
-std::vector<double> Draws(int tasks) { return std::vector<double>(20 * tasks, 0.0); }
+std::vector<double> Draws(int tasks) {
+    return std::vector<double>(20 * tasks, 0.0);
+}
 
-QDateTime FixedClock() { return {QDate(2024, 5, 17), QTime(9, 30, 15)}; }
+QDateTime FixedClock() {
+    return {QDate(2024, 5, 17), QTime(9, 30, 15)};
+}
 
 const char* const kIdle = "cmdTask+ cmbLPr+ cmdAnswer- cmdFile- txtAnswer+ cmdAbout+";
 const char* const kTaskOpen = "cmdTask- cmbLPr- cmdAnswer+ cmdFile+ txtAnswer+ cmdAbout+";
@@ -194,7 +198,7 @@ private slots:
         Trainer t({BoxAnswer::Cancel});
         QLineEdit* edit = t.cmbLPr()->lineEdit();
         edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("Py"));
+        QTest::keyClicks(edit, QStringLiteral("Python"));
         QTest::keyClick(edit, Qt::Key_Return);
         t.txtAnswer()->setFocus();
 

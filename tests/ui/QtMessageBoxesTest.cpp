@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -37,31 +36,40 @@ QString Captions(const QMessageBox& box) {
     return captions.join(u' ');
 }
 
+// Instead of clicking a button: pressing Escape, closing the box's window.
+const char* const kEscape = "Escape";
+const char* const kClose = "Close";
+
+// One way of answering a box: the button captions it shows (sorted) and the answer.
+void Row(const char* name, BoxButtons buttons, const char* press, const char* captions,
+         BoxAnswer answer) {
+    QTest::newRow(name) << buttons << QString::fromUtf8(press) << QString::fromUtf8(captions)
+                        << answer;
+}
+
 } // namespace
 
 class QtMessageBoxesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Empty "press" means Escape.
     void answerIsTheButtonChosen_data() {
         QTest::addColumn<BoxButtons>("buttons");
         QTest::addColumn<QString>("press");
         QTest::addColumn<QString>("captions");
         QTest::addColumn<BoxAnswer>("answer");
-        const QString yesNoCancel = QStringLiteral("Да Нет Отмена");
-        QTest::newRow("OK") << BoxButtons::Ok << "ОК" << "ОК" << BoxAnswer::Ok;
-        QTest::newRow("OK, Escape") << BoxButtons::Ok << "" << "ОК" << BoxAnswer::Ok;
-        QTest::newRow("Yes of three") << BoxButtons::YesNoCancel << "Да" << yesNoCancel
-                                      << BoxAnswer::Yes;
-        QTest::newRow("No of three") << BoxButtons::YesNoCancel << "Нет" << yesNoCancel
-                                     << BoxAnswer::No;
-        QTest::newRow("Cancel") << BoxButtons::YesNoCancel << "Отмена" << yesNoCancel
-                                << BoxAnswer::Cancel;
-        QTest::newRow("Escape from three") << BoxButtons::YesNoCancel << "" << yesNoCancel
-                                           << BoxAnswer::Cancel;
-        QTest::newRow("Yes of two") << BoxButtons::YesNo << "Да" << "Да Нет" << BoxAnswer::Yes;
-        QTest::newRow("Escape from two") << BoxButtons::YesNo << "" << "Да Нет" << BoxAnswer::No;
+        const char* const three = "Да Нет Отмена";
+        Row("OK", BoxButtons::Ok, "ОК", "ОК", BoxAnswer::Ok);
+        Row("OK, Escape", BoxButtons::Ok, kEscape, "ОК", BoxAnswer::Ok);
+        Row("Yes of three", BoxButtons::YesNoCancel, "Да", three, BoxAnswer::Yes);
+        Row("No of three", BoxButtons::YesNoCancel, "Нет", three, BoxAnswer::No);
+        Row("Cancel", BoxButtons::YesNoCancel, "Отмена", three, BoxAnswer::Cancel);
+        Row("Escape from three", BoxButtons::YesNoCancel, kEscape, three, BoxAnswer::Cancel);
+        Row("Closing three", BoxButtons::YesNoCancel, kClose, three, BoxAnswer::Cancel);
+        Row("Yes of two", BoxButtons::YesNo, "Да", "Да Нет", BoxAnswer::Yes);
+        Row("No of two", BoxButtons::YesNo, "Нет", "Да Нет", BoxAnswer::No);
+        Row("Escape from two", BoxButtons::YesNo, kEscape, "Да Нет", BoxAnswer::No);
+        Row("Closing two", BoxButtons::YesNo, kClose, "Да Нет", BoxAnswer::No);
     }
     void answerIsTheButtonChosen() {
         QFETCH(BoxButtons, buttons);
@@ -71,16 +79,20 @@ private slots:
         QString shownCaptions;
         WhenTheBoxOpens([&](QMessageBox& box) {
             shownCaptions = Captions(box);
-            if (press.isEmpty()) {
+            if (press == QLatin1String(kEscape)) {
                 QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            if (press == QLatin1String(kClose)) {
+                box.close();
                 return;
             }
             for (QAbstractButton* button : box.buttons())
                 if (button->text() == press)
                     button->click();
         });
-        const BoxAnswer chosen =
-            tiklar::QtMessageBoxes().Ask(QStringLiteral("Заголовок"), QStringLiteral("Текст"), buttons);
+        const BoxAnswer chosen = tiklar::QtMessageBoxes().Ask(QStringLiteral("Заголовок"),
+                                                              QStringLiteral("Текст"), buttons);
         QCOMPARE(shownCaptions, captions);
         QCOMPARE(int(chosen), int(answer));
     }
