@@ -12,8 +12,8 @@ enum class BoxAnswer { Ok, Yes, No, Cancel };
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // Shows a box without icon and returns the button chosen (Cancel when the
-    // box was closed without a choice).
+    // Shows a box without icon and returns the button chosen (when the box is
+    // closed without a choice: Cancel, or No where there is no Cancel button).
     virtual BoxAnswer Ask(const QString& title, const QString& text, BoxButtons buttons) = 0;
     void Inform(const QString& title, const QString& text) { Ask(title, text, BoxButtons::Ok); }
 };
