@@ -7,11 +7,11 @@ set -euo pipefail
 tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tiklar_packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
-  dpkg-dev file rpm
+  dpkg-dev file rpm   # file: the .deb finds its libraries through it
 )
 
 tiklar_install_missing() {
