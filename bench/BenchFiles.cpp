@@ -19,7 +19,7 @@ using tiklar::BoxAnswer;
 // Answers No to the first question of the export and Yes to every other box,
 // so that an export writes all five languages.
 class AllLanguagesBoxes final : public tiklar::MessageBoxes {
-  public:
+public:
     BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons buttons) override {
         return buttons == tiklar::BoxButtons::YesNoCancel ? BoxAnswer::No : BoxAnswer::Yes;
     }
@@ -27,11 +27,11 @@ class AllLanguagesBoxes final : public tiklar::MessageBoxes {
 
 // The files are written for real, in a scratch directory made current.
 class ScratchDirectory {
-  public:
+public:
     ScratchDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
     ~ScratchDirectory() { QDir::setCurrent(previous_); }
 
-  private:
+private:
     QString previous_;
     QTemporaryDir dir_;
 };

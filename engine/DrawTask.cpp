@@ -15,7 +15,9 @@ int Below(RandomSource& random, int n) {
     return static_cast<int>(std::floor(u * n));
 }
 
-std::string Num(int v) { return std::to_string(v); }
+std::string Num(int v) {
+    return std::to_string(v);
+}
 
 void DrawSingleArray(TaskState& s, RandomSource& random) {
     s.m = static_cast<int16_t>(Below(random, 11) - 5);
@@ -33,8 +35,8 @@ void DrawSingleArray(TaskState& s, RandomSource& random) {
     auto pair = [&](int index) {
         return "A[" + Num(index) + "] = " + Num(s.a[static_cast<std::size_t>(index)]);
     };
-    text += " соответственно, т.е. " + pair(lo) + ", " + pair(lo + 1) + ", " + pair(lo + 2) +
-            " и т.д.";
+    text +=
+        " соответственно, т.е. " + pair(lo) + ", " + pair(lo + 1) + ", " + pair(lo + 2) + " и т.д.";
     s.introText = std::move(text);
 }
 

@@ -6,8 +6,12 @@ namespace tiklar {
 
 namespace {
 
-constexpr Operand El(int8_t offset) { return {Term::Element, offset, 0}; }
-constexpr Operand Diff(int8_t first, int8_t second) { return {Term::Difference, first, second}; }
+constexpr Operand El(int8_t offset) {
+    return {Term::Element, offset, 0};
+}
+constexpr Operand Diff(int8_t first, int8_t second) {
+    return {Term::Difference, first, second};
+}
 constexpr Operand End{Term::EndElement};
 constexpr Operand Mv{Term::M};
 constexpr Operand Iv{Term::LoopVar};
@@ -26,66 +30,72 @@ constexpr Fragment Fw(Operand l, Relation r, Operand rt) {
     return {Form::Forward, l, r, rt, El(1), Fill::None};
 }
 // Kind 6 exchanges A[i] with the end element it was compared with.
-constexpr Fragment BwEnd(Relation r) { return {Form::Backward, El(0), r, End, End, Fill::None}; }
-constexpr Fragment FwEnd(Relation r) { return {Form::Forward, El(0), r, End, End, Fill::None}; }
-constexpr Fragment Two(Fill fill) { return {Form::TwoArray, Zero, Lt, Zero, NoPartner, fill}; }
+constexpr Fragment BwEnd(Relation r) {
+    return {Form::Backward, El(0), r, End, End, Fill::None};
+}
+constexpr Fragment FwEnd(Relation r) {
+    return {Form::Forward, El(0), r, End, End, Fill::None};
+}
+constexpr Fragment Two(Fill fill) {
+    return {Form::TwoArray, Zero, Lt, Zero, NoPartner, fill};
+}
 
 // Index (kind - 1) * 8 + variant. Even variants are backward, odd forward.
 constexpr std::array<Fragment, kKindCount * kVariantCount> kCatalogue{{
     // Kind 1: earlier < later.
-    Bw(El(-1), Lt, El(0)),         // A[i - 1] < A[i]
-    Fw(El(0), Lt, El(1)),          // A[i] < A[i + 1]
-    Bw(El(0), Gt, El(-1)),         // A[i] > A[i - 1]
-    Fw(El(1), Gt, El(0)),          // A[i + 1] > A[i]
-    Bw(Diff(-1, 0), Lt, Zero),     // (A[i - 1] - A[i]) < 0
-    Fw(Diff(0, 1), Lt, Zero),      // (A[i] - A[i + 1]) < 0
-    Bw(Diff(0, -1), Gt, Zero),     // (A[i] - A[i - 1]) > 0
-    Fw(Diff(1, 0), Gt, Zero),      // (A[i + 1] - A[i]) > 0
+    Bw(El(-1), Lt, El(0)),     // A[i - 1] < A[i]
+    Fw(El(0), Lt, El(1)),      // A[i] < A[i + 1]
+    Bw(El(0), Gt, El(-1)),     // A[i] > A[i - 1]
+    Fw(El(1), Gt, El(0)),      // A[i + 1] > A[i]
+    Bw(Diff(-1, 0), Lt, Zero), // (A[i - 1] - A[i]) < 0
+    Fw(Diff(0, 1), Lt, Zero),  // (A[i] - A[i + 1]) < 0
+    Bw(Diff(0, -1), Gt, Zero), // (A[i] - A[i - 1]) > 0
+    Fw(Diff(1, 0), Gt, Zero),  // (A[i + 1] - A[i]) > 0
     // Kind 2: a difference of the pair against m.
-    Bw(Diff(-1, 0), Gt, Mv),       // (A[i - 1] - A[i]) > m
-    Fw(Diff(0, 1), Gt, Mv),        // (A[i] - A[i + 1]) > m
-    Bw(Diff(0, -1), Lt, Mv),       // (A[i] - A[i - 1]) < m
-    Fw(Diff(1, 0), Lt, Mv),        // (A[i + 1] - A[i]) < m
-    Bw(Diff(-1, 0), Lt, Mv),       // (A[i - 1] - A[i]) < m
-    Fw(Diff(0, 1), Lt, Mv),        // (A[i] - A[i + 1]) < m
-    Bw(Diff(0, -1), Gt, Mv),       // (A[i] - A[i - 1]) > m
-    Fw(Diff(1, 0), Gt, Mv),        // (A[i + 1] - A[i]) > m
+    Bw(Diff(-1, 0), Gt, Mv), // (A[i - 1] - A[i]) > m
+    Fw(Diff(0, 1), Gt, Mv),  // (A[i] - A[i + 1]) > m
+    Bw(Diff(0, -1), Lt, Mv), // (A[i] - A[i - 1]) < m
+    Fw(Diff(1, 0), Lt, Mv),  // (A[i + 1] - A[i]) < m
+    Bw(Diff(-1, 0), Lt, Mv), // (A[i - 1] - A[i]) < m
+    Fw(Diff(0, 1), Lt, Mv),  // (A[i] - A[i + 1]) < m
+    Bw(Diff(0, -1), Gt, Mv), // (A[i] - A[i - 1]) > m
+    Fw(Diff(1, 0), Gt, Mv),  // (A[i + 1] - A[i]) > m
     // Kind 3: earlier > later.
-    Bw(El(-1), Gt, El(0)),         // A[i - 1] > A[i]
-    Fw(El(0), Gt, El(1)),          // A[i] > A[i + 1]
-    Bw(El(0), Lt, El(-1)),         // A[i] < A[i - 1]
-    Fw(El(1), Lt, El(0)),          // A[i + 1] < A[i]
-    Bw(Diff(-1, 0), Gt, Zero),     // (A[i - 1] - A[i]) > 0
-    Fw(Diff(0, 1), Gt, Zero),      // (A[i] - A[i + 1]) > 0
-    Bw(Diff(0, -1), Lt, Zero),     // (A[i] - A[i - 1]) < 0
-    Fw(Diff(1, 0), Lt, Zero),      // (A[i + 1] - A[i]) < 0
+    Bw(El(-1), Gt, El(0)),     // A[i - 1] > A[i]
+    Fw(El(0), Gt, El(1)),      // A[i] > A[i + 1]
+    Bw(El(0), Lt, El(-1)),     // A[i] < A[i - 1]
+    Fw(El(1), Lt, El(0)),      // A[i + 1] < A[i]
+    Bw(Diff(-1, 0), Gt, Zero), // (A[i - 1] - A[i]) > 0
+    Fw(Diff(0, 1), Gt, Zero),  // (A[i] - A[i + 1]) > 0
+    Bw(Diff(0, -1), Lt, Zero), // (A[i] - A[i - 1]) < 0
+    Fw(Diff(1, 0), Lt, Zero),  // (A[i + 1] - A[i]) < 0
     // Kind 4: the differences of kind 2 against the loop variable.
-    Bw(Diff(-1, 0), Gt, Iv),       // (A[i - 1] - A[i]) > i
-    Fw(Diff(0, 1), Gt, Iv),        // (A[i] - A[i + 1]) > i
-    Bw(Diff(0, -1), Lt, Iv),       // (A[i] - A[i - 1]) < i
-    Fw(Diff(1, 0), Lt, Iv),        // (A[i + 1] - A[i]) < i
-    Bw(Diff(-1, 0), Lt, Iv),       // (A[i - 1] - A[i]) < i
-    Fw(Diff(0, 1), Lt, Iv),        // (A[i] - A[i + 1]) < i
-    Bw(Diff(0, -1), Gt, Iv),       // (A[i] - A[i - 1]) > i
-    Fw(Diff(1, 0), Gt, Iv),        // (A[i + 1] - A[i]) > i
+    Bw(Diff(-1, 0), Gt, Iv), // (A[i - 1] - A[i]) > i
+    Fw(Diff(0, 1), Gt, Iv),  // (A[i] - A[i + 1]) > i
+    Bw(Diff(0, -1), Lt, Iv), // (A[i] - A[i - 1]) < i
+    Fw(Diff(1, 0), Lt, Iv),  // (A[i + 1] - A[i]) < i
+    Bw(Diff(-1, 0), Lt, Iv), // (A[i - 1] - A[i]) < i
+    Fw(Diff(0, 1), Lt, Iv),  // (A[i] - A[i + 1]) < i
+    Bw(Diff(0, -1), Gt, Iv), // (A[i] - A[i - 1]) > i
+    Fw(Diff(1, 0), Gt, Iv),  // (A[i + 1] - A[i]) > i
     // Kind 5: one element, or the difference, against m.
-    Bw(El(-1), Gt, Mv),            // A[i - 1] > m
-    Fw(El(1), Gt, Mv),             // A[i + 1] > m
-    Bw(El(-1), Lt, Mv),            // A[i - 1] < m
-    Fw(El(1), Lt, Mv),             // A[i + 1] < m
-    Bw(El(-1), Eq, Mv),            // A[i - 1] = m
-    Fw(El(1), Eq, Mv),             // A[i + 1] = m
-    Bw(Diff(0, -1), Eq, Mv),       // (A[i] - A[i - 1]) = m
-    Fw(Diff(1, 0), Eq, Mv),        // (A[i + 1] - A[i]) = m
+    Bw(El(-1), Gt, Mv),      // A[i - 1] > m
+    Fw(El(1), Gt, Mv),       // A[i + 1] > m
+    Bw(El(-1), Lt, Mv),      // A[i - 1] < m
+    Fw(El(1), Lt, Mv),       // A[i + 1] < m
+    Bw(El(-1), Eq, Mv),      // A[i - 1] = m
+    Fw(El(1), Eq, Mv),       // A[i + 1] = m
+    Bw(Diff(0, -1), Eq, Mv), // (A[i] - A[i - 1]) = m
+    Fw(Diff(1, 0), Eq, Mv),  // (A[i + 1] - A[i]) = m
     // Kind 6: A[i] against the end element; variants 6 and 7 use two arrays.
-    BwEnd(Lt),                     // A[i] < A[lowBound]
-    FwEnd(Lt),                     // A[i] < A[highBound]
-    BwEnd(Gt),                     // A[i] > A[lowBound]
-    FwEnd(Gt),                     // A[i] > A[highBound]
-    BwEnd(Eq),                     // A[i] = A[lowBound]
-    FwEnd(Eq),                     // A[i] = A[highBound]
-    Two(Fill::Square),             // A[i] := i * i
-    Two(Fill::MultipleOfM),        // A[i] := m * i
+    BwEnd(Lt),              // A[i] < A[lowBound]
+    FwEnd(Lt),              // A[i] < A[highBound]
+    BwEnd(Gt),              // A[i] > A[lowBound]
+    FwEnd(Gt),              // A[i] > A[highBound]
+    BwEnd(Eq),              // A[i] = A[lowBound]
+    FwEnd(Eq),              // A[i] = A[highBound]
+    Two(Fill::Square),      // A[i] := i * i
+    Two(Fill::MultipleOfM), // A[i] := m * i
 }};
 
 constexpr bool ParityMatchesForm() {
@@ -131,6 +141,8 @@ LoopBounds PairLoopBounds(const TaskState& s) {
     return {s.lowBound, s.highBound - 1};
 }
 
-int EndIndex(const TaskState& s) { return s.variant % 2 == 0 ? s.lowBound : s.highBound; }
+int EndIndex(const TaskState& s) {
+    return s.variant % 2 == 0 ? s.lowBound : s.highBound;
+}
 
 } // namespace tiklar

@@ -55,7 +55,9 @@ inline constexpr int kVariantCount = 8;
 // The fragment of a kind (1 to 6) and variant (0 to 7).
 const Fragment& FragmentOf(int kind, int variant);
 
-inline const Fragment& FragmentOf(const TaskState& s) { return FragmentOf(s.kind, s.variant); }
+inline const Fragment& FragmentOf(const TaskState& s) {
+    return FragmentOf(s.kind, s.variant);
+}
 
 // Loop bounds of a single-array fragment, as written in the listings.
 struct LoopBounds {
@@ -68,6 +70,8 @@ LoopBounds PairLoopBounds(const TaskState& s);
 int EndIndex(const TaskState& s);
 
 // Offset from i of the earlier element of the pair: -1 backward, 0 forward.
-inline int EarlierOffset(Form form) { return form == Form::Backward ? -1 : 0; }
+inline int EarlierOffset(Form form) {
+    return form == Form::Backward ? -1 : 0;
+}
 
 } // namespace tiklar

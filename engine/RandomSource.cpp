@@ -18,9 +18,13 @@ uint64_t NanosecondsSinceMidnight() {
     return wholeSeconds * 1'000'000'000ULL + static_cast<uint64_t>(fraction.count());
 }
 
-void TimeSeededRandom::Reseed() { Seed(NanosecondsSinceMidnight()); }
+void TimeSeededRandom::Reseed() {
+    Seed(NanosecondsSinceMidnight());
+}
 
-void TimeSeededRandom::Seed(uint64_t seed) { state_ = seed; }
+void TimeSeededRandom::Seed(uint64_t seed) {
+    state_ = seed;
+}
 
 uint64_t TimeSeededRandom::NextBits() {
     uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);

@@ -12,7 +12,7 @@ namespace tiklar {
 // row as its indent in spaces followed by its text, and finally that language's
 // row count. Row 1 and the other columns are never touched.
 class ColumnWriter {
-  public:
+public:
     ColumnWriter(TaskState& s, std::size_t lang) : s_(s), lang_(lang) {}
 
     // Starts the next row with its indent; the caller appends the text.
@@ -22,7 +22,7 @@ class ColumnWriter {
     // The last row written becomes the language's row count.
     void Finish();
 
-  private:
+private:
     TaskState& s_;
     std::size_t lang_;
     std::size_t next_ = 2;

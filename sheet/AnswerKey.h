@@ -12,14 +12,14 @@ namespace tiklar {
 // key: "i = 2: условие выполнено, c = 21, A = 3, 7, 7, 0, ...", with c and
 // A[lowBound..highBound] as the step left them.
 class KeyTrace final : public FragmentTrace {
-  public:
+public:
     void Step(const TaskState& s, int i, bool held) override;
     // Forgets the steps of the previous task.
     void Clear() { lines_.clear(); }
     // UTF-8, every line ended by CR LF.
     const std::string& lines() const { return lines_; }
 
-  private:
+private:
     std::string lines_;
 };
 

@@ -11,7 +11,7 @@ namespace tiklar {
 // was (a file the run created is removed again). The caller hands over whole
 // entries only, so every chunk on disk ends at the end of an entry.
 class AppendingFile {
-  public:
+public:
     explicit AppendingFile(const QString& path);
     AppendingFile(const AppendingFile&) = delete;
     AppendingFile& operator=(const AppendingFile&) = delete;
@@ -29,7 +29,7 @@ class AppendingFile {
     // Russian, naming the file and the system's reason.
     const QString& errorText() const { return errorText_; }
 
-  private:
+private:
     bool WriteGathered();
 
     QFile file_;

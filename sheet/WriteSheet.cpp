@@ -16,7 +16,7 @@ namespace {
 // The key's text gathers as UTF-8 and goes to the code page a megabyte at a
 // time, at the end of an entry, so that the file only ever receives whole entries.
 class KeyFile {
-  public:
+public:
     explicit KeyFile(const QString& path) : file(path) {}
 
     bool Add(const std::string& text) {
@@ -27,7 +27,7 @@ class KeyFile {
 
     AppendingFile file;
 
-  private:
+private:
     static constexpr std::size_t kPendingSize = 1024 * 1024;
 
     bool Encode() {

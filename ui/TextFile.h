@@ -18,7 +18,7 @@ QByteArray ToWindows1251(const QString& text);
 // needs what a buffered stream hides: flushing to the disk and a close whose
 // failure is seen.
 class FileHandle {
-  public:
+public:
     FileHandle() = default;
     explicit FileHandle(int fd) : fd_(fd) {}
     FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
@@ -36,7 +36,7 @@ class FileHandle {
     bool FlushToDisk();
     bool Close();
 
-  private:
+private:
     int fd_ = -1;
 };
 

@@ -16,7 +16,9 @@ using tiklar::testing::ScriptedRandom;
 const double kTop = std::nextafter(1.0, 0.0); // the largest value below 1
 
 // The u that makes floor(u * n) + offset give the wanted value.
-double For(int value, int n, int offset = 0) { return (value - offset + 0.5) / n; }
+double For(int value, int n, int offset = 0) {
+    return (value - offset + 0.5) / n;
+}
 
 struct Parameters {
     int lowBound, highBound, count, k, kind, variant, action, side, c, m;
@@ -58,11 +60,11 @@ Parameters Drawn(const TaskState& s) {
 }
 
 std::string Text(const Parameters& p) {
-    return "lowBound " + std::to_string(p.lowBound) + ", highBound " +
-           std::to_string(p.highBound) + ", count " + std::to_string(p.count) + ", k " +
-           std::to_string(p.k) + ", kind " + std::to_string(p.kind) + ", variant " +
-           std::to_string(p.variant) + ", action " + std::to_string(p.action) + ", side " +
-           std::to_string(p.side) + ", c " + std::to_string(p.c) + ", m " + std::to_string(p.m);
+    return "lowBound " + std::to_string(p.lowBound) + ", highBound " + std::to_string(p.highBound) +
+           ", count " + std::to_string(p.count) + ", k " + std::to_string(p.k) + ", kind " +
+           std::to_string(p.kind) + ", variant " + std::to_string(p.variant) + ", action " +
+           std::to_string(p.action) + ", side " + std::to_string(p.side) + ", c " +
+           std::to_string(p.c) + ", m " + std::to_string(p.m);
 }
 
 TEST(DrawTask, EachFormulaAtTheEdgesAndTheNumberOfValuesTaken) {
@@ -96,16 +98,15 @@ TEST(DrawTask, IntroListsTheValuesAsDrawn) {
     ScriptedRandom random(values);
     TaskState s;
     tiklar::DrawTask(s, random);
-    EXPECT_EQ(s.introText,
-              "Ниже приведён фрагмент программы, в которой используется одномерный "
-              "целочисленный массив A с индексами от 1 до 9. Значения элементов равны "
-              "3, -2, 0, 7, 14, -5, 1, 1, 9 соответственно, т.е. A[1] = 3, A[2] = -2, "
-              "A[3] = 0 и т.д.");
+    EXPECT_EQ(s.introText, "Ниже приведён фрагмент программы, в которой используется одномерный "
+                           "целочисленный массив A с индексами от 1 до 9. Значения элементов равны "
+                           "3, -2, 0, 7, 14, -5, 1, 1, 9 соответственно, т.е. A[1] = 3, A[2] = -2, "
+                           "A[3] = 0 и т.д.");
 }
 
 TEST(DrawTask, TwoArrayTaskLeavesAUntouchedAndNamesCount) {
-    ScriptedRandom random({0.0, 0.0, 3.5 / 17 /* count 35 */, 0.0, For(6, 6, 1),
-                           For(7, 8), 0.0, 0.0, 0.0, 0.0});
+    ScriptedRandom random(
+        {0.0, 0.0, 3.5 / 17 /* count 35 */, 0.0, For(6, 6, 1), For(7, 8), 0.0, 0.0, 0.0, 0.0});
     TaskState s;
     s.a.fill(77);
     tiklar::DrawTask(s, random);

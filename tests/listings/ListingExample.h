@@ -7,25 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "TaskParams.h"
 #include "TaskState.h"
 
 namespace tiklar::testing {
-
-// The drawn parameters a listing is rendered from.
-struct TaskParams {
-    int kind = 1;
-    int variant = 0;
-    int action = 0;
-    int side = 0;
-    int lowBound = 1;
-    int highBound = 10;
-    int c = 0;
-    int m = 0;
-    int k = 0;
-    int count = 20;
-};
-
-TaskState MakeTask(const TaskParams& p);
 
 // One row as a listing shows it: its number, its leading spaces, its text.
 struct ShownRow {

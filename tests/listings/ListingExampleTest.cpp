@@ -4,21 +4,6 @@
 
 namespace tiklar::testing {
 
-TaskState MakeTask(const TaskParams& p) {
-    TaskState s;
-    s.kind = static_cast<uint8_t>(p.kind);
-    s.variant = static_cast<uint8_t>(p.variant);
-    s.action = static_cast<uint8_t>(p.action);
-    s.side = static_cast<uint8_t>(p.side);
-    s.lowBound = static_cast<uint8_t>(p.lowBound);
-    s.highBound = static_cast<uint8_t>(p.highBound);
-    s.c = static_cast<int16_t>(p.c);
-    s.m = static_cast<int16_t>(p.m);
-    s.k = static_cast<int16_t>(p.k);
-    s.count = static_cast<uint8_t>(p.count);
-    return s;
-}
-
 std::string ExampleName(const ::testing::TestParamInfo<ListingExample>& info) {
     return info.param.name;
 }

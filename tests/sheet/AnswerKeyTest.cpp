@@ -6,33 +6,23 @@
 
 #include "AnswerKey.h"
 #include "FormatAnswer.h"
+#include "TaskParams.h"
 
 namespace {
 
 using tiklar::TaskState;
+using tiklar::testing::MakeTask;
+using tiklar::testing::TaskParams;
 
 struct WorkedExample {
     const char* name;
-    int kind, variant, action, side;
-    int lowBound, highBound;
-    std::vector<int> values; // A[lowBound..highBound] as drawn
-    int c, m = 0, count = 0, k = 0;
+    TaskParams task;
     std::vector<std::string> expectedKey; // without the empty line that ends the entry
 };
 
 const WorkedExample kExamples[] = {
     {"kind 1, backward pairs from index 0",
-     1,
-     0,
-     0,
-     0,
-     0,
-     9,
-     {3, -2, 7, 7, 0, 12, -5, 4, 4, 9},
-     20,
-     0,
-     0,
-     0,
+     {.lowBound = 0, .highBound = 9, .c = 20, .values = {3, -2, 7, 7, 0, 12, -5, 4, 4, 9}},
      {"Задание 1. Ответ:  27",
       "i = 1: условие не выполнено, c = 20, A = 3, -2, 7, 7, 0, 12, -5, 4, 4, 9",
       "i = 2: условие выполнено, c = 21, A = 3, 7, -2, 7, 0, 12, -5, 4, 4, 9",
@@ -44,17 +34,14 @@ const WorkedExample kExamples[] = {
       "i = 8: условие выполнено, c = 26, A = 3, 7, 7, 0, 12, -2, 4, 4, -5, 9",
       "i = 9: условие выполнено, c = 27, A = 3, 7, 7, 0, 12, -2, 4, 4, 9, -5"}},
     {"kind 5, forward pairs from index 1, later element added",
-     5,
-     1,
-     1,
-     1,
-     1,
-     9,
-     {5, 0, 3, 3, -4, 8, 1, 11, 2},
-     40,
-     2,
-     0,
-     0,
+     {.kind = 5,
+      .variant = 1,
+      .action = 1,
+      .side = 1,
+      .highBound = 9,
+      .c = 40,
+      .m = 2,
+      .values = {5, 0, 3, 3, -4, 8, 1, 11, 2}},
      {"Задание 1. Ответ:  65",
       "i = 1: условие не выполнено, c = 40, A = 5, 0, 3, 3, -4, 8, 1, 11, 2",
       "i = 2: условие выполнено, c = 43, A = 5, 3, 0, 3, -4, 8, 1, 11, 2",
@@ -65,36 +52,9 @@ const WorkedExample kExamples[] = {
       "i = 7: условие выполнено, c = 65, A = 5, 3, 3, 0, 8, -4, 11, 1, 2",
       "i = 8: условие не выполнено, c = 65, A = 5, 3, 3, 0, 8, -4, 11, 1, 2"}},
     {"two arrays, B[3] = 0 counted by neither",
-     6,
-     7,
-     0,
-     0,
-     1,
-     10,
-     {},
-     0,
-     5,
-     20,
-     15,
+     {.kind = 6, .variant = 7, .m = 5, .k = 15, .count = 20},
      {"Задание 1. Ответ:  2", "Элементов B меньше 0: 2, больше 0: 17"}},
 };
-
-TaskState Prepare(const WorkedExample& e) {
-    TaskState s;
-    s.kind = static_cast<uint8_t>(e.kind);
-    s.variant = static_cast<uint8_t>(e.variant);
-    s.action = static_cast<uint8_t>(e.action);
-    s.side = static_cast<uint8_t>(e.side);
-    s.lowBound = static_cast<uint8_t>(e.lowBound);
-    s.highBound = static_cast<uint8_t>(e.highBound);
-    for (std::size_t n = 0; n < e.values.size(); ++n)
-        s.a[e.lowBound + n] = static_cast<int16_t>(e.values[n]);
-    s.c = static_cast<int16_t>(e.c);
-    s.m = static_cast<int16_t>(e.m);
-    s.count = static_cast<uint8_t>(e.count);
-    s.k = static_cast<int16_t>(e.k);
-    return s;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -108,7 +68,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(AnswerKey, TraceOfWorkedExamplesShowsEveryStepWithCAndAAfterIt) {
     for (const WorkedExample& e : kExamples) {
         SCOPED_TRACE(e.name);
-        TaskState s = Prepare(e);
+        TaskState s = MakeTask(e.task);
         tiklar::KeyTrace trace;
         tiklar::RunFragment(s, &trace);
         s.expectedAnswer = tiklar::FormatAnswer(s.c);

@@ -54,7 +54,7 @@ inline void ExpectSameFile(const QByteArray& got, const QByteArray& want) {
 // Every test starts in an empty directory of its own, as the files of the
 // trainer live in the current directory.
 class InFreshDirectory : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         previous = QDir::currentPath();

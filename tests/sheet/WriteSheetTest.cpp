@@ -17,19 +17,19 @@ using tiklar::SheetOptions;
 
 // Answers the export's questions from a script, over and over.
 class ScriptedBoxes final : public tiklar::MessageBoxes {
-  public:
+public:
     explicit ScriptedBoxes(std::vector<BoxAnswer> answers) : answers_(std::move(answers)) {}
     BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons) override {
         return answers_[next_++ % answers_.size()];
     }
 
-  private:
+private:
     std::vector<BoxAnswer> answers_;
     std::size_t next_ = 0;
 };
 
 class WriteSheetTest : public tiklar::testing::InFreshDirectory {
-  protected:
+protected:
     // Runs the sheet in a subdirectory of its own, with file names relative to it.
     QByteArray SheetIn(const QString& subdirectory, const SheetOptions& options, uint64_t seed) {
         EnterSubdirectory(subdirectory);

@@ -11,7 +11,7 @@ namespace tiklar::testing {
 // Answers the boxes from a script and records what was asked. Once the script
 // is used up, every box is closed without a choice.
 class RecordedBoxes final : public MessageBoxes {
-  public:
+public:
     struct Box {
         std::string title;
         std::string text;
@@ -32,7 +32,7 @@ class RecordedBoxes final : public MessageBoxes {
     std::vector<Box> asked;
     std::function<void()> onAsk; // runs while the box is open
 
-  private:
+private:
     std::vector<BoxAnswer> answers_;
     std::size_t next_ = 0;
 };

@@ -17,7 +17,7 @@ namespace tiklar::testing {
 // A fresh empty directory made current for as long as the object lives; the
 // previous current directory comes back afterwards.
 class ScratchDirectory {
-  public:
+public:
     ScratchDirectory() : previous_(QDir::currentPath()) {
         EXPECT_TRUE(dir_.isValid() && QDir::setCurrent(dir_.path()))
             << "cannot enter a scratch directory";
@@ -34,7 +34,7 @@ class ScratchDirectory {
             .toStdString();
     }
 
-  private:
+private:
     QString previous_;
     QTemporaryDir dir_;
 };
