@@ -17,4 +17,10 @@ void ColumnWriter::Finish() {
     s_.rowCount[lang_] = static_cast<uint8_t>(next_ - 1);
 }
 
+void WriteColumn(TaskState& s, std::size_t lang, RowPlan singleArray, RowPlan twoArray) {
+    ColumnWriter out(s, lang);
+    (IsTwoArray(s) ? twoArray : singleArray)(s, out);
+    out.Finish();
+}
+
 } // namespace tiklar

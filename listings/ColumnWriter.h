@@ -28,4 +28,11 @@ private:
     std::size_t next_ = 2;
 };
 
+// The rows of one shape of fragment in one language.
+using RowPlan = void (*)(const TaskState& s, ColumnWriter& out);
+
+// Writes language lang's column by the plan for the task's shape, then sets
+// that language's row count.
+void WriteColumn(TaskState& s, std::size_t lang, RowPlan singleArray, RowPlan twoArray);
+
 } // namespace tiklar

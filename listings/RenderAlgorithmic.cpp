@@ -65,12 +65,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderAlgorithmic(TaskState& s) {
-    ColumnWriter out(s, kAlgorithmic);
-    if (IsTwoArray(s))
-        WriteTwoArray(s, out);
-    else
-        WriteSingleArray(s, out);
-    out.Finish();
+    WriteColumn(s, kAlgorithmic, WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

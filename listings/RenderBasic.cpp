@@ -59,12 +59,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderBasic(TaskState& s) {
-    ColumnWriter out(s, kBasic);
-    if (IsTwoArray(s))
-        WriteTwoArray(s, out);
-    else
-        WriteSingleArray(s, out);
-    out.Finish();
+    WriteColumn(s, kBasic, WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

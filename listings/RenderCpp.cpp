@@ -65,12 +65,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderCpp(TaskState& s) {
-    ColumnWriter out(s, kCpp);
-    if (IsTwoArray(s))
-        WriteTwoArray(s, out);
-    else
-        WriteSingleArray(s, out);
-    out.Finish();
+    WriteColumn(s, kCpp, WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

@@ -61,12 +61,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderPascal(TaskState& s) {
-    ColumnWriter out(s, kPascal);
-    if (IsTwoArray(s))
-        WriteTwoArray(s, out);
-    else
-        WriteSingleArray(s, out);
-    out.Finish();
+    WriteColumn(s, kPascal, WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

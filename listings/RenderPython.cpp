@@ -56,12 +56,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderPython(TaskState& s) {
-    ColumnWriter out(s, kPython);
-    if (IsTwoArray(s))
-        WriteTwoArray(s, out);
-    else
-        WriteSingleArray(s, out);
-    out.Finish();
+    WriteColumn(s, kPython, WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

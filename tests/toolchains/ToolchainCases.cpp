@@ -5,6 +5,7 @@
 
 #include "ListingTable.h"
 #include "RunFragment.h"
+#include "TaskParams.h"
 
 namespace tiklar::testing {
 
@@ -43,17 +44,18 @@ ToolchainCase Rendered(TaskState s) {
 
 TaskState SingleArrayTask(int kind, int variant, int action, int side, IndexRange range,
                           CaseDraw& draw) {
-    TaskState s;
-    s.kind = static_cast<uint8_t>(kind);
-    s.variant = static_cast<uint8_t>(variant);
-    s.action = static_cast<uint8_t>(action);
-    s.side = static_cast<uint8_t>(side);
-    s.lowBound = range.low;
-    s.highBound = range.high;
-    s.c = draw.StartOfC();
-    s.m = static_cast<int16_t>(draw.Between(-5, 5));
+    const int c = draw.StartOfC();
+    const int m = draw.Between(-5, 5);
     // Elements outside the index range get values too, so a row that strays
     // beyond it reads what the simulator never does and disagrees.
+    TaskState s = MakeTask({.kind = kind,
+                            .variant = variant,
+                            .action = action,
+                            .side = side,
+                            .lowBound = range.low,
+                            .highBound = range.high,
+                            .c = c,
+                            .m = m});
     for (int i = 0; i < kSetElements; ++i)
         s.a[static_cast<std::size_t>(i)] = static_cast<int16_t>(draw.Between(-5, 14));
     return s;
@@ -77,19 +79,21 @@ void AddTwoArrayCases(std::vector<ToolchainCase>& cases, CaseDraw& draw) {
         for (int count = 20; count <= 100; count += 5)
             for (int k = count - 15; k <= count - 1; ++k)
                 for (int side = 0; side <= 1; ++side) {
-                    TaskState s;
-                    s.kind = 6;
-                    s.variant = static_cast<uint8_t>(variant);
-                    s.count = static_cast<uint8_t>(count);
-                    s.k = static_cast<int16_t>(k);
-                    s.side = static_cast<uint8_t>(side);
-                    s.m = static_cast<int16_t>(draw.Between(2, 8));
-                    s.c = draw.StartOfC();
+                    const int m = draw.Between(2, 8);
+                    const int c = draw.StartOfC();
                     // Neither plays a part here; drawn all the same, as in a real task.
-                    s.action = static_cast<uint8_t>(draw.Between(0, 3));
+                    const int action = draw.Between(0, 3);
                     const IndexRange range = kRanges[draw.Between(0, 2)];
-                    s.lowBound = range.low;
-                    s.highBound = range.high;
+                    const TaskState s = MakeTask({.kind = 6,
+                                                  .variant = variant,
+                                                  .action = action,
+                                                  .side = side,
+                                                  .lowBound = range.low,
+                                                  .highBound = range.high,
+                                                  .c = c,
+                                                  .m = m,
+                                                  .k = k,
+                                                  .count = count});
                     cases.push_back(Rendered(s));
                 }
 }
