@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -5,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "PdfSheet.h"
 #include "RandomSource.h"
 #include "SheetOptions.h"
 #include "WriteSheet.h"
@@ -14,6 +16,27 @@ namespace {
 void Print(std::FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+// Qt's own notices (English, about the platform) are not for the teacher: the
+// program says in Russian what went wrong.
+void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// The PDF needs fonts and a paint engine, so a GUI application, but never a
+// display: it runs on servers as well.
+int WritePdf(int argc, char** argv, const tiklar::SheetOptions& options, uint64_t seed) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(DropQtMessages);
+    QGuiApplication application(argc, argv);
+    int pageCount = 0;
+    const QString error = tiklar::WritePdfSheet(options, seed, pageCount);
+    if (!error.isEmpty()) {
+        Print(stderr, "tiklar-sheet: " + error + "\n");
+        return 1;
+    }
+    Print(stdout, tiklar::PdfSheetSummary(options, seed, pageCount));
+    return 0;
 }
 
 } // namespace
@@ -42,6 +65,8 @@ int main(int argc, char** argv) {
     }
     // Without --seed the sheet starts as the trainer's draw does, from the time of day.
     const uint64_t seed = parsed.options.seed.value_or(tiklar::NanosecondsSinceMidnight());
+    if (!parsed.options.pdfPath.isEmpty())
+        return WritePdf(argc, argv, parsed.options, seed);
     const QString error = tiklar::WriteSheet(parsed.options, seed);
     if (!error.isEmpty()) {
         Print(stderr, "tiklar-sheet: " + error + "\n");

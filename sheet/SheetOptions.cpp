@@ -78,9 +78,27 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         options.seed = *seed;
         return {};
     }
+    if (option == "--variants") {
+        const auto variants = ParseUnsigned(value);
+        if (!variants || *variants < 1 || *variants > kSheetMaxVariants)
+            return QString("Число вариантов должно быть целым числом от 1 до %1, а не %2.")
+                .arg(kSheetMaxVariants)
+                .arg(Quoted(value));
+        options.variants = static_cast<int>(*variants);
+        return {};
+    }
+    if (option == "--title") {
+        if (value.trimmed().isEmpty())
+            return "Заголовок после " + Quoted(option) + " не может быть пустым.";
+        options.title = value;
+        return {};
+    }
     if (value.isEmpty())
         return "Имя файла после " + Quoted(option) + " не может быть пустым.";
-    (option == "-o" ? options.sheetPath : options.keyPath) = value;
+    if (option == "--pdf")
+        options.pdfPath = value;
+    else
+        (option == "-o" ? options.sheetPath : options.keyPath) = value;
     return {};
 }
 
@@ -93,8 +111,12 @@ const char* ValueName(const QString& option) {
         return "язык";
     if (option == "--seed")
         return "начальное значение генератора";
-    if (option == "-o" || option == "--key")
+    if (option == "-o" || option == "--key" || option == "--pdf")
         return "имя файла";
+    if (option == "--variants")
+        return "число вариантов";
+    if (option == "--title")
+        return "заголовок";
     return nullptr;
 }
 
@@ -114,6 +136,23 @@ ParsedSheetOptions Failed(const QString& error) {
     return parsed;
 }
 
+// given: the options of the command line, without their values.
+ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
+    if (given.contains("-o"))
+        return Failed("Параметры \"-o\" и \"--pdf\" нельзя указывать вместе: PDF записывается "
+                      "вместо файла заданий.");
+    if (given.contains("--answers"))
+        return Failed("С \"--pdf\" ответы печатаются на страницах ключа: вместо \"--answers\" "
+                      "укажите \"--key\".");
+    const qint64 total = qint64{parsed.options.variants} * parsed.options.taskCount;
+    if (total > kSheetMaxTasks)
+        return Failed(QString("Всего заданий в PDF (--variants × -n) может быть не больше %1, "
+                              "а не %2.")
+                          .arg(kSheetMaxTasks)
+                          .arg(total));
+    return parsed;
+}
+
 } // namespace
 
 ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
@@ -123,10 +162,21 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
         parsed.helpWanted = true;
         return parsed;
     }
+    // A PDF carries its key on pages of its own, so there --key names no file.
+    const bool pdf = arguments.contains("--pdf");
+    QStringList given;
     for (qsizetype at = 0; at < arguments.size(); ++at) {
         const QString& argument = arguments[at];
+        given << argument;
         if (argument == "--answers") {
             parsed.options.withAnswers = true;
+            continue;
+        }
+        if (pdf && argument == "--key") {
+            if (at + 1 < arguments.size() && !arguments[at + 1].startsWith('-'))
+                return Failed("С \"--pdf\" ключ печатается в том же PDF после вариантов: "
+                              "\"--key\" указывается без имени файла.");
+            parsed.options.pdfKey = true;
             continue;
         }
         const char* valueName = ValueName(argument);
@@ -140,6 +190,11 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
     }
     if (parsed.options.taskCount == 0)
         return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
+    if (pdf)
+        return CheckPdfOptions(parsed, given);
+    for (const char* option : {"--variants", "--title"})
+        if (given.contains(option))
+            return Failed("Параметр " + Quoted(option) + " действует только вместе с \"--pdf\".");
     // Both files are appended to in chunks of their own; one file would get them interleaved.
     if (!parsed.options.keyPath.isEmpty() &&
         SameFile(parsed.options.keyPath, parsed.options.sheetPath))
@@ -150,6 +205,8 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
 QString SheetHelpText() {
     return QString::fromUtf8(
         R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
+       tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ] [--key] [--lang ЯЗЫК]
+                    [--seed S]
 
 Дописывает N новых заданий в конец файла заданий точно в том виде, в каком
 тренажёр сохраняет задание кнопкой «В файл». Файлы записываются в кодировке
@@ -168,6 +225,22 @@ Windows-1251, строки заканчиваются парой CR LF.
                 ход выполнения фрагмента по шагам (для двух массивов — сколько
                 элементов B меньше и больше нуля)
   -h, --help    показать эту справку
+
+Лист для печати (PDF, формат A4):
+  --pdf ФАЙЛ    записать вместо файла заданий PDF для печати: каждый вариант
+                с новой страницы, с заголовком, строкой для фамилии, класса и
+                даты и заданиями с местом для ответа; шрифты встроены в файл.
+                Вместе с -o и --answers не указывается
+  --variants V  сколько вариантов по N заданий, от 1 до 1000 (по умолчанию 1);
+                в одном варианте фрагменты программ не повторяются
+  --title ТЕКСТ заголовок каждого варианта; по умолчанию
+                «ЕГЭ по информатике. Обработка массива»
+  --key         с --pdf без имени файла: после вариантов напечатать ключ —
+                таблицу ответов (вариант × задание), разбор каждого задания по
+                шагам и начальное значение генератора
+
+PDF сначала записывается во временный файл рядом с ФАЙЛОМ и заменяет его только
+целиком; если запись не удалась, прежний ФАЙЛ остаётся нетронутым.
 
 Без --seed генератор запускается один раз от времени суток, как в тренажёре,
 а дальше задания берутся из одной продолжающейся последовательности, поэтому

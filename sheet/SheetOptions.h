@@ -11,6 +11,10 @@
 namespace tiklar {
 
 inline constexpr int kSheetMaxTasks = 100000;
+inline constexpr int kSheetMaxVariants = 1000;
+
+// The heading of every variant of a PDF sheet unless --title gives another.
+inline constexpr const char* kDefaultSheetTitle = "ЕГЭ по информатике. Обработка массива";
 
 // What one run of tiklar-sheet is asked to do.
 struct SheetOptions {
@@ -20,6 +24,12 @@ struct SheetOptions {
     std::optional<uint64_t> seed;                          // empty: seeded from the time of day
     QString sheetPath = QString::fromUtf8(kTasksFileName); // the trainer's own tasks file
     QString keyPath;                                       // empty: no key
+    // A print-ready PDF instead of the tasks file: variants of taskCount tasks
+    // each, then, with pdfKey, the key pages.
+    QString pdfPath; // empty: the tasks file is appended to
+    int variants = 1;
+    QString title = QString::fromUtf8(kDefaultSheetTitle);
+    bool pdfKey = false;
 };
 
 // The command line read: either the options, or that help was asked for, or a

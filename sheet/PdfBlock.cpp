@@ -1,0 +1,78 @@
+#include "PdfBlock.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace tiklar {
+
+std::vector<QString> PdfBlock::Wrap(const QString& text, const QFontMetricsF& metrics) const {
+    std::vector<QString> lines;
+    QString line;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + ' ' + word;
+        if (metrics.horizontalAdvance(longer) <= width_) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.push_back(line);
+        line = word;
+        // A word wider than the line, such as a long title without spaces,
+        // is cut where it reaches the edge.
+        while (line.size() > 1 && metrics.horizontalAdvance(line) > width_) {
+            qsizetype fits = line.size() - 1;
+            while (fits > 1 && metrics.horizontalAdvance(line.left(fits)) > width_)
+                --fits;
+            lines.push_back(line.left(fits));
+            line = line.mid(fits);
+        }
+    }
+    if (!line.isEmpty() || lines.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+void PdfBlock::AddLine(const QFont& font, std::vector<Text> texts) {
+    const QFontMetricsF metrics(font, device_);
+    lines_.push_back({font, height_ + metrics.ascent(), std::move(texts)});
+    height_ += metrics.lineSpacing();
+}
+
+void PdfBlock::Paragraph(const QString& text, const QFont& font) {
+    for (QString& line : Wrap(text, QFontMetricsF(font, device_)))
+        AddLine(font, {{0, std::move(line)}});
+}
+
+void PdfBlock::CentredParagraph(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font, device_);
+    for (QString& line : Wrap(text, metrics)) {
+        const qreal x = (width_ - metrics.horizontalAdvance(line)) / 2;
+        AddLine(font, {{x, std::move(line)}});
+    }
+}
+
+void PdfBlock::Columns(const std::vector<std::vector<QString>>& columns,
+                       const std::vector<qreal>& x, const QFont& font) {
+    std::size_t rows = 0;
+    for (const auto& column : columns)
+        rows = std::max(rows, column.size());
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::vector<Text> texts;
+        for (std::size_t n = 0; n < columns.size(); ++n)
+            if (row < columns[n].size() && !columns[n][row].isEmpty())
+                texts.push_back({x[n], columns[n][row]});
+        AddLine(font, std::move(texts));
+    }
+}
+
+void PdfBlock::Draw(QPainter& painter, qreal top) const {
+    for (const Line& line : lines_) {
+        painter.setFont(line.font);
+        for (const Text& text : line.texts)
+            painter.drawText(QPointF(text.x, top + line.baseline), text.text);
+    }
+}
+
+} // namespace tiklar

@@ -1,0 +1,29 @@
+#include "VariantDraw.h"
+
+#include "NewTask.h"
+
+namespace tiklar {
+
+VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex) : random_(seed) {
+    s_.langIndex = langIndex;
+}
+
+void VariantDraw::StartVariant() {
+    used_.reset();
+}
+
+const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
+    if (used_.all())
+        used_.reset();
+    for (;;) {
+        // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.
+        NewTask(s_, random_, trace);
+        const std::size_t fragment = (s_.kind - 1u) * kVariantCount + s_.variant;
+        if (!used_.test(fragment)) {
+            used_.set(fragment);
+            return s_;
+        }
+    }
+}
+
+} // namespace tiklar

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "FragmentCatalogue.h"
+#include "RunFragment.h"
+#include "SheetRandom.h"
+#include "TaskState.h"
+
+namespace tiklar {
+
+// The tasks of a PDF sheet, variant after variant, from one sequence started
+// with the seed, so that drawing again with the same seed gives the same
+// sheet. Within a variant no fragment of the catalogue comes twice: a draw
+// whose fragment the variant already has is thrown away and the next one taken,
+// until every fragment has had its turn and the round starts over.
+class VariantDraw {
+public:
+    VariantDraw(uint64_t seed, uint8_t langIndex);
+
+    // The next variant's tasks may again use every fragment.
+    void StartVariant();
+    // Draws the next task of the current variant; a trace, when given, is told
+    // the steps of that task's run.
+    const TaskState& NextTask(FragmentTrace* trace = nullptr);
+
+private:
+    static constexpr int kFragmentCount = kKindCount * kVariantCount;
+
+    SheetRandom random_;
+    TaskState s_;
+    std::bitset<kFragmentCount> used_;
+};
+
+} // namespace tiklar
