@@ -16,11 +16,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
+# tiklar-sheet --pdf loads the DejaVu fonts from their files and embeds them.
 find_program(TIKLAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIKLAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, fonts-dejavu-core")
 endif()
 
 find_program(TIKLAR_RPMBUILD rpmbuild)
@@ -29,6 +31,7 @@ if(TIKLAR_RPMBUILD)
   set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
   set(CPACK_RPM_PACKAGE_GROUP "Applications/Education")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_RPM_PACKAGE_REQUIRES "dejavu-sans-fonts, dejavu-sans-mono-fonts")
   # Debug-id links under /usr/lib/.build-id would make the package clash with
   # others that happen to hold the same ones.
   set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")

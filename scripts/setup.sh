@@ -12,6 +12,7 @@ tiklar_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
+  poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
 )
 
 tiklar_install_missing() {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tiklar {
@@ -53,9 +54,14 @@ QFont Font(const QString& family, qreal points, bool bold = false) {
 
 std::optional<PdfFonts> LoadPdfFonts(QString& error) {
     const char* const files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf"};
-    QString families[3];
-    for (int n = 0; n < 3; ++n) {
-        families[n] = LoadFontFile(files[n]);
+    // Once per process: the font database would hold a copy for every load.
+    static const std::array<QString, 3> families = [&files] {
+        std::array<QString, 3> loaded;
+        for (std::size_t n = 0; n < loaded.size(); ++n)
+            loaded[n] = LoadFontFile(files[n]);
+        return loaded;
+    }();
+    for (std::size_t n = 0; n < families.size(); ++n) {
         if (families[n].isEmpty()) {
             error = QString("Не найден шрифт %1 (он входит в пакет fonts-dejavu-core), искали в "
                             "%2. PDF не записан.")

@@ -113,7 +113,8 @@ private:
                             fonts_.body);
             block.Gap(pages_.Points(4));
             const std::vector<QString> rows = Rows(s, *options_.language);
-            block.Columns({rows}, {0}, FittingMonoFont(fonts_, 10, pages_.width(), Widest(rows)));
+            block.Columns({rows}, {0},
+                          FittingMonoFont(fonts_, kPdfListingPoints, pages_.width(), Widest(rows)));
         } else {
             block.Paragraph(QString::fromStdString(s.prompt), fonts_.body);
             AllLanguages(block, s);
@@ -269,8 +270,7 @@ QString WritePdfSheet(const SheetOptions& options, uint64_t seed, int& pageCount
     const QFileInfo target(path);
     // Renaming over a device or a directory would put a file in its place.
     if (target.exists() && !target.isFile())
-        return "Не удалось записать файл \"" + path +
-               "\": это не обычный файл. PDF можно записать только в обычный файл.";
+        return "Не удалось записать файл \"" + path + "\": это не обычный файл. PDF не записан.";
     QString error;
     const std::optional<PdfFonts> fonts = LoadPdfFonts(error);
     if (!fonts)

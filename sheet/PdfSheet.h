@@ -8,6 +8,10 @@
 
 namespace tiklar {
 
+// Size in points of a one-language listing: readable at a desk, and the
+// widest row takes little more than half the line.
+inline constexpr double kPdfListingPoints = 10;
+
 // Writes the print-ready sheet to options.pdfPath: options.variants variants of
 // options.taskCount tasks, each from a new page, then with options.pdfKey the
 // key pages. All tasks come from one sequence started with seed. The file

@@ -1,43 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
-#include <sys/resource.h>
-
 #include <string>
 #include <vector>
 
 #include "SheetFiles.h"
 #include "SheetOptions.h"
+#include "SheetProgram.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the real program in the current directory; a file-size limit, when
-// given, makes its writes fail past that many bytes.
-Outcome RunSheet(const QStringList& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    QProcess process;
-    process.setProgram(TIKLAR_SHEET_PROGRAM);
-    process.setArguments(arguments);
-    // The system's reasons for a failed write come in the C locale's words.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C");
-    process.setProcessEnvironment(environment);
-    process.setChildProcessModifier([fileSizeLimit] {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    process.start();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
-}
+using tiklar::testing::Outcome;
+using tiklar::testing::RunSheet;
 
 using SheetProgramTest = tiklar::testing::InFreshDirectory;
 
@@ -69,6 +42,32 @@ const BadArguments kBadArguments[] = {
     {"key is the sheet",
      {"-n", "5", "-o", "a.txt", "--key", "./a.txt"},
      "Ключ нельзя записывать в файл заданий"},
+    {"pdf without value", {"-n", "5", "--pdf"}, "После \"--pdf\" нужно указать имя файла."},
+    {"pdf and the tasks file",
+     {"-n", "5", "--pdf", "a.pdf", "-o", "a.txt"},
+     "Параметры \"-o\" и \"--pdf\" нельзя указывать вместе"},
+    {"pdf with answer lines",
+     {"--pdf", "a.pdf", "-n", "5", "--answers"},
+     "вместо \"--answers\" укажите \"--key\"."},
+    {"pdf key with a file name",
+     {"--pdf", "a.pdf", "-n", "5", "--key", "key.txt"},
+     "\"--key\" указывается без имени файла."},
+    {"variants zero",
+     {"--pdf", "a.pdf", "-n", "5", "--variants", "0"},
+     "Число вариантов должно быть целым числом от 1 до 1000, а не \"0\"."},
+    {"variants above the limit",
+     {"--pdf", "a.pdf", "-n", "5", "--variants", "1001"},
+     "от 1 до 1000, а не \"1001\"."},
+    {"more tasks in all than a sheet holds",
+     {"--pdf", "a.pdf", "-n", "101", "--variants", "1000"},
+     "может быть не больше 100000, а не 101000."},
+    {"title empty", {"--pdf", "a.pdf", "-n", "5", "--title", " "}, "Заголовок после \"--title\""},
+    {"variants without pdf",
+     {"-n", "5", "--variants", "3"},
+     "Параметр \"--variants\" действует только вместе с \"--pdf\"."},
+    {"title without pdf",
+     {"-n", "5", "--title", "Контрольная"},
+     "Параметр \"--title\" действует только вместе с \"--pdf\"."},
 };
 
 TEST_F(SheetProgramTest, BadArgumentsAreRefusedWithARussianMessageAndExitCode2) {

@@ -1,0 +1,52 @@
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "PdfSheet.h"
+
+namespace {
+
+// A class set: V variants of 10 tasks with the key (30 variants is a class,
+// 300 shows that time grows with the tasks and memory does not). Language 0:
+// Pascal only; -1: all five side by side.
+void PdfVariantsWithKey(benchmark::State& state) {
+    QTemporaryDir dir;
+    tiklar::SheetOptions options;
+    options.taskCount = 10;
+    options.variants = static_cast<int>(state.range(0));
+    if (state.range(1) >= 0)
+        options.language = static_cast<int>(state.range(1));
+    options.pdfKey = true;
+    options.pdfPath = dir.filePath("sheet.pdf");
+    int pages = 0;
+    for (auto _ : state) {
+        const QString error = tiklar::WritePdfSheet(options, 1, pages);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["pages"] = pages;
+    state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
+}
+
+} // namespace
+
+BENCHMARK(PdfVariantsWithKey)
+    ->ArgNames({"variants", "lang"})
+    ->Args({30, -1})
+    ->Args({30, 0})
+    ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+int main(int argc, char** argv) {
+    // Fonts and a paint engine, no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
