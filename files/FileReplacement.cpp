@@ -146,11 +146,13 @@ bool FileReplacement::OpenTemp() {
     for (;;) {
         const int fd = OpenRetrying(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
         const bool created = fd >= 0;
+        if (!created && errno != EEXIST)
+            return Failed("Не удалось создать временный файл", tempPath_, errno);
         FileHandle file(created ? fd : OpenRetrying(tempName_.c_str(), O_RDWR | O_NOFOLLOW));
         if (!file.IsOpen()) {
             if (errno == ENOENT)
                 continue; // its owner has just renamed or removed it
-            return Failed("Не удалось создать временный файл", tempPath_, errno);
+            return Failed("Не удалось открыть оставшийся временный файл", tempPath_, errno);
         }
         // Where the file system offers no locks the run goes on without one.
         int locked;

@@ -135,7 +135,9 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
 TEST_F(SheetProgramTest, KeyThatCannotBeOpenedLeavesNoSheetBehind) {
     const Outcome outcome = RunSheet({"-n", "5", "--key", "missing/key.txt"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось открыть файл \"missing/key.txt\""), std::string::npos)
+    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": No such "
+                               "file or directory."),
+              std::string::npos)
         << outcome.err;
     EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
 }
