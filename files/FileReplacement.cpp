@@ -121,10 +121,16 @@ bool FileReplacement::StepDone(ReplacementStep step) {
 }
 
 bool FileReplacement::Begin(Start start) {
-    // A symbolic link stays a link: the file it points to is the one replaced,
-    // through a temporary file beside that file.
-    struct stat link {};
-    if (::lstat(targetName_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    return FindTarget() && OpenTemp() && StepDone(ReplacementStep::TempOpened) &&
+           CopyOldBytes(start == Start::OldBytes) && StepDone(ReplacementStep::OldBytesCopied);
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced,
+// through a temporary file beside that file. Only a regular file is replaced, so
+// that no temporary file is ever made beside a device or inside a directory.
+bool FileReplacement::FindTarget() {
+    struct stat status {};
+    if (::lstat(targetName_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
         char resolved[PATH_MAX];
         if (!::realpath(targetName_.c_str(), resolved))
             return Failed("Не удалось найти файл, на который указывает ссылка", path_, errno);
@@ -132,8 +138,10 @@ bool FileReplacement::Begin(Start start) {
         tempPath_ = TempNameFor(QFile::decodeName(resolved));
     }
     tempName_ = QFile::encodeName(tempPath_).toStdString();
-    return OpenTemp() && StepDone(ReplacementStep::TempOpened) &&
-           CopyOldBytes(start == Start::OldBytes) && StepDone(ReplacementStep::OldBytesCopied);
+    if (::stat(targetName_.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true; // a missing file is started afresh; other failures show on opening
+    errorText_ = "\"" + path_ + "\" не обычный файл: записать в него нельзя.";
+    return false;
 }
 
 // The temporary file is locked for as long as it is written and until it has

@@ -66,6 +66,7 @@ public:
 private:
     bool Failed(const char* what, const QString& path, int error);
     bool StepDone(ReplacementStep step);
+    bool FindTarget();
     bool OpenTemp();
     bool CopyOldBytes(bool keepOldBytes);
 
