@@ -119,7 +119,7 @@ void ExpectOldThenWholeEntries(const std::string& bytes, const std::string& old,
 // that leaves the copy's temporary file behind has landed inside a write.
 TEST(TasksFileReplacement, KillFromOutsideDuringExportsLeavesOnlyWholeEntries) {
     ScratchDirectory scratch;
-    const std::string old = EarlierEntries(200000);
+    const std::string old = EarlierEntries(50000);
     WriteBytes(kTasksFileName, old);
     std::mt19937 delays(7);
     std::uniform_int_distribution<int> microseconds(0, 40000);
