@@ -85,7 +85,6 @@ void BM_ExportToTasksFileOfMegabytes(benchmark::State& state) {
     AllLanguagesBoxes boxes;
     for (auto _ : state)
         benchmark::DoNotOptimize(tiklar::ExportTask(s, "Pascal", boxes));
-    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024 * 1024);
 }
 BENCHMARK(BM_ExportToTasksFileOfMegabytes)
     ->ArgName("MB")

@@ -167,6 +167,8 @@ TEST_F(SheetProgramTest, CtrlCLeavesBothFilesAsTheyWereSaysSoAndExitsWith130) {
     QProcess process;
     process.setProgram(TIKLAR_SHEET_PROGRAM);
     process.setArguments(kLargeRun);
+    // As from a terminal, even when the tests were started with Ctrl+C ignored.
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
     process.start();
     ASSERT_TRUE(process.waitForStarted());
     // Ctrl+C once new tasks are being written beside the old sheet.
