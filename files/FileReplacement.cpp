@@ -167,8 +167,8 @@ bool FileReplacement::OpenTemp() {
         do
             locked = ::flock(file.Descriptor(), LOCK_EX);
         while (locked != 0 && errno == EINTR);
-        struct stat opened {
-        }, named{};
+        struct stat opened {};
+        struct stat named {};
         if (::fstat(file.Descriptor(), &opened) != 0)
             return Failed("Не удалось создать временный файл", tempPath_, errno);
         if (!S_ISREG(opened.st_mode)) {
@@ -189,20 +189,12 @@ bool FileReplacement::OpenTemp() {
     }
 }
 
+// The new file takes over the old one's permission bits, and its owner where
+// that can be given; only the bytes are copied when they are kept.
 bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
-    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
-    if (!old.IsOpen()) {
-        if (errno == ENOENT)
-            return true; // a file started afresh
-        return Failed("Не удалось открыть файл", path_, errno);
-    }
     struct stat status {};
-    if (::fstat(old.Descriptor(), &status) != 0)
-        return Failed("Не удалось прочитать файл", path_, errno);
-    if (!S_ISREG(status.st_mode)) {
-        errorText_ = "\"" + path_ + "\" не обычный файл: записать в него нельзя.";
-        return false;
-    }
+    if (::stat(targetName_.c_str(), &status) != 0)
+        return errno == ENOENT || Failed("Не удалось открыть файл", path_, errno);
     if (::fchmod(temp_.Descriptor(), status.st_mode & 07777) != 0)
         return Failed("Не удалось задать права временного файла", tempPath_, errno);
     // Only root can give the file back to its owner; anyone else owns it anyway.
@@ -210,6 +202,9 @@ bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
         return Failed("Не удалось задать владельца временного файла", tempPath_, errno);
     if (!keepOldBytes)
         return true;
+    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
+    if (!old.IsOpen())
+        return Failed("Не удалось открыть файл", path_, errno);
     const auto blockDone = [this] { return StepDone(ReplacementStep::OldBlockCopied); };
     Copied copied = CopyInKernel(old.Descriptor(), temp_.Descriptor(), blockDone);
     if (copied == Copied::NotSupported)

@@ -15,7 +15,7 @@ namespace tiklar {
 enum class ReplacementStep {
     TempOpened,      // the temporary file is fresh, empty and ours alone
     OldBlockCopied,  // told after every block of the old bytes
-    OldBytesCopied,  //
+    OldBytesCopied,  // all of them, or none with Start::Empty
     NewBytesWritten, // told after every Write
     FlushedToDisk,   // the next step puts the new file in place
     Replaced,        // done; the answer no longer changes anything
