@@ -232,7 +232,7 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
     }
 }
 
-TEST(TaskExport, EntryCutShortByTheFileSizeLimitIsTakenBackWhole) {
+TEST(TaskExport, EntryCutShortByTheFileSizeLimitLeavesTheTasksFileAsItWas) {
     ScratchDirectory scratch;
     const std::string earlier(500, 'e');
     WriteBytes(kTasksFileName, earlier);
