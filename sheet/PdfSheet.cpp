@@ -1,8 +1,5 @@
 #include "PdfSheet.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +10,8 @@
 #include "PdfFonts.h"
 #include "PdfKeyTable.h"
 #include "PdfPages.h"
+#include "ReplacingDevice.h"
+#include "SheetStop.h"
 #include "VariantDraw.h"
 
 namespace tiklar {
@@ -47,12 +46,12 @@ int Widest(const std::vector<QString>& lines) {
 
 class SheetComposer {
 public:
-    SheetComposer(const SheetOptions& options, uint64_t seed, QSaveFile& file,
+    SheetComposer(const SheetOptions& options, uint64_t seed, ReplacingDevice& device,
                   const PdfFonts& fonts)
-        : options_(options), seed_(seed), file_(file), fonts_(fonts),
-          pages_(&file, options.title, fonts.footer) {}
+        : options_(options), seed_(seed), device_(device), fonts_(fonts),
+          pages_(&device, options.title, fonts.footer) {}
 
-    // False when the file could not take the bytes; file_ tells why.
+    // False when the file could not take the bytes or a stop was asked for.
     bool Compose() {
         std::vector<int16_t> finals;
         if (options_.pdfKey)
@@ -63,23 +62,25 @@ public:
             Put(VariantHeading(variant));
             draw.StartVariant();
             for (int number = 1; number <= options_.taskCount; ++number) {
+                if (Interrupted())
+                    return false;
                 const TaskState& s = draw.NextTask();
                 Put(Task(number, s));
                 if (options_.pdfKey)
                     finals.push_back(s.c);
             }
-            // A full disk shows here rather than after the last page.
-            if (file_.error() != QFileDevice::NoError)
-                return false;
         }
-        if (options_.pdfKey)
-            Key(finals);
-        return pages_.Finish() && file_.error() == QFileDevice::NoError;
+        if (options_.pdfKey && !Key(finals))
+            return false;
+        return pages_.Finish() && !device_.failed();
     }
 
     int pageCount() const { return pages_.pageCount(); }
 
 private:
+    // A full disk or Ctrl+C shows between two tasks rather than after the last page.
+    bool Interrupted() const { return device_.failed() || SheetStopSignal() != 0; }
+
     uint8_t Language() const { return static_cast<uint8_t>(options_.language.value_or(0)); }
 
     PdfBlock NewBlock() { return PdfBlock(pages_.device(), pages_.width()); }
@@ -152,7 +153,7 @@ private:
         }
     }
 
-    void Key(const std::vector<int16_t>& finals) {
+    bool Key(const std::vector<int16_t>& finals) {
         pages_.BreakPage();
         Put(KeyHeading());
         DrawKeyTable(pages_, fonts_, options_.variants, options_.taskCount, finals);
@@ -168,6 +169,8 @@ private:
         for (int variant = 1; variant <= options_.variants; ++variant) {
             draw.StartVariant();
             for (int number = 1; number <= options_.taskCount; ++number) {
+                if (Interrupted())
+                    return false;
                 const TaskState& s = draw.NextTask(&trace);
                 PdfBlock block = Explained(variant, number, s, trace);
                 if (!headingPut) {
@@ -179,6 +182,7 @@ private:
                 Put(block);
             }
         }
+        return true;
     }
 
     PdfBlock KeyHeading() {
@@ -258,7 +262,7 @@ private:
 
     const SheetOptions& options_;
     uint64_t seed_;
-    QSaveFile& file_;
+    ReplacingDevice& device_;
     const PdfFonts& fonts_;
     PdfPages pages_;
 };
@@ -266,29 +270,34 @@ private:
 } // namespace
 
 QString WritePdfSheet(const SheetOptions& options, uint64_t seed, int& pageCount) {
-    const QString& path = options.pdfPath;
-    const QFileInfo target(path);
-    // Renaming over a device or a directory would put a file in its place.
-    if (target.exists() && !target.isFile())
-        return "Не удалось записать файл \"" + path + "\": это не обычный файл. PDF не записан.";
     QString error;
     const std::optional<PdfFonts> fonts = LoadPdfFonts(error);
     if (!fonts)
         return error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return "Не удалось создать файл рядом с \"" + path + "\": " + file.errorString() +
-               ". PDF не записан.";
-    SheetComposer composer(options, seed, file, *fonts);
-    if (!composer.Compose()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return "Не удалось записать файл \"" + path + "\": " + reason + ". PDF не записан.";
+    // Every step of the replacement is also a point where a stop asked for is seen.
+    FileReplacement file(options.pdfPath, [](ReplacementStep) { return SheetStopSignal() == 0; });
+    const auto notWritten = [&file] {
+        file.Abandon();
+        if (SheetStopSignal() != 0)
+            return QString("Работа прервана. PDF не записан.");
+        return file.errorText() + " PDF не записан.";
+    };
+    if (!file.Begin(FileReplacement::Start::Empty))
+        return notWritten();
+    ReplacingDevice device(file);
+    device.open(QIODevice::WriteOnly);
+    bool composed = false;
+    {
+        SheetComposer composer(options, seed, device, *fonts);
+        composed = composer.Compose();
+        pageCount = composer.pageCount();
+    } // the painter has ended: nothing more goes to the device
+    if (!composed && file.errorText().isEmpty() && SheetStopSignal() == 0) {
+        file.Abandon();
+        return "Не удалось начать PDF \"" + options.pdfPath + "\". PDF не записан.";
     }
-    if (!file.commit())
-        return "Не удалось записать файл \"" + path + "\": " + file.errorString() +
-               ". PDF не записан.";
-    pageCount = composer.pageCount();
+    if (!composed || !device.Flush() || !file.Finish() || !file.PutInPlace())
+        return notWritten();
     return {};
 }
 

@@ -7,6 +7,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,12 +311,12 @@ const FailedWrite kFailedWrites[] = {
              old.write(kOldSheet);
      }},
     {"the folder does not exist", "missing/sheet.pdf",
-     "Не удалось создать файл рядом с \"missing/sheet.pdf\"", RLIM_INFINITY, [] {}},
+     "Не удалось создать временный файл \"missing/~sheet.pdf\"", RLIM_INFINITY, [] {}},
     {"the target is a device", "/dev/full",
-     "Не удалось записать файл \"/dev/full\": это не обычный файл.", RLIM_INFINITY, [] {}},
+     "\"/dev/full\" не обычный файл: записать в него нельзя.", RLIM_INFINITY, [] {}},
     // Root writes into a read-only folder all the same; CI runs as root.
-    {"the folder is read-only", "ro/sheet.pdf", "Не удалось создать файл рядом с \"ro/sheet.pdf\"",
-     RLIM_INFINITY,
+    {"the folder is read-only", "ro/sheet.pdf",
+     "Не удалось создать временный файл \"ro/~sheet.pdf\"", RLIM_INFINITY,
      [] {
          QDir().mkdir("ro");
          QFile::setPermissions("ro", QFile::ReadOwner | QFile::ExeOwner);
@@ -351,6 +355,35 @@ TEST_F(PdfSheetTest, FailedWriteLeavesNoPdfBehindAndAnOldFileAsItWas) {
     EXPECT_FALSE(QFileInfo("/dev/full").isFile()) << "the device is still a device";
     EXPECT_EQ(QDir("/dev").entryList({"full*"}, QDir::AllEntries | QDir::System).join(", "),
               "full");
+}
+
+TEST_F(PdfSheetTest, CtrlCWhilePagesAreWrittenLeavesTheOldFileSaysSoAndExitsWith130) {
+    QFile old("old.pdf");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kOldSheet);
+    old.close();
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments(
+        {"--pdf", "old.pdf", "-n", "10", "--variants", "1000", "--lang", "pascal", "--key"});
+    // As from a terminal, even when the tests were started with Ctrl+C ignored.
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    const auto writingPages = [] { return QFileInfo("~old.pdf").size() > 0; };
+    for (int wait = 0; wait < 6000 && !writingPages(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(writingPages()) << "the run never started writing pages";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "tiklar-sheet: Работа прервана. PDF не записан.\n");
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    EXPECT_TRUE(tiklar::testing::ReadBytes("old.pdf") == kOldSheet);
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(", "),
+              "old.pdf");
 }
 
 } // namespace
