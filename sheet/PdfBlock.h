@@ -19,9 +19,9 @@ public:
     // Word-wrapped to the width.
     void Paragraph(const QString& text, const QFont& font);
     void CentredParagraph(const QString& text, const QFont& font);
-    // Texts side by side on each line, column n starting at x[n]; a column
-    // shorter than the others leaves its place empty. Monospace rows keep
-    // their leading spaces as indents.
+    // Texts side by side on each line, column n starting at x[n], each drawn as
+    // it stands, never wrapped; a column shorter than the others leaves its
+    // place empty. Monospace rows keep their leading spaces as indents.
     void Columns(const std::vector<std::vector<QString>>& columns, const std::vector<qreal>& x,
                  const QFont& font);
     void Gap(qreal height) { height_ += height; }

@@ -18,9 +18,7 @@ namespace tiklar {
 
 namespace {
 
-// Long enough to write a surname by hand; the words are those of the form.
-const char* const kFillInLine =
-    "Фамилия, имя ________________________________  Класс ________  Дата ____________";
+const char* const kFillInLine = "Фамилия, имя ______  Класс ____  Дата ______";
 
 // --lang names, for the command that draws the same sheet again.
 const char* const kLanguageOptions[] = {"pascal", "algorithmic", "basic", "cpp", "python"};
@@ -97,7 +95,8 @@ private:
         block.Gap(pages_.Points(4));
         block.CentredParagraph(QString("Вариант %1").arg(variant), fonts_.title);
         block.Gap(pages_.Points(14));
-        block.Paragraph(QString::fromUtf8(kFillInLine), fonts_.body);
+        // One line as it stands, its double spaces kept.
+        block.Columns({{QString::fromUtf8(kFillInLine)}}, {0}, fonts_.body);
         block.Gap(pages_.Points(16));
         return block;
     }

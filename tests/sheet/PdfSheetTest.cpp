@@ -182,7 +182,7 @@ TEST_F(PdfSheetTest, SeededTwoVariantSheetHoldsEveryTaskWholeAndTheKeyTheirAnswe
         EXPECT_TRUE(variant == 1 || start.page > page) << "a variant starts on a new page";
         ASSERT_EQ(start.line, 1u);
         EXPECT_EQ(Normalised(fixed[start.page][0]), tiklar::kDefaultSheetTitle);
-        EXPECT_EQ(Normalised(fixed[start.page][2]).rfind("Фамилия, имя ___", 0), 0u);
+        EXPECT_EQ(Normalised(fixed[start.page][2]), "Фамилия, имя ______ Класс ____ Дата ______");
         page = start.page;
         draw.StartVariant();
         for (int number = 1; number <= kTasks; ++number) {
