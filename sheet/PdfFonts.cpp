@@ -72,7 +72,7 @@ std::optional<PdfFonts> LoadPdfFonts(QString& error) {
     PdfFonts fonts;
     fonts.title = Font(families[1], 15, true);
     fonts.heading = Font(families[1], 11, true);
-    fonts.body = Font(families[0], 11);
+    fonts.body = Font(families[0], 10.5);
     fonts.footer = Font(families[0], 9);
     fonts.monoFamily = families[2];
     return fonts;

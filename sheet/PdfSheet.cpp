@@ -119,9 +119,9 @@ private:
             block.Paragraph(QString::fromStdString(s.prompt), fonts_.body);
             AllLanguages(block, s);
         }
-        block.Gap(pages_.Points(6));
+        block.Gap(pages_.Points(5));
         block.Paragraph("Ответ: ______", fonts_.body);
-        block.Gap(pages_.Points(16));
+        block.Gap(pages_.Points(12));
         return block;
     }
 
