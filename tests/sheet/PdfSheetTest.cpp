@@ -109,19 +109,29 @@ int ReportedPages(const std::string& out) {
 
 using PdfSheetTest = tiklar::testing::InFreshDirectory;
 
+// The prose between a task's heading and its first row, as one line.
+std::string TextBeforeRow(const Lines& lines, std::size_t heading, const std::string& row) {
+    std::string text;
+    for (std::size_t line = heading + 1;
+         line < lines.size() && Normalised(lines[line]) != Normalised(row); ++line)
+        text += lines[line] + ' ';
+    return Normalised(text);
+}
+
 // One task on the variant pages: its heading, the text, every listing row
-// exactly as the trainer renders it, the answer line, all on one page.
-void ExpectTask(const std::vector<Lines>& pages, Place heading, const tiklar::TaskState& s) {
+// exactly as the trainer renders it, the answer line, all on one page. The
+// rows are read at the listing's pitch, the prose as laid out for reading.
+void ExpectTask(const std::vector<Lines>& pages, const std::vector<Lines>& prose, Place heading,
+                const tiklar::TaskState& s) {
     const Lines& lines = pages[heading.page];
     const std::string firstRow = s.listing[2][0];
     std::size_t row0 = heading.line + 1;
     while (row0 < lines.size() && Trimmed(lines[row0]) != Trimmed(firstRow))
         ++row0;
     ASSERT_LT(row0, lines.size()) << "the listing is on the page of its heading";
-    std::string text;
-    for (std::size_t line = heading.line + 1; line < row0; ++line)
-        text += lines[line] + ' ';
-    EXPECT_EQ(Normalised(text),
+    const Place proseHeading = Find(prose, heading.page, Normalised(lines[heading.line]));
+    ASSERT_EQ(proseHeading.page, heading.page);
+    EXPECT_EQ(TextBeforeRow(prose[heading.page], proseHeading.line, firstRow),
               Normalised(s.introText + ' ' + s.promptWithLanguage + s.listing[1][0] + "):"));
     // The heading and the rows start at the same left edge.
     const std::string margin(LeadingSpaces(lines[heading.line]), ' ');
@@ -177,12 +187,12 @@ TEST_F(PdfSheetTest, SeededTwoVariantSheetHoldsEveryTaskWholeAndTheKeyTheirAnswe
     for (int variant = 1; variant <= kVariants; ++variant) {
         SCOPED_TRACE(testing::Message() << "variant " << variant);
         // Each variant starts a page: the title, its number, the fill-in line.
-        const Place start = Find(fixed, page, "Вариант " + std::to_string(variant));
-        ASSERT_LT(start.page, fixed.size());
+        const Place start = Find(plain, page, "Вариант " + std::to_string(variant));
+        ASSERT_LT(start.page, plain.size());
         EXPECT_TRUE(variant == 1 || start.page > page) << "a variant starts on a new page";
         ASSERT_EQ(start.line, 1u);
-        EXPECT_EQ(Normalised(fixed[start.page][0]), tiklar::kDefaultSheetTitle);
-        EXPECT_EQ(Normalised(fixed[start.page][2]), "Фамилия, имя ______ Класс ____ Дата ______");
+        EXPECT_EQ(Normalised(plain[start.page][0]), tiklar::kDefaultSheetTitle);
+        EXPECT_EQ(Normalised(plain[start.page][2]), "Фамилия, имя ______ Класс ____ Дата ______");
         page = start.page;
         draw.StartVariant();
         for (int number = 1; number <= kTasks; ++number) {
@@ -190,7 +200,7 @@ TEST_F(PdfSheetTest, SeededTwoVariantSheetHoldsEveryTaskWholeAndTheKeyTheirAnswe
             const tiklar::TaskState& s = draw.NextTask(&trace);
             const Place heading = Find(fixed, page, "Задание " + std::to_string(number));
             ASSERT_LT(heading.page, fixed.size());
-            ExpectTask(fixed, heading, s);
+            ExpectTask(fixed, plain, heading, s);
             page = heading.page;
             answers[variant - 1].push_back(Normalised(s.expectedAnswer));
             explanations[variant - 1].push_back(tiklar::ExplanationText(
