@@ -138,6 +138,9 @@ ParsedSheetOptions Failed(const QString& error) {
 
 // given: the options of the command line, without their values.
 ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
+    // "--pdf" was there only as the value of another option.
+    if (!given.contains("--pdf"))
+        return Failed("Не указан файл PDF: --pdf ФАЙЛ.");
     if (given.contains("-o"))
         return Failed("Параметры \"-o\" и \"--pdf\" нельзя указывать вместе: PDF записывается "
                       "вместо файла заданий.");
