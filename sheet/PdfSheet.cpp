@@ -190,7 +190,9 @@ private:
         block.Gap(pages_.Points(2));
         block.CentredParagraph(options_.title, fonts_.heading);
         block.Gap(pages_.Points(10));
-        QString language = "все пять языков";
+        // The explanations read their conditions from the listing of the sheet's
+        // language; a sheet in all five takes the first, Pascal.
+        QString language = "все пять языков (условия в разборе записаны как на Pascal)";
         if (options_.language) {
             const std::string_view name =
                 kLanguageNames[static_cast<std::size_t>(*options_.language)];
