@@ -10,6 +10,7 @@
 #include "DisplayText.h"
 #include "ListingTable.h"
 #include "NewTask.h"
+#include "ReadableText.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 
@@ -115,8 +116,11 @@ void MainWindow::createControls() {
     lblTask->setMargin(2);
     lblTask->setFont(TaskFont());
     // The system colour for highlighted text, white in the usual colour schemes.
+    // Its text takes a colour that stands out from it: in a dark scheme both the
+    // background and the usual text colour are near-white.
     lblTask->setBackgroundRole(QPalette::HighlightedText);
     lblTask->setAutoFillBackground(true);
+    KeepTextReadable(*lblTask);
 
     lblLPr = PlaceLabel(this, "lblLPr", TwipsRect(72, 3990, 432, 216), "Язык");
 

@@ -11,8 +11,10 @@
 
 #include <vector>
 
+#include "ColourSchemes.h"
 #include "DisplayText.h"
 #include "MainWindow.h"
+#include "ReadableText.h"
 #include "RecordedBoxes.h"
 #include "ScriptedRandom.h"
 #include "TaskExport.h"
@@ -98,6 +100,27 @@ void ChooseLanguageFromTheList(QComboBox* box, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
+// How well the text of a widget stands out from its background.
+double TextContrast(const QWidget& widget) {
+    const QPalette& palette = widget.palette();
+    return tiklar::ContrastRatio(palette.color(widget.foregroundRole()),
+                                 palette.color(widget.backgroundRole()));
+}
+
+// The application's palette for as long as the object lives.
+class SchemeInUse {
+public:
+    explicit SchemeInUse(const QPalette& palette) : previous_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~SchemeInUse() { QApplication::setPalette(previous_); }
+    SchemeInUse(const SchemeInUse&) = delete;
+    SchemeInUse& operator=(const SchemeInUse&) = delete;
+
+private:
+    QPalette previous_;
+};
+
 QString Title(const tiklar::testing::RecordedBoxes::Box& box) {
     return QString::fromStdString(box.title);
 }
@@ -149,6 +172,34 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("Pascal):\n")), qPrintable(shown));
         QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
         QCOMPARE(t.txtAnswer()->text(), QStringLiteral("12"));
+    }
+
+    // The task label keeps the highlighted-text background, in a dark scheme
+    // near-white, so its text must not take the scheme's near-white text colour.
+    void taskStandsOutFromItsBackground_data() {
+        QTest::addColumn<QPalette>("atStart");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light, then dark")
+            << tiklar::testing::LightScheme() << tiklar::testing::DarkScheme();
+        QTest::newRow("dark, then light")
+            << tiklar::testing::DarkScheme() << tiklar::testing::LightScheme();
+    }
+    void taskStandsOutFromItsBackground() {
+        QFETCH(QPalette, atStart);
+        QFETCH(QPalette, switchedTo);
+        SchemeInUse scheme(atStart);
+        Trainer t;
+        t.click("cmdTask");
+        QCOMPARE(t.lblTask()->backgroundRole(), QPalette::HighlightedText);
+        QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
+                 qPrintable(QString::number(TextContrast(*t.lblTask()))));
+
+        QApplication::setPalette(switchedTo);
+        // Qt hands the new palette to the widgets from the event loop.
+        QTRY_COMPARE(t.lblTask()->palette().color(QPalette::HighlightedText),
+                     switchedTo.color(QPalette::HighlightedText));
+        QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
+                 qPrintable(QString::number(TextContrast(*t.lblTask()))));
     }
 
     void openTaskLocksLanguageAndNewTask() {
