@@ -17,7 +17,8 @@ bool AcceptAnswer(const NormalisedAnswer& answer, MessageBoxes& boxes) {
         boxes.Inform(kErrorTitle, QStringLiteral("Не введен ответ"));
         return false;
     case NormalisedAnswer::Kind::NotANumber:
-        boxes.Inform(kErrorTitle, QStringLiteral("Ответ должен быть числом, записанным цифрами, "
+        // Broken where a reader pauses, so that "-3." never wraps onto a line of its own.
+        boxes.Inform(kErrorTitle, QStringLiteral("Ответ должен быть числом, записанным цифрами,\r"
                                                  "например 25 или -3."));
         return false;
     case NormalisedAnswer::Kind::Number:

@@ -9,6 +9,7 @@
 #include "AnswerCheck.h"
 #include "DisplayText.h"
 #include "ListingTable.h"
+#include "NameField.h"
 #include "NewTask.h"
 #include "ReadableText.h"
 #include "TaskExport.h"
@@ -126,6 +127,8 @@ void MainWindow::createControls() {
 
     cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
     cmbLPr->setEditable(true);
+    // The field is narrower than "Алгоритмический".
+    cmbLPr->setLineEdit(new NameField(cmbLPr));
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // The box shows exactly what was typed, with no completion to an entry.
     cmbLPr->setCompleter(nullptr);

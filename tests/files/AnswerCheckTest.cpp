@@ -97,7 +97,7 @@ struct UnreadCase {
     const char* message;
 };
 constexpr const char* kNotANumber =
-    "Ответ должен быть числом, записанным цифрами, например 25 или -3.";
+    "Ответ должен быть числом, записанным цифрами,\rнапример 25 или -3.";
 const UnreadCase kUnread[] = {
     {"", "Не введен ответ"}, {"   ", kNotANumber}, {"семь", kNotANumber},
     {"1e3", kNotANumber},    {"inf", kNotANumber}, {"nan", kNotANumber},

@@ -121,6 +121,18 @@ private:
     QPalette previous_;
 };
 
+// The part of its text that the language box shows: from the character
+// position at the left edge of its field to the one at the right edge. The
+// field settles how far it scrolls when it paints.
+QString ShownText(QComboBox* box) {
+    QLineEdit* field = box->lineEdit();
+    field->repaint();
+    const int middle = field->height() / 2;
+    const int first = field->cursorPositionAt(QPoint(0, middle));
+    const int last = field->cursorPositionAt(QPoint(field->width() - 1, middle));
+    return field->text().mid(first, last - first);
+}
+
 QString Title(const tiklar::testing::RecordedBoxes::Box& box) {
     return QString::fromStdString(box.title);
 }
@@ -200,6 +212,46 @@ private slots:
                      switchedTo.color(QPalette::HighlightedText));
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+    }
+
+    // The field is narrower than "Алгоритмический": it shows the name from its
+    // first letter and cuts it at the end, in Idle and with the task open, and
+    // also after Tab has passed through the box or the name was typed.
+    void chosenLanguageIsShownFromItsFirstLetter_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("fewestShown");
+        QTest::newRow("Pascal") << 0 << 6;
+        QTest::newRow("Алгоритмический") << 1 << 10;
+        QTest::newRow("Basic") << 2 << 5;
+        QTest::newRow("C++") << 3 << 3;
+        QTest::newRow("Python") << 4 << 6;
+    }
+    void chosenLanguageIsShownFromItsFirstLetter() {
+        QFETCH(int, index);
+        QFETCH(int, fewestShown);
+        Trainer t;
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        ChooseLanguageByArrowKeys(t.cmbLPr(), index);
+        const QString name = t.cmbLPr()->itemText(index);
+        auto check = [&](const char* when) {
+            const QString shown = ShownText(t.cmbLPr());
+            QVERIFY2(name.startsWith(shown) && shown.size() >= fewestShown,
+                     qPrintable(QStringLiteral("%1: \"%2\" of \"%3\"").arg(when, shown, name)));
+        };
+        check("chosen");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        check("Tab onwards");
+        t.cmbLPr()->setFocus(Qt::TabFocusReason);
+        check("Tab into the box");
+        // keyClicks takes Latin letters only.
+        for (QChar letter : name)
+            QTest::sendKeyEvent(QTest::Click, t.cmbLPr()->lineEdit(), Qt::Key_unknown,
+                                QString(letter), Qt::NoModifier);
+        QCOMPARE(t.cmbLPr()->currentText(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        check("typed, then Tab onwards");
+        t.click("cmdTask");
+        check("task open");
     }
 
     void openTaskLocksLanguageAndNewTask() {
