@@ -24,6 +24,7 @@ int main(int, char** argv) {
     tiklar::TimeSeededRandom random;
     tiklar::QtMessageBoxes boxes;
     tiklar::MainWindow window(random, boxes);
+    boxes.SetOwner(&window);
     window.show();
     return QApplication::exec();
 }

@@ -97,6 +97,35 @@ private slots:
         QCOMPARE(int(chosen), int(answer));
     }
 
+    // Another window is active while the box is asked for, as when the trainer
+    // was started from a terminal or a menu and has not been clicked yet.
+    void boxOpensCentredOverItsOwner() {
+        QWidget owner;
+        owner.setGeometry(200, 150, 624, 291);
+        owner.show();
+        QWidget other;
+        other.setGeometry(0, 0, 100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        QWidget* parent = nullptr;
+        bool modal = false;
+        QPoint offCentre;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            parent = box.parentWidget();
+            modal = box.isModal();
+            offCentre = box.geometry().center() - owner.geometry().center();
+            box.buttons().constFirst()->click();
+        });
+        tiklar::QtMessageBoxes(&owner).Inform(QStringLiteral("О программе"),
+                                              QStringLiteral("Текст"));
+        QCOMPARE(parent, &owner);
+        QVERIFY(modal);
+        QVERIFY2(offCentre.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    }
+
     // Task texts reach the boxes with "<" in them and lines ended by CR.
     void boxShowsPlainTextWithoutIcon() {
         QString title;
