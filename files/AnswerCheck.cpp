@@ -2,6 +2,7 @@
 
 #include "AnswerNormalisation.h"
 #include "ResultsLog.h"
+#include "WorkingFolder.h"
 
 namespace tiklar {
 
@@ -52,8 +53,10 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
         boxes.Inform(kErrorTitle, QStringLiteral("Результат не сохранён в файл \"") +
                                       QString::fromUtf8(kResultsLogName) +
                                       QStringLiteral("\".\rПрежние записи файла не изменены. "
-                                                     "Проверьте, что в папке программы можно "
-                                                     "создавать файлы и на диске есть место."));
+                                                     "Проверьте, что ") +
+                                      InWorkingFolder() +
+                                      QStringLiteral(" можно создавать файлы и на диске есть "
+                                                     "место."));
     return CheckOutcome::TaskClosed;
 }
 
