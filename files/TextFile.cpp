@@ -2,6 +2,8 @@
 
 #include <QStringEncoder>
 
+#include "CodePageCheck.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -40,7 +42,7 @@ bool CutBack(FileHandle& file, const char* name, off_t size) {
 } // namespace
 
 QByteArray ToWindows1251(const QString& text) {
-    QStringEncoder encoder("windows-1251");
+    QStringEncoder encoder(kFileCodePage);
     return encoder.encode(text);
 }
 
