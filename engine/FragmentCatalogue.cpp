@@ -145,4 +145,9 @@ int EndIndex(const TaskState& s) {
     return s.variant % 2 == 0 ? s.lowBound : s.highBound;
 }
 
+int ExchangePartner(const TaskState& s, int i) {
+    const Operand& partner = FragmentOf(s).partner;
+    return partner.term == Term::EndElement ? EndIndex(s) : i + partner.first;
+}
+
 } // namespace tiklar

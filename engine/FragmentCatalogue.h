@@ -69,6 +69,9 @@ LoopBounds PairLoopBounds(const TaskState& s);
 // Index of the end element of kind 6 variants 0 to 5.
 int EndIndex(const TaskState& s);
 
+// Index of the element that A[i] is exchanged with when the condition holds.
+int ExchangePartner(const TaskState& s, int i);
+
 // Offset from i of the earlier element of the pair: -1 backward, 0 forward.
 inline int EarlierOffset(Form form) {
     return form == Form::Backward ? -1 : 0;

@@ -59,10 +59,6 @@ int Increment(TaskState& s, Form form, int i) {
     }
 }
 
-int PartnerIndex(const TaskState& s, const Operand& partner, int i) {
-    return partner.term == Term::EndElement ? EndIndex(s) : i + partner.first;
-}
-
 // Every variant runs in its own pair form. For kinds 1 to 3 this gives the same
 // result as running all of them backward with i - 1 added by odd variants.
 void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
@@ -73,7 +69,7 @@ void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
         const bool held = Holds(Value(s, f.left, i), f.relation, Value(s, f.right, i));
         if (held) {
             s.c = static_cast<int16_t>(s.c + Increment(s, f.form, i));
-            const int p = PartnerIndex(s, f.partner, i);
+            const int p = ExchangePartner(s, i);
             s.swapTemp = At(s, i);
             At(s, i) = At(s, p);
             At(s, p) = s.swapTemp;
@@ -101,6 +97,8 @@ void RunTwoArray(TaskState& s, const Fragment& f) {
 
 void RunFragment(TaskState& s, FragmentTrace* trace) {
     const Fragment& f = FragmentOf(s);
+    if (trace)
+        trace->Start(s);
     if (f.form == Form::TwoArray)
         RunTwoArray(s, f);
     else

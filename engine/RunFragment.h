@@ -4,12 +4,14 @@
 
 namespace tiklar {
 
-// Told about every step of a single-array fragment, after the step: the loop
-// variable, whether the condition held, and the state with c and A as the step
-// left them. Used to explain a task, never by the trainer's own check.
+// Told the state the fragment starts from, and then about every step of a
+// single-array fragment, after the step: the loop variable, whether the
+// condition held, and the state with c and A as the step left them. Used to
+// explain a task, never by the trainer's own check.
 class FragmentTrace {
 public:
     virtual ~FragmentTrace() = default;
+    virtual void Start(const TaskState& /*s*/) {}
     virtual void Step(const TaskState& s, int i, bool held) = 0;
 };
 

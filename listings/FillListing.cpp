@@ -1,3 +1,4 @@
+#include "FragmentText.h"
 #include "ListingTable.h"
 
 namespace tiklar {
@@ -10,6 +11,12 @@ void FillListing(TaskState& s) {
     RenderBasic(s);
     RenderCpp(s);
     RenderPython(s);
+}
+
+const Notation& NotationOf(std::size_t lang) {
+    static constexpr std::array<const Notation*, kLanguageCount> kNotations{
+        &kPascalNotation, &kAlgorithmicNotation, &kBasicNotation, &kCppNotation, &kPythonNotation};
+    return *kNotations.at(lang);
 }
 
 } // namespace tiklar

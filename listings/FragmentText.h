@@ -22,6 +22,14 @@ struct Notation {
     std::string_view forwardActionGap; // after the minus sign of the forward action-2 row
 };
 
+// Each language's notation, defined beside its renderer.
+extern const Notation kPascalNotation;
+extern const Notation kAlgorithmicNotation;
+extern const Notation kBasicNotation;
+extern const Notation kCppNotation;
+extern const Notation kPythonNotation;
+const Notation& NotationOf(std::size_t lang);
+
 // Each function appends its text to `row`, so that a row is built in its cell
 // without temporaries.
 

@@ -4,10 +4,6 @@
 
 namespace tiklar {
 
-namespace {
-
-constexpr std::size_t kAlgorithmic = 1;
-
 constexpr Notation kAlgorithmicNotation{
     .open = '[',
     .close = ']',
@@ -19,6 +15,10 @@ constexpr Notation kAlgorithmicNotation{
     // Deliberate: the forward action-2 row keeps two spaces after its minus sign.
     .forwardActionGap = "  ",
 };
+
+namespace {
+
+constexpr std::size_t kAlgorithmic = 1;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "нц для i от ";

@@ -4,10 +4,6 @@
 
 namespace tiklar {
 
-namespace {
-
-constexpr std::size_t kBasic = 2;
-
 constexpr Notation kBasicNotation{
     .open = '(',
     .close = ')',
@@ -18,6 +14,10 @@ constexpr Notation kBasicNotation{
     .ifClose = " THEN",
     .forwardActionGap = " ",
 };
+
+namespace {
+
+constexpr std::size_t kBasic = 2;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "FOR i = ";

@@ -4,10 +4,6 @@
 
 namespace tiklar {
 
-namespace {
-
-constexpr std::size_t kCpp = 3;
-
 constexpr Notation kCppNotation{
     .open = '[',
     .close = ']',
@@ -18,6 +14,10 @@ constexpr Notation kCppNotation{
     .ifClose = ") {",
     .forwardActionGap = " ",
 };
+
+namespace {
+
+constexpr std::size_t kCpp = 3;
 
 constexpr std::string_view kIncrement = "c++;";
 

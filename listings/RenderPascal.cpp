@@ -4,10 +4,6 @@
 
 namespace tiklar {
 
-namespace {
-
-constexpr std::size_t kPascal = 0;
-
 constexpr Notation kPascalNotation{
     .open = '[',
     .close = ']',
@@ -19,6 +15,10 @@ constexpr Notation kPascalNotation{
     // Deliberate: the forward action-2 row keeps two spaces after its minus sign.
     .forwardActionGap = "  ",
 };
+
+namespace {
+
+constexpr std::size_t kPascal = 0;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "for i:= ";

@@ -4,10 +4,6 @@
 
 namespace tiklar {
 
-namespace {
-
-constexpr std::size_t kPython = 4;
-
 constexpr Notation kPythonNotation{
     .open = '[',
     .close = ']',
@@ -18,6 +14,10 @@ constexpr Notation kPythonNotation{
     .ifClose = ":",
     .forwardActionGap = " ",
 };
+
+namespace {
+
+constexpr std::size_t kPython = 4;
 
 // range stops one past the last index the loop visits.
 void LoopHeader(std::string& row, int first, int last) {

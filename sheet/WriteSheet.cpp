@@ -50,9 +50,8 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
     s.langIndex = static_cast<uint8_t>(options.language.value_or(0));
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
     SheetRandom random(seed);
-    KeyTrace trace;
+    ExplanationTrace trace;
     for (int number = 1; number <= options.taskCount; ++number) {
-        trace.Clear();
         NewTask(s, random, key ? &trace : nullptr);
         if (!sheet.Append(ComposeTaskEntry(s, form, options.withAnswers)))
             return sheet.errorText();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ExplanationText.h"
 #include "NewTask.h"
 #include "SheetFiles.h"
 #include "SheetRandom.h"
@@ -106,10 +107,10 @@ TEST_F(WriteSheetTest, SameSeedDrawsTheSameSheetAndKeyAgain) {
     EXPECT_TRUE(SheetIn("other", options, 8) != first) << "another seed should draw another sheet";
 }
 
-// The answer of a key entry and the trace lines that follow it.
+// The answer line of a key entry and the explanation that follows it.
 struct KeyEntry {
     std::string answerLine;
-    std::vector<std::string> trace;
+    std::vector<std::string> explanation;
 };
 
 std::vector<KeyEntry> KeyEntries(const std::vector<std::string>& lines) {
@@ -117,20 +118,29 @@ std::vector<KeyEntry> KeyEntries(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (line.rfind("Задание ", 0) == 0)
             entries.push_back({line, {}});
-        else if (!entries.empty() && !line.empty())
-            entries.back().trace.push_back(line);
+        else if (!entries.empty())
+            entries.back().explanation.push_back(line);
     }
+    for (KeyEntry& entry : entries)
+        while (!entry.explanation.empty() && entry.explanation.back().empty())
+            entry.explanation.pop_back();
     return entries;
 }
 
-std::string CAfterStep(const std::string& traceLine) {
-    const std::size_t from = traceLine.find(", c = ") + 6;
-    return traceLine.substr(from, traceLine.find(", A = ") - from);
+// The explanation the trainer's «Разбор» gives, one line per element.
+std::vector<std::string> ShownExplanation(const tiklar::Explanation& e) {
+    std::vector<std::string> lines;
+    const std::string text = ExplanationText(e, tiklar::ExplanationForm::Full);
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos;
+         from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
 }
 
-TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndATraceEndingThere) {
+TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndItsExplanation) {
     constexpr int kTasks = 300;
-    const QByteArray sheet = SheetIn("run", Options(kTasks, std::nullopt, true, "key.txt"), 19);
+    constexpr uint64_t kSeed = 19;
+    const QByteArray sheet = SheetIn("run", Options(kTasks, 2, true, "key.txt"), kSeed);
     std::vector<std::string> answerLines;
     for (const std::string& line : tiklar::testing::Lines1251(sheet))
         if (line.rfind("Ответ: ", 0) == 0)
@@ -140,21 +150,23 @@ TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndATraceEndingThe
     ASSERT_EQ(answerLines.size(), std::size_t{kTasks});
     ASSERT_EQ(key.size(), std::size_t{kTasks});
 
-    int twoArrayTasks = 0;
+    // The same seed drawn again, task by task, as the trainer would explain it.
+    tiklar::SheetRandom random(kSeed);
+    tiklar::TaskState s;
+    s.langIndex = 2;
     for (std::size_t n = 0; n < key.size(); ++n) {
         SCOPED_TRACE("task " + std::to_string(n + 1));
+        tiklar::ExplanationTrace trace;
+        tiklar::NewTask(s, random, &trace);
+        const std::optional<tiklar::Explanation> e = trace.Explain(s, s.langIndex);
+        ASSERT_TRUE(e);
         EXPECT_EQ(key[n].answerLine, "Задание " + std::to_string(n + 1) + ". " + answerLines[n]);
-        ASSERT_FALSE(key[n].trace.empty());
-        if (key[n].trace.front().rfind("Элементов B меньше 0: ", 0) == 0) {
-            ++twoArrayTasks;
-            continue;
-        }
-        EXPECT_GE(key[n].trace.size(), 8u);
-        EXPECT_LE(key[n].trace.size(), 9u) << "a trace holds the steps of its own task only";
-        const std::string answer = answerLines[n].substr(answerLines[n].find_last_of(' ') + 1);
-        EXPECT_EQ(CAfterStep(key[n].trace.back()), answer) << key[n].trace.back();
+        EXPECT_EQ(key[n].explanation, ShownExplanation(*e));
+        ASSERT_FALSE(key[n].explanation.empty());
+        EXPECT_EQ(key[n].explanation.back(),
+                  "Итог: c = " + std::to_string(s.c) +
+                      ", правильный ответ:" + answerLines[n].substr(answerLines[n].find(':') + 1));
     }
-    EXPECT_GT(twoArrayTasks, 0) << "the draw of this seed should hold two-array tasks";
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RunFragment.h"
+#include "TaskState.h"
+
+namespace tiklar {
+
+// The step-by-step explanation of one task («Разбор»): data built from the
+// listing the task showed and from a trace of the very run that gave
+// expectedAnswer. The window, the answer key, the PDF key and the web page
+// only lay it out. Texts are UTF-8.
+
+// One pass of the loop of a single-array fragment.
+struct ExplainedPass {
+    int i = 0;
+    std::string values; // the condition with the operands' values: "6 > 5", "(7 - (-2)) < m"
+    bool held = false;
+    int cBefore = 0;
+    int cAfter = 0;
+    // A[i] and its exchange partner, when the condition held; -1 otherwise.
+    int exchangedFirst = -1;
+    int exchangedSecond = -1;
+    std::vector<int> a; // A[lowBound..highBound] as the pass left it
+
+    bool Exchanged(int index) const { return index == exchangedFirst || index == exchangedSecond; }
+};
+
+// The two loops of a two-array fragment, summed up instead of 20 to 100 passes.
+struct ExplainedTwoArray {
+    std::string fill;       // the fill row as the listing writes it: "A[i]:= i * i"
+    std::string difference; // "B[i]:= A[i] - 15"
+    int count = 0;          // both loops run i from 1 to count
+    int firstA = 0;         // A[1]
+    int lastA = 0;          // A[count]
+    int firstB = 0;
+    int lastB = 0;
+    std::vector<std::pair<int, int>> heldRanges; // runs of i where the sign test held
+    int heldCount = 0;
+};
+
+struct Explanation {
+    std::size_t lang = 0;
+    std::string languageName;
+    char open = '['; // how the language writes an index of A: A[1] or A(1)
+    char close = ']';
+    std::vector<std::string> listing; // rows 2 to rowCount, indents kept
+    int startC = 0;
+    std::optional<int> m; // where the fragment has a row that sets m
+    int lowBound = 0;     // the index range of A shown below
+    int highBound = 0;
+    std::vector<int> startA;
+    // The condition as the listing's condition row writes it: "A[i - 1] > A[i]",
+    // "B(i) < 0".
+    std::string condition;
+    std::vector<ExplainedPass> passes;         // single-array fragments
+    std::optional<ExplainedTwoArray> twoArray; // two-array fragments
+    int finalC = 0;
+    std::string expectedAnswer;
+};
+
+// Records a fragment's run for its explanation. Hand it to NewTask (or to
+// RunFragment after FillListing), then call Explain on the state the run left.
+class ExplanationTrace final : public FragmentTrace {
+public:
+    void Start(const TaskState& s) override;
+    void Step(const TaskState& s, int i, bool held) override;
+
+    // The explanation of the run, in language lang; nullopt (and an assertion in
+    // a debug build) when the listing has no row the condition can be read from.
+    std::optional<Explanation> Explain(const TaskState& s, std::size_t lang) const;
+
+private:
+    bool twoArray_ = false;
+    int startC_ = 0;
+    std::vector<int> startA_;
+    // c and A[lowBound..highBound] as each pass left them.
+    struct Pass {
+        int i;
+        bool held;
+        int c;
+        std::vector<int> a;
+    };
+    std::vector<Pass> passes_;
+};
+
+} // namespace tiklar

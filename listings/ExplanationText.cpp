@@ -1,0 +1,220 @@
+#include "ExplanationText.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "FragmentText.h"
+
+namespace tiklar {
+
+namespace {
+
+std::string Num(int value) {
+    std::string text;
+    AppendNum(text, value);
+    return text;
+}
+
+// Characters a monospace font shows for a UTF-8 text.
+std::size_t Width(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char ch) { return (ch & 0xC0) != 0x80; }));
+}
+
+// Ends a line; cells padded for the columns leave no spaces at its end.
+void EndLine(std::string& out) {
+    out.erase(out.find_last_not_of(' ') + 1);
+    out += '\n';
+}
+
+void PadRight(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    out.append(width - std::min(width, Width(text)), ' ');
+}
+
+void PadLeft(std::string& out, std::string_view text, std::size_t width) {
+    out.append(width - std::min(width, Width(text)), ' ');
+    out += text;
+}
+
+// "A[2]" or "A(2)", as the task's language writes an element.
+std::string Element(const Explanation& e, char array, std::string_view index) {
+    std::string text(1, array);
+    text += e.open;
+    text += index;
+    text += e.close;
+    return text;
+}
+
+// Cells of A: each value right-aligned to the widest index or value, then a
+// mark column that holds '*' for an exchanged element.
+class ArrayColumns {
+public:
+    explicit ArrayColumns(const Explanation& e) : e_(e) {
+        for (int index = e.lowBound; index <= e.highBound; ++index)
+            width_ = std::max(width_, Num(index).size());
+        for (int value : e.startA)
+            width_ = std::max(width_, Num(value).size());
+    }
+
+    void Indices(std::string& out) const {
+        for (int index = e_.lowBound; index <= e_.highBound; ++index)
+            Cell(out, index, false);
+    }
+
+    void Values(std::string& out, const std::vector<int>& a, const ExplainedPass* pass) const {
+        for (std::size_t n = 0; n < a.size(); ++n)
+            Cell(out, a[n], pass && pass->Exchanged(e_.lowBound + static_cast<int>(n)));
+    }
+
+private:
+    void Cell(std::string& out, int value, bool marked) const {
+        out += ' ';
+        PadLeft(out, Num(value), width_);
+        out += marked ? '*' : ' ';
+    }
+
+    const Explanation& e_;
+    std::size_t width_ = 1;
+};
+
+void Listing(std::string& out, const Explanation& e) {
+    out += "Программа на языке " + e.languageName + ":\n";
+    for (const std::string& row : e.listing)
+        out += row + '\n';
+    out += '\n';
+}
+
+void StartValues(std::string& out, const Explanation& e, const ArrayColumns& columns) {
+    out += "Начальные значения: c = " + Num(e.startC);
+    if (e.m)
+        out += ", m = " + Num(*e.m);
+    out += '\n';
+    PadLeft(out, "i:", 5);
+    columns.Indices(out);
+    EndLine(out);
+    PadLeft(out, Element(e, 'A', "i") + ':', 5);
+    columns.Values(out, e.startA, nullptr);
+    EndLine(out);
+    out += '\n';
+}
+
+std::string ConditionCell(const ExplainedPass& pass) {
+    return pass.values + (pass.held ? ": да" : ": нет");
+}
+
+std::string CCell(const ExplainedPass& pass) {
+    std::string text = "c = " + Num(pass.cBefore);
+    if (!pass.held)
+        return text;
+    const int added = pass.cAfter - pass.cBefore;
+    text += " + ";
+    text += added < 0 ? "(" + Num(added) + ")" : Num(added);
+    return text + " = " + Num(pass.cAfter);
+}
+
+std::string ExchangeCell(const Explanation& e, const ExplainedPass& pass) {
+    if (!pass.held)
+        return "";
+    return Element(e, 'A', Num(pass.exchangedFirst)) + " и " +
+           Element(e, 'A', Num(pass.exchangedSecond));
+}
+
+void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
+            ExplanationForm form) {
+    const bool withExchange = form == ExplanationForm::Full;
+    std::size_t iWidth = 1;
+    std::size_t conditionWidth = Width(e.condition);
+    std::size_t cWidth = 1;
+    std::size_t exchangeWidth = Width("обмен");
+    for (const ExplainedPass& pass : e.passes) {
+        iWidth = std::max(iWidth, Num(pass.i).size());
+        conditionWidth = std::max(conditionWidth, Width(ConditionCell(pass)));
+        cWidth = std::max(cWidth, Width(CCell(pass)));
+        exchangeWidth = std::max(exchangeWidth, Width(ExchangeCell(e, pass)));
+    }
+    out += "Проходы цикла (звёздочкой отмечены элементы, которые поменялись местами):\n";
+    const auto head = [&](std::string_view i, std::string_view condition, std::string_view c,
+                          std::string_view exchange) {
+        PadLeft(out, i, iWidth);
+        out += "  ";
+        PadRight(out, condition, conditionWidth);
+        out += "  ";
+        PadRight(out, c, cWidth);
+        out += ' ';
+        if (withExchange) {
+            out += ' ';
+            PadRight(out, exchange, exchangeWidth);
+            out += ' ';
+        }
+    };
+    head("", "", "", "");
+    out += "A после прохода";
+    EndLine(out);
+    head("i", e.condition, "", withExchange ? "обмен" : "");
+    columns.Indices(out);
+    EndLine(out);
+    for (const ExplainedPass& pass : e.passes) {
+        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeCell(e, pass));
+        columns.Values(out, pass.a, &pass);
+        EndLine(out);
+    }
+    out += '\n';
+}
+
+std::string Ranges(const ExplainedTwoArray& two) {
+    std::string text;
+    for (const auto& [from, to] : two.heldRanges) {
+        if (!text.empty())
+            text += ", ";
+        text += Num(from);
+        if (to != from)
+            text += ".." + Num(to);
+    }
+    return text;
+}
+
+void TwoArray(std::string& out, const Explanation& e, const ExplainedTwoArray& two) {
+    const std::string last = Num(two.count);
+    out += "Начальное значение: c = " + Num(e.startC) + "\n\n";
+    out += "Первый цикл, i от 1 до " + last + ": " + two.fill + '\n';
+    out += "  " + Element(e, 'A', "1") + " = " + Num(two.firstA) + ", ..., " +
+           Element(e, 'A', last) + " = " + Num(two.lastA) + '\n';
+    out += "Второй цикл, i от 1 до " + last + ": " + two.difference + ", условие " + e.condition +
+           '\n';
+    out += "  " + Element(e, 'B', "1") + " = " + Num(two.firstB) + ", ..., " +
+           Element(e, 'B', last) + " = " + Num(two.lastB) + '\n';
+    if (two.heldCount == 0)
+        out += "Условие " + e.condition + " не выполнено ни при одном i.\n";
+    else
+        out += "Условие " + e.condition + " выполнено при i = " + Ranges(two) +
+               ", таких i: " + Num(two.heldCount) + ".\n";
+    out += "c = " + Num(e.startC) + " + " + Num(two.heldCount) + " = " + Num(e.finalC) + "\n\n";
+}
+
+void Result(std::string& out, const Explanation& e, const CheckedAnswer* answer) {
+    out += "Итог: c = " + Num(e.finalC) + ", правильный ответ: " + e.expectedAnswer + '\n';
+    if (answer)
+        out += "Ваш ответ: " + answer->userAnswer +
+               (answer->right ? ", ответ правильный\n" : ", ответ неправильный\n");
+}
+
+} // namespace
+
+std::string ExplanationText(const Explanation& e, ExplanationForm form,
+                            const CheckedAnswer* answer) {
+    std::string out;
+    if (form == ExplanationForm::Full)
+        Listing(out, e);
+    if (e.twoArray) {
+        TwoArray(out, e, *e.twoArray);
+    } else {
+        const ArrayColumns columns(e);
+        StartValues(out, e, columns);
+        Passes(out, e, columns, form);
+    }
+    Result(out, e, answer);
+    return out;
+}
+
+} // namespace tiklar
