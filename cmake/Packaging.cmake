@@ -38,7 +38,8 @@ if(TIKLAR_RPMBUILD)
   set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
   # Directories that belong to the system's own packages, not to ours.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-      /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/icons/hicolor)
+      /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
+      /usr/share/icons /usr/share/icons/hicolor)
   foreach(size 16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable)
     list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
          /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
