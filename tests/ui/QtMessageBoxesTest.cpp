@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -6,6 +9,7 @@
 
 #include <functional>
 
+#include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
 
 using tiklar::BoxAnswer;
@@ -124,6 +128,30 @@ private slots:
         QVERIFY(modal);
         QVERIFY2(offCentre.manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    }
+
+    // The box wraps a line that is too wide for it wherever it must; the
+    // message for an answer that is not a number is broken where a reader
+    // pauses instead, so that no line of it wraps.
+    void notANumberMessageIsShownInItsOwnLines() {
+        QStringList lines;
+        QStringList tooWide;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            lines = label->text().split(u'\n');
+            for (const QString& line : lines)
+                if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                    tooWide << line;
+            box.buttons().constFirst()->click();
+        });
+        tiklar::TaskState task;
+        tiklar::QtMessageBoxes boxes;
+        tiklar::CheckAnswer(task, QStringLiteral("семь"), boxes, QLocale(QLocale::Russian),
+                            QDateTime::currentDateTime());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().endsWith(QStringLiteral("например 25 или -3.")),
+                 qPrintable(lines.last()));
+        QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
     }
 
     // Task texts reach the boxes with "<" in them and lines ended by CR.
