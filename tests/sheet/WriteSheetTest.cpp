@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ExplanationText.h"
 #include "NewTask.h"
 #include "SheetFiles.h"
@@ -167,6 +170,153 @@ TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndItsExplanation)
                   "Итог: c = " + std::to_string(s.c) +
                       ", правильный ответ:" + answerLines[n].substr(answerLines[n].find(':') + 1));
     }
+}
+
+// The files of a run into a sheet and a key that both hold earlier bytes.
+struct SheetAndKey {
+    QByteArray sheet;
+    QByteArray key;
+    bool operator==(const SheetAndKey&) const = default;
+};
+
+const SheetAndKey kEarlier = {"Earlier sheet\r\n\r\n", "Earlier key\r\n"};
+
+void WriteFiles(const SheetAndKey& files) {
+    QFile sheet("sheet.txt");
+    QFile key("key.txt");
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly) && key.open(QIODevice::WriteOnly));
+    sheet.write(files.sheet);
+    key.write(files.key);
+}
+
+SheetAndKey ReadFiles() {
+    return {tiklar::testing::ReadBytes("sheet.txt"), tiklar::testing::ReadBytes("key.txt")};
+}
+
+std::string Describe(const SheetAndKey& files, const SheetAndKey& earlier) {
+    auto one = [](const QByteArray& bytes, const QByteArray& old) {
+        return bytes == old ? std::string("old") : std::to_string(bytes.size()) + " bytes";
+    };
+    return "sheet " + one(files.sheet, earlier.sheet) + ", key " + one(files.key, earlier.key);
+}
+
+std::string Leftovers() {
+    return QDir().entryList({"~*"}, QDir::Files | QDir::Hidden).join(", ").toStdString();
+}
+
+const tiklar::ReplacementStep kSteps[] = {
+    tiklar::ReplacementStep::TempOpened,     tiklar::ReplacementStep::OldBlockCopied,
+    tiklar::ReplacementStep::OldBytesCopied, tiklar::ReplacementStep::NewBytesWritten,
+    tiklar::ReplacementStep::FlushedToDisk,  tiklar::ReplacementStep::Replaced,
+};
+
+SheetOptions SheetToTheKey() {
+    SheetOptions options = Options(0, std::nullopt, true, "key.txt");
+    options.sheetPath = "sheet.txt";
+    return options;
+}
+
+class SheetWithKeyTest : public WriteSheetTest {
+protected:
+    // What a whole run adds to the earlier files, and how long it took.
+    void RunWhole(int taskCount) {
+        options.taskCount = taskCount;
+        EnterSubdirectory(QString("whole run of %1").arg(taskCount));
+        WriteFiles(kEarlier);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "");
+        wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+        updated = ReadFiles();
+    }
+
+    // A stop at any moment leaves each file old or wholly new, and a stop
+    // between the two replacements leaves the key new and the sheet old.
+    void ExpectWholeFiles(const std::string& context) {
+        const SheetAndKey files = ReadFiles();
+        const bool sheetNew = files.sheet == updated.sheet;
+        const bool keyNew = files.key == updated.key;
+        EXPECT_TRUE((sheetNew || files.sheet == kEarlier.sheet) &&
+                    (keyNew || files.key == kEarlier.key))
+            << context << ": " << Describe(files, kEarlier);
+        EXPECT_FALSE(sheetNew && !keyNew) << context << ": the sheet is new but the key is not";
+    }
+
+    static constexpr uint64_t kSeed = 31;
+    SheetOptions options = SheetToTheKey();
+    SheetAndKey updated;
+    std::chrono::microseconds wholeRun{};
+};
+
+TEST_F(SheetWithKeyTest, RunStoppedAtAnyStepOfEitherFileLeavesTheSheetWithTheKeyOrBothAsBefore) {
+    constexpr int kKilled = 42;
+    RunWhole(300);
+    for (const char* stopFile : {"sheet.txt", "key.txt"})
+        for (const tiklar::ReplacementStep stop : kSteps) {
+            const std::string context =
+                std::string(stopFile) + ", step " + std::to_string(static_cast<int>(stop));
+            const bool replaced = stop == tiklar::ReplacementStep::Replaced;
+            const tiklar::SheetHook failAt = [&](const QString& path,
+                                                 tiklar::ReplacementStep step) {
+                return !(path == stopFile && step == stop);
+            };
+            EnterSubdirectory(QString::fromStdString("failed at " + context));
+            WriteFiles(kEarlier);
+            const QString error = tiklar::WriteSheet(options, kSeed, failAt);
+            EXPECT_EQ(error.isEmpty(), replaced) << context << ": " << error.toStdString();
+            EXPECT_TRUE(ReadFiles() == (replaced ? updated : kEarlier))
+                << context << ", failed step: " << Describe(ReadFiles(), kEarlier);
+            EXPECT_EQ(Leftovers(), "") << context << ", failed step";
+
+            // Killed there: only after the key's replacement is it new alone.
+            EnterSubdirectory(QString::fromStdString("killed at " + context));
+            WriteFiles(kEarlier);
+            const int code = tiklar::testing::RunInChild([&] {
+                tiklar::WriteSheet(options, kSeed,
+                                   [&](const QString& path, tiklar::ReplacementStep step) {
+                                       if (path == stopFile && step == stop)
+                                           ::_exit(kKilled);
+                                       return true;
+                                   });
+                return 0;
+            });
+            ASSERT_EQ(code, kKilled) << context << ": the step was never reached";
+            const bool keyAlone = replaced && std::string(stopFile) == "key.txt";
+            const SheetAndKey expected = !replaced  ? kEarlier
+                                         : keyAlone ? SheetAndKey{kEarlier.sheet, updated.key}
+                                                    : updated;
+            EXPECT_TRUE(ReadFiles() == expected)
+                << context << ", killed: " << Describe(ReadFiles(), kEarlier);
+            ExpectWholeFiles(context + ", killed");
+            // The next run is not hindered by what the killed one left behind.
+            EXPECT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "") << context;
+            EXPECT_EQ(Leftovers(), "") << context << ", next run";
+        }
+}
+
+// SIGKILL at a random moment of a run; each kill that leaves a temporary file
+// behind has landed while the new content was being written.
+TEST_F(SheetWithKeyTest, KillFromOutsideDuringALargeRunLeavesTheSheetWithTheKeyOrBothAsBefore) {
+    RunWhole(3000);
+    std::mt19937 delays(11);
+    std::uniform_int_distribution<long> microseconds(0, wholeRun.count());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    int killedInsideAWrite = 0;
+    for (int attempt = 0; killedInsideAWrite < 3 && std::chrono::steady_clock::now() < deadline;
+         ++attempt) {
+        const std::string context = "kill " + std::to_string(attempt + 1);
+        EnterSubdirectory(QString::fromStdString(context));
+        WriteFiles(kEarlier);
+        const pid_t child = tiklar::testing::StartChild(
+            [&] { return tiklar::WriteSheet(options, kSeed).isEmpty() ? 0 : 1; });
+        ASSERT_GT(child, 0);
+        if (!tiklar::testing::KillAfter(child, std::chrono::microseconds(microseconds(delays))))
+            continue; // the run ended first
+        if (!Leftovers().empty())
+            ++killedInsideAWrite;
+        ExpectWholeFiles(context);
+    }
+    EXPECT_GT(killedInsideAWrite, 0) << "no kill landed inside a write";
 }
 
 } // namespace
