@@ -13,6 +13,7 @@ tiklar_packages=(
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
   poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
+  lintian desktop-file-utils appstream   # the distribution's checks of the package
 )
 
 tiklar_install_missing() {
