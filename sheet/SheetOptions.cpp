@@ -90,6 +90,11 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
     if (option == "--title") {
         if (value.trimmed().isEmpty())
             return "Заголовок после " + Quoted(option) + " не может быть пустым.";
+        // Above every variant, a few lines at most, so that the tasks still have the page.
+        if (value.size() > kSheetMaxTitle)
+            return QString("Заголовок может быть не длиннее %1 знаков, а в нём %2.")
+                .arg(kSheetMaxTitle)
+                .arg(value.size());
         options.title = value;
         return {};
     }
@@ -237,7 +242,7 @@ Windows-1251, строки заканчиваются парой CR LF.
   --variants V  сколько вариантов по N заданий, от 1 до 1000 (по умолчанию 1);
                 в одном варианте фрагменты программ не повторяются
   --title ТЕКСТ
-                заголовок каждого варианта; по умолчанию
+                заголовок каждого варианта, до 200 знаков; по умолчанию
                 «ЕГЭ по информатике. Обработка массива»
   --key         с --pdf без имени файла: после вариантов напечатать ключ —
                 таблицу ответов (вариант × задание), разбор каждого задания по

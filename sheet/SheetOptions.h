@@ -12,6 +12,7 @@ namespace tiklar {
 
 inline constexpr int kSheetMaxTasks = 100000;
 inline constexpr int kSheetMaxVariants = 1000;
+inline constexpr int kSheetMaxTitle = 200; // characters of --title
 
 // The heading of every variant of a PDF sheet unless --title gives another.
 inline constexpr const char* kDefaultSheetTitle = "ЕГЭ по информатике. Обработка массива";
