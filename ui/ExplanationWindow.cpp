@@ -1,10 +1,13 @@
 #include "ExplanationWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -30,8 +33,6 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer) : QWidget(trainer, Qt::Wi
     txtExplanation = new QPlainTextEdit(this);
     txtExplanation->setObjectName(QStringLiteral("txtExplanation"));
     txtExplanation->setReadOnly(true);
-    txtExplanation->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                            Qt::TextSelectableByKeyboard);
     // Wide tables scroll sideways instead of breaking their rows.
     txtExplanation->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtExplanation->setFont(MonospaceFont());
@@ -62,21 +63,24 @@ void ExplanationWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 // Large enough for the whole text where the screen allows, measured in the
-// text's font so that the window grows with the scaling of the screen. Called
-// only when the window opens: while it is open it keeps the size the user gave it.
+// text's own font and layout so that the window grows with the scaling of the
+// screen. Called only when the window opens: while it is open it keeps the
+// size the user gave it.
 void ExplanationWindow::fitToText() {
-    const QFontMetrics metrics(txtExplanation->font());
-    const QStringList lines = txtExplanation->toPlainText().split(QLatin1Char('\n'));
-    int widest = 0;
-    for (const QString& line : lines)
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int margins =
-        2 * (txtExplanation->frameWidth() +
-             static_cast<int>(std::ceil(txtExplanation->document()->documentMargin())));
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const QSize wanted(widest + margins + scrollBar + metrics.averageCharWidth(),
-                       metrics.lineSpacing() * static_cast<int>(lines.size()) + margins +
-                           scrollBar);
+    const QFontMetricsF metrics(txtExplanation->font());
+    const QTextDocument& document = *txtExplanation->document();
+    qreal width = 0;
+    qreal height = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        width = std::max(width, metrics.horizontalAdvance(block.text()));
+        height += document.documentLayout()->blockBoundingRect(block).height();
+    }
+    // Room for the frame, the margins and the scroll bars should the screen be
+    // too small, and one character to spare after the longest line.
+    const qreal around = 2 * (txtExplanation->frameWidth() + document.documentMargin()) +
+                         txtExplanation->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted(static_cast<int>(std::ceil(width + around + metrics.averageCharWidth())),
+                       static_cast<int>(std::ceil(height + around)));
     const QRect screen =
         (parentWidget() ? parentWidget()->screen() : this->screen())->availableGeometry();
     resize(wanted.boundedTo(QSize(screen.width() * 9 / 10, screen.height() * 8 / 10)));

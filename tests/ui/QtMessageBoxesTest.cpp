@@ -2,31 +2,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 #include "QtMessageBoxes.h"
+#include "WhenTheBoxOpens.h"
 
 using tiklar::BoxAnswer;
 using tiklar::BoxButtons;
+using tiklar::testing::WhenTheBoxOpens;
 
 Q_DECLARE_METATYPE(BoxButtons)
 Q_DECLARE_METATYPE(BoxAnswer)
 
 namespace {
-
-// Runs handle on the message box once it is open; the box is modal, so the
-// test can only reach it from the event loop that the box runs.
-void WhenTheBoxOpens(std::function<void(QMessageBox&)> handle) {
-    QTimer::singleShot(10, [handle] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            handle(*box);
-            return;
-        }
-        WhenTheBoxOpens(handle);
-    });
-}
 
 QString Captions(const QMessageBox& box) {
     QStringList captions;
