@@ -379,14 +379,15 @@ private slots:
         QString title;
         QString text;
         QStringList captions;
+        bool focusInTheBox = true;
         tiklar::testing::WhenTheBoxOpens([&](QMessageBox& box) {
             title = box.windowTitle();
             text = box.text();
             for (QAbstractButton* button : box.buttons())
                 captions << button->text();
             if (press == QLatin1String("Enter") || press == QLatin1String("Escape")) {
-                QTest::keyClick(QApplication::focusWidget(),
-                                press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(
+                    box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
                 return;
             }
             for (QAbstractButton* button : box.buttons())
@@ -396,6 +397,7 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdAnswer")),
                           Qt::LeftButton);
 
+        QVERIFY2(focusInTheBox, "the key went to the box, not to its focused button");
         QCOMPARE(title, QStringLiteral("Проверка ответа"));
         QCOMPARE(text, QStringLiteral("Вы ответили неправильно, правильный ответ: ") +
                            QString::fromStdString(window.task().expectedAnswer));

@@ -84,9 +84,7 @@ private slots:
                 return;
             }
             if (press == QLatin1String(kEnter)) {
-                QWidget* focus = QApplication::focusWidget();
-                focusInTheBox = focus && focus->window() == &box;
-                QTest::keyClick(focusInTheBox ? focus : &box, Qt::Key_Return);
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(box, Qt::Key_Return);
                 return;
             }
             if (press == QLatin1String(kClose)) {
