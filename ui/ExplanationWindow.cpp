@@ -35,9 +35,9 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer) : QWidget(trainer, Qt::Wi
     txtExplanation->setReadOnly(true);
     // Wide tables scroll sideways instead of breaking their rows.
     txtExplanation->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The window would inherit the trainer's narrowed font. No colours are set:
+    // the palette's Base and Text follow light and dark themes.
     txtExplanation->setFont(MonospaceFont());
-    // The window's own font is the trainer's narrowed one; the explanation
-    // keeps the palette's Base and Text, so it follows light and dark themes.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(txtExplanation);
