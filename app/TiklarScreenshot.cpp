@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     ExplainingBoxes explainingBoxes;
     tiklar::MainWindow window(
         random, explanation ? static_cast<tiklar::MessageBoxes&>(explainingBoxes) : shownBoxes);
+    shownBoxes.SetOwner(&window);
     window.show();
     window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->click();
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CodePageCheck.h"
 #include "ExplanationWindow.h"
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
@@ -33,9 +34,12 @@ int ShowWindowOnce() {
     char name[] = "bench_window";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    tiklar::TimeSeededRandom random;
     tiklar::QtMessageBoxes boxes;
+    if (!tiklar::CodePageAvailable(boxes))
+        return 1;
+    tiklar::TimeSeededRandom random;
     tiklar::MainWindow window(random, boxes);
+    boxes.SetOwner(&window);
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QApplication::processEvents();

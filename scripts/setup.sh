@@ -12,6 +12,7 @@ tiklar_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
+  lintian desktop-file-utils appstream   # the distribution's checks of the package
 )
 
 tiklar_install_missing() {

@@ -1,6 +1,5 @@
 #include "QtMessageBoxes.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,7 +62,7 @@ QAbstractButton* AddExplainButton(QMessageBox& box) {
 } // namespace
 
 BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(owner_);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
