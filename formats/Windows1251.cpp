@@ -1,6 +1,7 @@
 #include "Windows1251.h"
 
 #include <array>
+#include <utility>
 
 #include "Utf8.h"
 
@@ -19,6 +20,32 @@ constexpr std::array<char16_t, 64> kUpperHalf{
     0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
+// Characters that are never shown (joiners, direction marks, variation
+// selectors and the like) are left out, as the desktop's encoder does.
+constexpr std::array<std::pair<char32_t, char32_t>, 16> kIgnorable{{{0x034F, 0x034F},
+                                                                    {0x061C, 0x061C},
+                                                                    {0x115F, 0x1160},
+                                                                    {0x17B4, 0x17B5},
+                                                                    {0x180B, 0x180F},
+                                                                    {0x200B, 0x200F},
+                                                                    {0x202A, 0x202E},
+                                                                    {0x2060, 0x206F},
+                                                                    {0x3164, 0x3164},
+                                                                    {0xFE00, 0xFE0F},
+                                                                    {0xFEFF, 0xFEFF},
+                                                                    {0xFFA0, 0xFFA0},
+                                                                    {0xFFF0, 0xFFF8},
+                                                                    {0x1BCA0, 0x1BCA3},
+                                                                    {0x1D173, 0x1D17A},
+                                                                    {0xE0000, 0xE0FFF}}};
+
+bool Ignorable(char32_t point) {
+    for (const auto& [first, last] : kIgnorable)
+        if (point >= first && point <= last)
+            return true;
+    return false;
+}
+
 char Encoded(char32_t point) {
     if (point < 0x80)
         return static_cast<char>(point);
@@ -36,7 +63,8 @@ std::string ToWindows1251Bytes(std::string_view utf8) {
     std::string bytes;
     bytes.reserve(utf8.size());
     for (const char32_t point : DecodeUtf8(utf8))
-        bytes += Encoded(point);
+        if (!Ignorable(point))
+            bytes += Encoded(point);
     return bytes;
 }
 
