@@ -29,13 +29,27 @@ const char* OutcomeName(WebCheck::Outcome outcome) {
 }
 
 // conventions: {decimalPoint, groupSeparator, negativeSign, positiveSign}.
-val Check(WebTrainer& trainer, const std::string& typed, val conventions, const std::string& date,
-          const std::string& time) {
-    const NumberConventions read{conventions["decimalPoint"].as<std::string>(),
-                                 conventions["groupSeparator"].as<std::string>(),
-                                 conventions["negativeSign"].as<std::string>(),
-                                 conventions["positiveSign"].as<std::string>()};
-    const WebCheck check = trainer.Check(typed, read, date, time);
+NumberConventions ConventionsOf(const val& conventions) {
+    return {conventions["decimalPoint"].as<std::string>(),
+            conventions["groupSeparator"].as<std::string>(),
+            conventions["negativeSign"].as<std::string>(),
+            conventions["positiveSign"].as<std::string>()};
+}
+
+// The typed answer as the check reads it: {kind: "empty" | "notANumber" |
+// "number", text}.
+val ReadAnswerOf(const std::string& typed, const val& conventions) {
+    const NormalisedAnswer answer = ReadAnswer(typed, ConventionsOf(conventions));
+    constexpr const char* kKinds[] = {"empty", "notANumber", "number"};
+    val result = val::object();
+    result.set("kind", std::string(kKinds[static_cast<int>(answer.kind)]));
+    result.set("text", answer.text);
+    return result;
+}
+
+val Check(WebTrainer& trainer, const std::string& typed, const val& conventions,
+          const std::string& date, const std::string& time) {
+    const WebCheck check = trainer.Check(typed, ConventionsOf(conventions), date, time);
     val result = val::object();
     result.set("outcome", std::string(OutcomeName(check.outcome)));
     result.set("title", check.title);
@@ -96,6 +110,7 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("explanation", &WebTrainer::ExplanationText)
         .function("allLanguagesQuestion", &AllLanguagesQuestionOf)
         .function("taskEntry", &TaskEntry);
+    emscripten::function("readAnswer", &ReadAnswerOf);
     emscripten::function("firstExportQuestion", &FirstExportQuestion);
     emscripten::function("prependToLog", &PrependToLog);
     emscripten::function("windows1251", &Windows1251Bytes);
