@@ -13,6 +13,8 @@ export async function launchBrowser() {
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
+    // A Russian student's browser: the answer and the log follow its conventions.
+    '--lang=ru-RU', '--accept-lang=ru-RU',
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');

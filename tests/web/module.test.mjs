@@ -1,32 +1,17 @@
 // The engine module draws, writes and reads exactly as the desktop does.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 
-import { loadEngine, pageLocale, sheetProgram, sourceDir } from './environment.mjs';
+import { answerOf, decoded, desktopSheet as sheet, LANGUAGES } from './desktopSheet.mjs';
+import { loadEngine, pageLocale, sourceDir } from './environment.mjs';
 
 let engine;
-let scratch;
 
 before(async () => {
-  assert.ok(existsSync(sheetProgram),
-    `${sheetProgram} is missing: build the default preset before the web tests`);
   engine = await loadEngine();
-  scratch = mkdtempSync(join(tmpdir(), 'tiklar-module-'));
 });
-after(() => rmSync(scratch, { recursive: true, force: true }));
-
-// The sheet the desktop's tiklar-sheet writes for these arguments, as bytes.
-function sheet(seed, count, lang, withAnswers) {
-  const file = join(scratch, `${seed}-${count}-${lang}.txt`);
-  const args = ['-n', String(count), '--seed', String(seed), '--lang', lang, '-o', file];
-  if (withAnswers) args.push('--answers');
-  execFileSync(sheetProgram, args, { cwd: scratch, stdio: 'ignore' });
-  return readFileSync(file);
-}
 
 // What the page exports after drawing count tasks from ?seed=seed.
 function moduleEntries(seed, count, langIndex, allLanguages, withAnswers) {
@@ -46,7 +31,7 @@ function moduleEntries(seed, count, langIndex, allLanguages, withAnswers) {
 }
 
 function firstDifference(actual, expected) {
-  const text = (bytes) => JSON.stringify(new TextDecoder('windows-1251').decode(bytes.subarray(at, at + 40)));
+  const text = (bytes) => JSON.stringify(decoded(bytes.subarray(at, at + 40)));
   let at = 0;
   while (at < actual.length && actual[at] === expected[at]) ++at;
   return `first difference at byte ${at}: got ${text(actual)}, expected ${text(expected)}`;
@@ -61,8 +46,7 @@ test('a seeded task exports the very bytes of tiklar-sheet --seed S --lang all -
 });
 
 test('one language, without answers, and tasks drawn one after another follow the sheet too', () => {
-  const languages = ['pascal', 'algorithmic', 'basic', 'cpp', 'python'];
-  languages.forEach((lang, index) => {
+  LANGUAGES.forEach((lang, index) => {
     const seed = 1000 + index;
     const actual = moduleEntries(seed, 4, index, false, false);
     const expected = sheet(seed, 4, lang, false);
@@ -104,8 +88,7 @@ test('typed answers are read by the table of the desktop, with the browser\'s co
 
 test('the check gives the desktop\'s verdicts, messages and log lines', () => {
   const ru = pageLocale().numberConventions('ru-RU');
-  const key = new TextDecoder('windows-1251').decode(sheet(5, 1, 'pascal', true));
-  const answer = key.match(/\r\nОтвет: (.*)\r\n\r\n$/)[1]; // in the answer format
+  const answer = answerOf(decoded(sheet(5, 1, 'pascal', true)));
   const wrong = String(Number(answer) + 1);
   const trainer = new engine.Trainer();
   trainer.seedSequence('5');
