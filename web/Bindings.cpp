@@ -3,6 +3,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "FileNames.h"
 #include "ListingTable.h"
 #include "ResultsLogText.h"
 #include "TrainerTexts.h"
@@ -90,6 +91,8 @@ val Texts() {
     texts.set("exportTitle", std::string(kExportTitle));
     texts.set("aboutTitle", std::string(kAboutTitle));
     texts.set("about", AboutText());
+    texts.set("resultsFile", std::string(kResultsLogName));
+    texts.set("tasksFile", std::string(kTasksFileName));
     val names = val::array();
     for (std::string_view name : kLanguageNames)
         names.call<void>("push", std::string(name));

@@ -140,11 +140,7 @@ test('a right and a wrong answer: the verdicts, the log in storage newest first,
 
 test('the log keeps its newest 499 lines, whatever wrote them', async () => {
   const old = Array.from({ length: 600 }, (_, n) => `line ${n + 1}`).join('\n');
-  const { page } = await open({
-    seed: 2,
-    beforeLoad: (text) => window.localStorage.getItem('tiklar.results') ??
-      window.localStorage.setItem('tiklar.results', text),
-  });
+  const { page } = await open({ seed: 2 });
   await page.evaluate((text) => window.localStorage.setItem('tiklar.results', text), old);
   await click(page, '#cmdTask');
   await typeAnswer(page, '1');
@@ -177,26 +173,25 @@ test('an empty answer or one that is not a number leaves the task open and nothi
 
 test('«В файл» asks the desktop\'s questions and downloads the stored tasks with the new entry', async () => {
   const { page, download, downloaded } = await open({ seed: 45 });
-  const [one, all] = entries(desktopSheet(45, 2, 'pascal', false));
+  const [one] = entries(desktopSheet(45, 1, 'pascal', false));
   const allWithAnswer = entries(desktopSheet(45, 2, 'all', true))[1];
-  assert.ok(all);
-  await click(page, '#cmdTask');
+  // Typing into the language box changes its text alone: the task is still
+  // drawn in Pascal, and the question repeats what was typed.
   await page.$eval('#cmbLPr', (box) => { box.value = ''; });
-  // The language box is disabled while the task is open; its text is what
-  // was shown when the task was drawn.
+  await page.type('#cmbLPr', 'Питон');
+  await click(page, '#cmdTask');
   await click(page, '#cmdFile');
   const first = await openBox(page);
   assert.deepEqual(first, {
     title: 'Сохранение задания',
     text: 'Файл для добавления задания\n"Задания Тиклар - Vuvovoroz azavurod"\n\n' +
-      'Сохранить текст задания для языка ?',
+      'Сохранить текст задания для языка Питон?',
     buttons: ['Да', 'Нет', 'Отмена'],
   });
   await answerBox(page, 'Отмена');
   assert.equal(await controlStates(page), TASK_OPEN);
   assert.deepEqual(downloaded(), []);
 
-  await page.$eval('#cmbLPr', (box) => { box.value = 'Pascal'; });
   await click(page, '#cmdFile');
   await answerBox(page, 'Да');
   assert.equal(await controlStates(page), IDLE);

@@ -20,6 +20,10 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
     { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  // The page's policy blocks a request before it starts, and says so here.
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
   const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${seed}`;
   const requests = recordRequests(page, url);
   await page.setViewport({ width, height });

@@ -3,9 +3,6 @@
 // states, over the engine module. Idle: a new task can be drawn and the
 // language chosen; Task open: the task can be answered or exported.
 
-const TASKS_FILE = 'Задания Тиклар - Vuvovoroz azavurod.txt';
-const RESULTS_FILE = 'Результаты.txt';
-
 function startTrainer(engine) {
   const texts = engine.texts();
   const trainer = new engine.Trainer();
@@ -79,11 +76,11 @@ function startTrainer(engine) {
     if (!form) return;
     const tasks = readStored(STORED.tasks) + trainer.taskEntry(form === 'all', $('chkAnswers').checked);
     const saved = writeStored(STORED.tasks, tasks);
-    downloadFile(TASKS_FILE, engine.windows1251(tasks));
+    downloadFile(texts.tasksFile, engine.windows1251(tasks));
     setTaskOpen(false);
     if (!saved)
       await askBox(texts.errorTitle, `Задание не сохранено в памяти браузера: она переполнена или ` +
-        `недоступна.\rСкачанный файл «${TASKS_FILE}» его содержит, но следующие задания будут ` +
+        `недоступна.\rСкачанный файл «${texts.tasksFile}» его содержит, но следующие задания будут ` +
         `добавлены к прежним без него. Прежние задания не изменены.`, 'ok');
   }
 
@@ -92,7 +89,7 @@ function startTrainer(engine) {
   }
 
   function cmdResultsClick() {
-    downloadFile(RESULTS_FILE, engine.windows1251(readStored(STORED.results)));
+    downloadFile(texts.resultsFile, engine.windows1251(readStored(STORED.results)));
   }
 
   // The stand-in for the marker file beside the desktop trainer: off until
