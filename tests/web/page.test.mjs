@@ -52,6 +52,13 @@ test('the page starts Idle, with the window\'s texts, and the about box in eithe
   assert.equal(await page.$eval('#cmbLPr', (box) => box.value), 'Pascal');
   assert.deepEqual(await shownTask(page), { prose: '', listing: '' });
   assert.equal(await page.evaluate(() => document.activeElement.id), 'txtAnswer');
+  const tabbed = [];
+  for (let n = 0; n < 4; ++n) {
+    await page.keyboard.press('Tab');
+    tabbed.push(await page.evaluate(() => document.activeElement.id));
+  }
+  // Disabled controls are skipped, as in the window.
+  assert.deepEqual(tabbed, ['cmdTask', 'cmdAbout', 'cmbLPr', 'chkAnswers']);
   assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');
 
   for (const state of [IDLE, TASK_OPEN]) {
