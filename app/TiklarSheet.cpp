@@ -7,6 +7,7 @@
 
 #include "RandomSource.h"
 #include "SheetOptions.h"
+#include "SheetStop.h"
 #include "WriteSheet.h"
 
 namespace {
@@ -16,10 +17,32 @@ void Print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+void StopOnSignal(int signal) {
+    tiklar::RequestSheetStop(signal);
+}
+
+// Ctrl+C, a kill or a closed terminal let the run take its unfinished copies
+// away. The handler is reset at once, so that a second Ctrl+C ends the program
+// there and then; the files are whole even so, only a copy is left behind.
+void StopRunOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = StopOnSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal ignored by whoever started the run (nohup, a background job)
+        // stays ignored.
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+}
+
 } // namespace
 
 // tiklar-sheet: exit code 0 when the tasks were added, 1 when a file could not
-// be written, 2 when the arguments are wrong.
+// be written, 2 when the arguments are wrong, 128 + the signal's number when a
+// signal stopped the run (130 for Ctrl+C).
 int main(int argc, char** argv) {
     // System error texts in the user's language.
     std::setlocale(LC_ALL, "");
@@ -42,10 +65,12 @@ int main(int argc, char** argv) {
     }
     // Without --seed the sheet starts as the trainer's draw does, from the time of day.
     const uint64_t seed = parsed.options.seed.value_or(tiklar::NanosecondsSinceMidnight());
+    StopRunOnSignals();
     const QString error = tiklar::WriteSheet(parsed.options, seed);
     if (!error.isEmpty()) {
         Print(stderr, "tiklar-sheet: " + error + "\n");
-        return 1;
+        const int stopSignal = tiklar::SheetStopSignal();
+        return stopSignal != 0 ? 128 + stopSignal : 1;
     }
     Print(stdout, tiklar::SheetSummary(parsed.options, seed));
     return 0;

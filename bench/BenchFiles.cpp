@@ -71,6 +71,29 @@ void BM_AllLanguageExport(benchmark::State& state) {
 }
 BENCHMARK(BM_AllLanguageExport)->Unit(benchmark::kMicrosecond);
 
+// Every export writes the whole tasks file anew beside the old one and flushes
+// it to the disk, so its cost grows with the file: a new file, 1 MB, 100 MB.
+void BM_ExportToTasksFileOfMegabytes(benchmark::State& state) {
+    ScratchDirectory scratch;
+    {
+        const std::string line = "earlier entry, copied byte for byte\r\n";
+        std::ofstream tasks(tiklar::kTasksFileName, std::ios::binary);
+        for (int64_t size = 0; size < state.range(0) * 1024 * 1024; size += line.size())
+            tasks << line;
+    }
+    tiklar::TaskState s = DrawnTask();
+    AllLanguagesBoxes boxes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tiklar::ExportTask(s, "Pascal", boxes));
+}
+BENCHMARK(BM_ExportToTasksFileOfMegabytes)
+    ->ArgName("MB")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The export without its disk: composing and encoding the entry.
 void BM_ComposeAllLanguageEntry(benchmark::State& state) {
     tiklar::TaskState s = DrawnTask();

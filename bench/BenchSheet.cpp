@@ -32,11 +32,43 @@ void SheetOfAllLanguagesWithAnswers(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
 }
 
+// The same run appended to a sheet of 100 MB from earlier runs: the old bytes
+// are copied into the new sheet before the tasks follow.
+void SheetAppendedToAHundredMegabytes(benchmark::State& state) {
+    QTemporaryDir dir;
+    tiklar::SheetOptions options;
+    options.taskCount = tiklar::kSheetMaxTasks;
+    options.withAnswers = true;
+    options.sheetPath = dir.filePath("sheet.txt");
+    const QByteArray earlier =
+        QByteArray("earlier task, copied byte for byte\r\n").repeated(2900000);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile old(options.sheetPath);
+        old.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        old.write(earlier);
+        old.close();
+        state.ResumeTiming();
+        const QString error = tiklar::WriteSheet(options, 1);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+        bytes += QFile(options.sheetPath).size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 } // namespace
+
+BENCHMARK(SheetAppendedToAHundredMegabytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 BENCHMARK(SheetOfAllLanguagesWithAnswers)
     ->ArgName("key")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();

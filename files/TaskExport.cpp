@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "FileReplacement.h"
 #include "TaskEntry.h"
 #include "TextFile.h"
 

@@ -29,14 +29,6 @@ void FlushCurrentDirectory() {
         directory.FlushToDisk();
 }
 
-// Shrinking a file that could be opened for writing does not fail in practice,
-// and if it did there would be nothing more to try.
-bool CutBack(FileHandle& file, const char* name, off_t size) {
-    if (file.IsOpen())
-        return ::ftruncate(file.Descriptor(), size) == 0;
-    return ::truncate(name, size) == 0;
-}
-
 } // namespace
 
 QByteArray ToWindows1251(const QString& text) {
@@ -116,17 +108,6 @@ bool ReplaceFile(const char* from, const char* to) {
         return false;
     FlushCurrentDirectory();
     return true;
-}
-
-bool AppendWhole(const char* name, std::string_view bytes) {
-    FileHandle file(OpenRetrying(name, O_WRONLY | O_CREAT | O_APPEND));
-    struct stat status {};
-    if (!file.IsOpen() || ::fstat(file.Descriptor(), &status) != 0 || S_ISDIR(status.st_mode))
-        return false;
-    if (file.WriteAll(bytes) && file.FlushToDisk() && file.Close())
-        return true;
-    CutBack(file, name, status.st_size);
-    return false;
 }
 
 } // namespace tiklar

@@ -50,8 +50,4 @@ bool CanOpenForReading(const char* name);
 // Puts from in place of to in one step: at every moment to is either the old
 // file or the new one. The directory entry is then flushed to the disk too.
 bool ReplaceFile(const char* from, const char* to);
-// Appends bytes to the file, creating it when missing. When they cannot all be
-// written the file is cut back to its old size, so no partial entry remains.
-bool AppendWhole(const char* name, std::string_view bytes);
-
 } // namespace tiklar

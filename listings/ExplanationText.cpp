@@ -37,6 +37,15 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
+// "A[2]" or "A(2)", as the task's language writes an element.
+std::string Element(const Explanation& e, char array, std::string_view index) {
+    std::string text(1, array);
+    text += e.open;
+    text += index;
+    text += e.close;
+    return text;
+}
+
 // Cells of A: each value right-aligned to the widest index or value, then a
 // mark column that holds '*' for an exchanged element.
 class ArrayColumns {
@@ -84,7 +93,7 @@ void StartValues(std::string& out, const Explanation& e, const ArrayColumns& col
     PadLeft(out, "i:", 5);
     columns.Indices(out);
     EndLine(out);
-    PadLeft(out, "A[i]:", 5);
+    PadLeft(out, Element(e, 'A', "i") + ':', 5);
     columns.Values(out, e.startA, nullptr);
     EndLine(out);
     out += '\n';
@@ -104,10 +113,11 @@ std::string CCell(const ExplainedPass& pass) {
     return text + " = " + Num(pass.cAfter);
 }
 
-std::string ExchangeCell(const ExplainedPass& pass) {
+std::string ExchangeCell(const Explanation& e, const ExplainedPass& pass) {
     if (!pass.held)
         return "";
-    return "A[" + Num(pass.exchangedFirst) + "] и A[" + Num(pass.exchangedSecond) + "]";
+    return Element(e, 'A', Num(pass.exchangedFirst)) + " и " +
+           Element(e, 'A', Num(pass.exchangedSecond));
 }
 
 void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
@@ -121,7 +131,7 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
         iWidth = std::max(iWidth, Num(pass.i).size());
         conditionWidth = std::max(conditionWidth, Width(ConditionCell(pass)));
         cWidth = std::max(cWidth, Width(CCell(pass)));
-        exchangeWidth = std::max(exchangeWidth, Width(ExchangeCell(pass)));
+        exchangeWidth = std::max(exchangeWidth, Width(ExchangeCell(e, pass)));
     }
     out += "Проходы цикла (звёздочкой отмечены элементы, которые поменялись местами):\n";
     const auto head = [&](std::string_view i, std::string_view condition, std::string_view c,
@@ -145,7 +155,7 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
     columns.Indices(out);
     EndLine(out);
     for (const ExplainedPass& pass : e.passes) {
-        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeCell(pass));
+        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeCell(e, pass));
         columns.Values(out, pass.a, &pass);
         EndLine(out);
     }
@@ -168,10 +178,12 @@ void TwoArray(std::string& out, const Explanation& e, const ExplainedTwoArray& t
     const std::string last = Num(two.count);
     out += "Начальное значение: c = " + Num(e.startC) + "\n\n";
     out += "Первый цикл, i от 1 до " + last + ": " + two.fill + '\n';
-    out += "  A[1] = " + Num(two.firstA) + ", ..., A[" + last + "] = " + Num(two.lastA) + '\n';
+    out += "  " + Element(e, 'A', "1") + " = " + Num(two.firstA) + ", ..., " +
+           Element(e, 'A', last) + " = " + Num(two.lastA) + '\n';
     out += "Второй цикл, i от 1 до " + last + ": " + two.difference + ", условие " + e.condition +
            '\n';
-    out += "  B[1] = " + Num(two.firstB) + ", ..., B[" + last + "] = " + Num(two.lastB) + '\n';
+    out += "  " + Element(e, 'B', "1") + " = " + Num(two.firstB) + ", ..., " +
+           Element(e, 'B', last) + " = " + Num(two.lastB) + '\n';
     if (two.heldCount == 0)
         out += "Условие " + e.condition + " не выполнено ни при одном i.\n";
     else

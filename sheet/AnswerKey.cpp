@@ -1,6 +1,9 @@
 #include "AnswerKey.h"
 
 #include <charconv>
+#include <optional>
+
+#include "ExplanationText.h"
 
 namespace tiklar {
 
@@ -15,36 +18,17 @@ void AppendNumber(std::string& out, long long value) {
     out.append(digits, result.ptr);
 }
 
-void AppendTwoArrayCounts(std::string& out, const TaskState& s) {
-    int below = 0;
-    int above = 0;
-    for (int i = 1; i <= s.count; ++i) {
-        const int value = s.b[static_cast<std::size_t>(i)];
-        below += value < 0;
-        above += value > 0;
+// The explanation's lines end in LF; the key's in CR LF.
+void AppendWithKeyLineEnds(std::string& out, const std::string& text) {
+    for (char ch : text) {
+        if (ch == '\n')
+            out += kKeyLineEnd;
+        else
+            out += ch;
     }
-    out += "Элементов B меньше 0: ";
-    AppendNumber(out, below);
-    out += ", больше 0: ";
-    AppendNumber(out, above);
-    out += kKeyLineEnd;
 }
 
 } // namespace
-
-void KeyTrace::Step(const TaskState& s, int i, bool held) {
-    lines_ += "i = ";
-    AppendNumber(lines_, i);
-    lines_ += held ? ": условие выполнено, c = " : ": условие не выполнено, c = ";
-    AppendNumber(lines_, s.c);
-    lines_ += ", A = ";
-    for (int index = s.lowBound; index <= s.highBound; ++index) {
-        if (index > s.lowBound)
-            lines_ += ", ";
-        AppendNumber(lines_, s.a[static_cast<std::size_t>(index)]);
-    }
-    lines_ += kKeyLineEnd;
-}
 
 std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint64_t seed) {
     std::string out = "Ключ к заданиям, добавленным в файл \"" + sheetName + "\" (заданий: ";
@@ -57,14 +41,13 @@ std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint6
     return out;
 }
 
-std::string ComposeKeyEntry(int number, const TaskState& s, const KeyTrace& trace) {
+std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace) {
     std::string out = "Задание ";
     AppendNumber(out, number);
     out += ". Ответ: " + s.expectedAnswer + kKeyLineEnd;
-    if (IsTwoArray(s))
-        AppendTwoArrayCounts(out, s);
-    else
-        out += trace.lines();
+    // The sheet's language, or Pascal, the first, for a sheet in all five.
+    if (const std::optional<Explanation> e = trace.Explain(s, s.langIndex))
+        AppendWithKeyLineEnds(out, ExplanationText(*e, ExplanationForm::Full));
     out += kKeyLineEnd;
     return out;
 }

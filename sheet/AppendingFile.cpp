@@ -1,5 +1,7 @@
 #include "AppendingFile.h"
 
+#include <string_view>
+
 namespace tiklar {
 
 namespace {
@@ -10,20 +12,12 @@ constexpr qsizetype kChunkSize = 4 * 1024 * 1024;
 
 } // namespace
 
-AppendingFile::AppendingFile(const QString& path) : file_(path) {}
+AppendingFile::AppendingFile(const QString& path, ReplacementHook hook)
+    : file_(path, std::move(hook)) {}
 
 bool AppendingFile::Open() {
-    existedBefore_ = file_.exists();
-    // Unbuffered: the chunks gathered here go to the system as they are.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        errorText_ = "Не удалось открыть файл \"" + file_.fileName() +
-                     "\" для дописывания: " + file_.errorString() + ".";
-        return false;
-    }
-    sizeBefore_ = file_.size();
-    opened_ = true;
     gathered_.reserve(kChunkSize + kChunkSize / 4);
-    return true;
+    return file_.Begin(FileReplacement::Start::OldBytes);
 }
 
 bool AppendingFile::Append(const QByteArray& bytes) {
@@ -32,38 +26,23 @@ bool AppendingFile::Append(const QByteArray& bytes) {
 }
 
 bool AppendingFile::WriteGathered() {
-    // A short write is followed by another, so that the system names the reason.
-    for (qsizetype done = 0; done < gathered_.size();) {
-        const qint64 written = file_.write(gathered_.constData() + done, gathered_.size() - done);
-        if (written <= 0) {
-            errorText_ = "Не удалось записать файл \"" + file_.fileName() +
-                         "\": " + file_.errorString() + ".";
-            return false;
-        }
-        done += written;
-    }
+    const bool written = file_.Write(
+        std::string_view(gathered_.constData(), static_cast<std::size_t>(gathered_.size())));
     gathered_.resize(0); // keeps its capacity for the next chunk
-    return true;
+    return written;
 }
 
 bool AppendingFile::Finish() {
-    if (!WriteGathered())
-        return false;
-    file_.close();
-    if (file_.error() != QFileDevice::NoError) {
-        errorText_ =
-            "Не удалось закрыть файл \"" + file_.fileName() + "\": " + file_.errorString() + ".";
-        return false;
-    }
-    return true;
+    return WriteGathered() && file_.Finish();
 }
 
-bool AppendingFile::Rollback() {
+bool AppendingFile::PutInPlace() {
+    return file_.PutInPlace();
+}
+
+void AppendingFile::Rollback() {
     gathered_.clear();
-    if (!opened_)
-        return true;
-    file_.close();
-    return existedBefore_ ? file_.resize(sizeBefore_) : file_.remove();
+    file_.Abandon();
 }
 
 } // namespace tiklar

@@ -1,43 +1,41 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+
+#include "FileReplacement.h"
 
 namespace tiklar {
 
-// A file that one run appends to in large chunks and can take back whole: it
-// keeps the size the file had when opened, so a failed run leaves the file as it
-// was (a file the run created is removed again). The caller hands over whole
-// entries only, so every chunk on disk ends at the end of an entry.
+// A file that one run appends to in large chunks. Its old bytes and everything
+// the run adds go into a new copy beside it, which takes the file's place in one
+// step once it is whole and on the disk; until then the file stays exactly as it
+// was, so a run that fails, is stopped or is killed leaves it so.
 class AppendingFile {
 public:
-    explicit AppendingFile(const QString& path);
+    AppendingFile(const QString& path, ReplacementHook hook);
     AppendingFile(const AppendingFile&) = delete;
     AppendingFile& operator=(const AppendingFile&) = delete;
 
-    // Opens for appending, creating the file when missing. False on failure,
-    // with the reason in errorText().
+    // Starts the copy with the old bytes; a missing file counts as empty. False
+    // on failure, with the reason in errorText().
     bool Open();
     // Takes the bytes; writes once a few megabytes have gathered.
     bool Append(const QByteArray& bytes);
-    // Writes what is left and closes the file.
+    // Writes what is left and flushes the copy to the disk.
     bool Finish();
-    // Puts the file back to its state before Open; false when that failed too.
-    // Does nothing to a file that never opened.
-    bool Rollback();
+    // The finished copy takes the file's place.
+    bool PutInPlace();
+    // Throws the copy away; the file stays as it was.
+    void Rollback();
     // Russian, naming the file and the system's reason.
-    const QString& errorText() const { return errorText_; }
+    const QString& errorText() const { return file_.errorText(); }
 
 private:
     bool WriteGathered();
 
-    QFile file_;
+    FileReplacement file_;
     QByteArray gathered_;
-    qint64 sizeBefore_ = 0;
-    bool existedBefore_ = false;
-    bool opened_ = false;
-    QString errorText_;
 };
 
 } // namespace tiklar

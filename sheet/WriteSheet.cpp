@@ -6,6 +6,7 @@
 #include "AppendingFile.h"
 #include "NewTask.h"
 #include "SheetRandom.h"
+#include "SheetStop.h"
 #include "TaskEntry.h"
 #include "TextFile.h"
 
@@ -17,7 +18,7 @@ namespace {
 // time, at the end of an entry, so that the file only ever receives whole entries.
 class KeyFile {
 public:
-    explicit KeyFile(const QString& path) : file(path) {}
+    KeyFile(const QString& path, ReplacementHook hook) : file(path, std::move(hook)) {}
 
     bool Add(const std::string& text) {
         pending_ += text;
@@ -39,7 +40,21 @@ private:
     std::string pending_;
 };
 
-// Appends the tasks, and their key when there is one, to files already open.
+const QString kNothingAdded =
+    QStringLiteral(" Ничего не добавлено: файлы оставлены такими, какими были до запуска.");
+
+bool StopAsked() {
+    return SheetStopSignal() != 0;
+}
+
+// Every step of a replacement is also a point where a stop asked for is seen.
+ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
+    return
+        [path, hook](ReplacementStep step) { return !StopAsked() && (!hook || hook(path, step)); };
+}
+
+// Appends the tasks, and their key when there is one, to files already open,
+// and flushes both to the disk. Ends early, with no error, when a stop is asked.
 QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
                     KeyFile* key) {
     if (key &&
@@ -50,9 +65,10 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
     s.langIndex = static_cast<uint8_t>(options.language.value_or(0));
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
     SheetRandom random(seed);
-    KeyTrace trace;
+    ExplanationTrace trace;
     for (int number = 1; number <= options.taskCount; ++number) {
-        trace.Clear();
+        if (StopAsked())
+            return {};
         NewTask(s, random, key ? &trace : nullptr);
         if (!sheet.Append(ComposeTaskEntry(s, form, options.withAnswers)))
             return sheet.errorText();
@@ -67,27 +83,44 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
 }
 
 QString TakeBack(const QString& error, AppendingFile& sheet, KeyFile* key) {
-    const bool sheetRestored = sheet.Rollback();
-    const bool keyRestored = !key || key->file.Rollback();
-    if (sheetRestored && keyRestored)
-        return error + " Ничего не добавлено: файлы оставлены такими, какими были до запуска.";
-    return error + " Вернуть файлы к прежнему виду не удалось: в конце файла может остаться "
-                   "часть заданий.";
+    sheet.Rollback();
+    if (key)
+        key->file.Rollback();
+    if (StopAsked())
+        return "Работа прервана." + kNothingAdded;
+    return error + kNothingAdded;
 }
 
 } // namespace
 
-QString WriteSheet(const SheetOptions& options, uint64_t seed) {
-    AppendingFile sheet(options.sheetPath);
+QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook) {
+    AppendingFile sheet(options.sheetPath, StepsOf(options.sheetPath, hook));
     std::unique_ptr<KeyFile> key;
     if (!options.keyPath.isEmpty())
-        key = std::make_unique<KeyFile>(options.keyPath);
+        key = std::make_unique<KeyFile>(options.keyPath, StepsOf(options.keyPath, hook));
     if (!sheet.Open())
-        return sheet.errorText() + " Ничего не добавлено.";
+        return TakeBack(sheet.errorText(), sheet, nullptr);
     if (key && !key->file.Open())
-        return TakeBack(key->file.errorText(), sheet, nullptr);
+        return TakeBack(key->file.errorText(), sheet, key.get());
     const QString error = AppendTasks(options, seed, sheet, key.get());
-    return error.isEmpty() ? error : TakeBack(error, sheet, key.get());
+    if (!error.isEmpty() || StopAsked())
+        return TakeBack(error, sheet, key.get());
+    // The key takes its place first. A stop between the two steps then leaves a
+    // key whose last run is not yet in the sheet, and that run names the seed
+    // that draws its tasks again; the other order could leave tasks in the sheet
+    // that no key answers and no seed reproduces.
+    if (key && !key->file.PutInPlace())
+        return TakeBack(key->file.errorText(), sheet, key.get());
+    if (sheet.PutInPlace())
+        return {};
+    if (!key)
+        return TakeBack(sheet.errorText(), sheet, nullptr);
+    sheet.Rollback();
+    return sheet.errorText() +
+           QString(" Ключ уже дописан в файл \"%1\", а файл заданий остался прежним: его задания "
+                   "можно дописать в лист, запустив программу снова с --seed %2 и без --key.")
+               .arg(options.keyPath)
+               .arg(seed);
 }
 
 QString SheetSummary(const SheetOptions& options, uint64_t seed) {

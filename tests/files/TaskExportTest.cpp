@@ -14,6 +14,7 @@
 #include "RecordedBoxes.h"
 #include "ScratchDirectory.h"
 #include "ScriptedRandom.h"
+#include "SmallDisk.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 
@@ -212,7 +213,10 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
     } cases[] = {
         {"the tasks file is a directory",
          [] { std::filesystem::create_directory(kTasksFileName); }},
-        {"the disk is full", [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); }},
+        {"the tasks file is a device",
+         [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); }},
+        {"the temporary name is a directory",
+         [] { std::filesystem::create_directory(std::string("~") + kTasksFileName); }},
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
@@ -228,7 +232,7 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
     }
 }
 
-TEST(TaskExport, EntryCutShortByTheFileSizeLimitIsTakenBackWhole) {
+TEST(TaskExport, EntryCutShortByTheFileSizeLimitLeavesTheTasksFileAsItWas) {
     ScratchDirectory scratch;
     const std::string earlier(500, 'e');
     WriteBytes(kTasksFileName, earlier);
@@ -243,6 +247,35 @@ TEST(TaskExport, EntryCutShortByTheFileSizeLimitIsTakenBackWhole) {
     });
     EXPECT_EQ(code, 0) << "the cut-short export was not reported as failed";
     EXPECT_EQ(ReadBytes(kTasksFileName), earlier);
+}
+
+// A page of the tmpfs is 4096 bytes. The old file ends 296 bytes short of a
+// page; with no room for the copy, or with room for the copy and the rest of its
+// last page, so that the entry's write lands 296 bytes and then meets the full disk.
+TEST(TaskExport, NearlyFullDiskIsReportedAndLeavesTheTasksFileByteIdentical) {
+    constexpr std::size_t kPage = 4096;
+    const std::string old = std::string(100 * kPage - 296 - 2, 'o') + "\r\n";
+    const struct {
+        const char* name;
+        std::size_t free;
+    } cases[] = {
+        {"no room for the copy", 50 * kPage},
+        {"room for the copy and 296 bytes of the entry", 100 * kPage},
+    };
+    for (const auto& c : cases) {
+        SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.unavailable().empty())
+            GTEST_SKIP() << disk.unavailable();
+        WriteBytes(kTasksFileName, old);
+        ASSERT_TRUE(disk.LeaveFree(c.free)) << c.name;
+        TaskState s = KindOneTask(kCpp);
+        RecordedBoxes boxes({BoxAnswer::Yes});
+        EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
+        ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
+        EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
+        EXPECT_TRUE(ReadBytes(kTasksFileName) == old) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(std::string("~") + kTasksFileName)) << c.name;
+    }
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/resource.h>
 
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SheetFiles.h"
 #include "SheetOptions.h"
+#include "SmallDisk.h"
 
 namespace {
 
@@ -135,9 +139,86 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
 TEST_F(SheetProgramTest, KeyThatCannotBeOpenedLeavesNoSheetBehind) {
     const Outcome outcome = RunSheet({"-n", "5", "--key", "missing/key.txt"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось открыть файл \"missing/key.txt\""), std::string::npos)
+    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": No such "
+                               "file or directory."),
+              std::string::npos)
         << outcome.err;
     EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
+}
+
+void WriteFile(const char* name, const QByteArray& bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string Leftovers() {
+    return QDir().entryList({"~*"}, QDir::Files | QDir::Hidden).join(", ").toStdString();
+}
+
+const QByteArray kEarlierSheet = "Ниже приведён фрагмент из прошлого раза\r\n\r\n";
+const QByteArray kEarlierKey = "Ключ прошлого раза\r\n";
+const QStringList kLargeRun = {"-n", "100000",  "--lang", "all",    "--answers",
+                               "-o", "old.txt", "--key",  "key.txt"};
+
+TEST_F(SheetProgramTest, CtrlCLeavesBothFilesAsTheyWereSaysSoAndExitsWith130) {
+    WriteFile("old.txt", kEarlierSheet);
+    WriteFile("key.txt", kEarlierKey);
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments(kLargeRun);
+    // As from a terminal, even when the tests were started with Ctrl+C ignored.
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    // Ctrl+C once new tasks are being written beside the old sheet.
+    const auto writingTasks = [] { return QFileInfo("~old.txt").size() > kEarlierSheet.size(); };
+    for (int wait = 0; wait < 4000 && !writingTasks(); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(writingTasks()) << "the run never started writing tasks";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, какими "
+              "были до запуска.\n");
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(), "");
+    EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == kEarlierSheet);
+    EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey);
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// A tmpfs of 8 MB; the earlier sheet takes a quarter of it.
+TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIdentical) {
+    constexpr std::size_t kPage = 4096;
+    const QByteArray earlierSheet = kEarlierSheet.repeated(30000);
+    const struct {
+        const char* name;
+        std::size_t free;
+        const char* message;
+    } cases[] = {
+        {"no room for the copy of the sheet", 100 * kPage,
+         "Не удалось скопировать прежнее содержимое файла \"old.txt\": No space left on device."},
+        {"room for the copies, not for the new tasks", 1000 * kPage,
+         "Не удалось записать файл \"old.txt\": No space left on device."},
+    };
+    for (const auto& c : cases) {
+        tiklar::testing::SmallDisk disk(8 * 1024 * 1024);
+        if (!disk.unavailable().empty())
+            GTEST_SKIP() << disk.unavailable();
+        WriteFile("old.txt", earlierSheet);
+        WriteFile("key.txt", kEarlierKey);
+        ASSERT_TRUE(disk.LeaveFree(c.free)) << c.name;
+        const Outcome outcome =
+            RunSheet({"-n", "5000", "--answers", "-o", "old.txt", "--key", "key.txt"});
+        EXPECT_EQ(outcome.exitCode, 1) << c.name;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << c.name;
+        EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == earlierSheet) << c.name;
+        EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey) << c.name;
+        EXPECT_EQ(Leftovers(), "") << c.name;
+    }
 }
 
 } // namespace

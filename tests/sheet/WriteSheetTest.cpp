@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "ExplanationText.h"
 #include "NewTask.h"
 #include "SheetFiles.h"
 #include "SheetRandom.h"
@@ -106,10 +110,10 @@ TEST_F(WriteSheetTest, SameSeedDrawsTheSameSheetAndKeyAgain) {
     EXPECT_TRUE(SheetIn("other", options, 8) != first) << "another seed should draw another sheet";
 }
 
-// The answer of a key entry and the trace lines that follow it.
+// The answer line of a key entry and the explanation that follows it.
 struct KeyEntry {
     std::string answerLine;
-    std::vector<std::string> trace;
+    std::vector<std::string> explanation;
 };
 
 std::vector<KeyEntry> KeyEntries(const std::vector<std::string>& lines) {
@@ -117,20 +121,29 @@ std::vector<KeyEntry> KeyEntries(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (line.rfind("Задание ", 0) == 0)
             entries.push_back({line, {}});
-        else if (!entries.empty() && !line.empty())
-            entries.back().trace.push_back(line);
+        else if (!entries.empty())
+            entries.back().explanation.push_back(line);
     }
+    for (KeyEntry& entry : entries)
+        while (!entry.explanation.empty() && entry.explanation.back().empty())
+            entry.explanation.pop_back();
     return entries;
 }
 
-std::string CAfterStep(const std::string& traceLine) {
-    const std::size_t from = traceLine.find(", c = ") + 6;
-    return traceLine.substr(from, traceLine.find(", A = ") - from);
+// The explanation the trainer's «Разбор» gives, one line per element.
+std::vector<std::string> ShownExplanation(const tiklar::Explanation& e) {
+    std::vector<std::string> lines;
+    const std::string text = ExplanationText(e, tiklar::ExplanationForm::Full);
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos;
+         from = end + 1)
+        lines.push_back(text.substr(from, end - from));
+    return lines;
 }
 
-TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndATraceEndingThere) {
+TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndItsExplanation) {
     constexpr int kTasks = 300;
-    const QByteArray sheet = SheetIn("run", Options(kTasks, std::nullopt, true, "key.txt"), 19);
+    constexpr uint64_t kSeed = 19;
+    const QByteArray sheet = SheetIn("run", Options(kTasks, 2, true, "key.txt"), kSeed);
     std::vector<std::string> answerLines;
     for (const std::string& line : tiklar::testing::Lines1251(sheet))
         if (line.rfind("Ответ: ", 0) == 0)
@@ -140,21 +153,170 @@ TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndATraceEndingThe
     ASSERT_EQ(answerLines.size(), std::size_t{kTasks});
     ASSERT_EQ(key.size(), std::size_t{kTasks});
 
-    int twoArrayTasks = 0;
+    // The same seed drawn again, task by task, as the trainer would explain it.
+    tiklar::SheetRandom random(kSeed);
+    tiklar::TaskState s;
+    s.langIndex = 2;
     for (std::size_t n = 0; n < key.size(); ++n) {
         SCOPED_TRACE("task " + std::to_string(n + 1));
+        tiklar::ExplanationTrace trace;
+        tiklar::NewTask(s, random, &trace);
+        const std::optional<tiklar::Explanation> e = trace.Explain(s, s.langIndex);
+        ASSERT_TRUE(e);
         EXPECT_EQ(key[n].answerLine, "Задание " + std::to_string(n + 1) + ". " + answerLines[n]);
-        ASSERT_FALSE(key[n].trace.empty());
-        if (key[n].trace.front().rfind("Элементов B меньше 0: ", 0) == 0) {
-            ++twoArrayTasks;
-            continue;
-        }
-        EXPECT_GE(key[n].trace.size(), 8u);
-        EXPECT_LE(key[n].trace.size(), 9u) << "a trace holds the steps of its own task only";
-        const std::string answer = answerLines[n].substr(answerLines[n].find_last_of(' ') + 1);
-        EXPECT_EQ(CAfterStep(key[n].trace.back()), answer) << key[n].trace.back();
+        EXPECT_EQ(key[n].explanation, ShownExplanation(*e));
+        ASSERT_FALSE(key[n].explanation.empty());
+        EXPECT_EQ(key[n].explanation.back(),
+                  "Итог: c = " + std::to_string(s.c) +
+                      ", правильный ответ:" + answerLines[n].substr(answerLines[n].find(':') + 1));
     }
-    EXPECT_GT(twoArrayTasks, 0) << "the draw of this seed should hold two-array tasks";
+}
+
+// The files of a run into a sheet and a key that both hold earlier bytes.
+struct SheetAndKey {
+    QByteArray sheet;
+    QByteArray key;
+    bool operator==(const SheetAndKey&) const = default;
+};
+
+const SheetAndKey kEarlier = {"Earlier sheet\r\n\r\n", "Earlier key\r\n"};
+
+void WriteFiles(const SheetAndKey& files) {
+    QFile sheet("sheet.txt");
+    QFile key("key.txt");
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly) && key.open(QIODevice::WriteOnly));
+    sheet.write(files.sheet);
+    key.write(files.key);
+}
+
+SheetAndKey ReadFiles() {
+    return {tiklar::testing::ReadBytes("sheet.txt"), tiklar::testing::ReadBytes("key.txt")};
+}
+
+std::string Describe(const SheetAndKey& files, const SheetAndKey& earlier) {
+    auto one = [](const QByteArray& bytes, const QByteArray& old) {
+        return bytes == old ? std::string("old") : std::to_string(bytes.size()) + " bytes";
+    };
+    return "sheet " + one(files.sheet, earlier.sheet) + ", key " + one(files.key, earlier.key);
+}
+
+std::string Leftovers() {
+    return QDir().entryList({"~*"}, QDir::Files | QDir::Hidden).join(", ").toStdString();
+}
+
+const tiklar::ReplacementStep kSteps[] = {
+    tiklar::ReplacementStep::TempOpened,     tiklar::ReplacementStep::OldBlockCopied,
+    tiklar::ReplacementStep::OldBytesCopied, tiklar::ReplacementStep::NewBytesWritten,
+    tiklar::ReplacementStep::FlushedToDisk,  tiklar::ReplacementStep::Replaced,
+};
+
+SheetOptions SheetToTheKey() {
+    SheetOptions options = Options(0, std::nullopt, true, "key.txt");
+    options.sheetPath = "sheet.txt";
+    return options;
+}
+
+class SheetWithKeyTest : public WriteSheetTest {
+protected:
+    // What a whole run adds to the earlier files, and how long it took.
+    void RunWhole(int taskCount) {
+        options.taskCount = taskCount;
+        EnterSubdirectory(QString("whole run of %1").arg(taskCount));
+        WriteFiles(kEarlier);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "");
+        wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start);
+        updated = ReadFiles();
+    }
+
+    // A stop at any moment leaves each file old or wholly new, and a stop
+    // between the two replacements leaves the key new and the sheet old.
+    void ExpectWholeFiles(const std::string& context) {
+        const SheetAndKey files = ReadFiles();
+        const bool sheetNew = files.sheet == updated.sheet;
+        const bool keyNew = files.key == updated.key;
+        EXPECT_TRUE((sheetNew || files.sheet == kEarlier.sheet) &&
+                    (keyNew || files.key == kEarlier.key))
+            << context << ": " << Describe(files, kEarlier);
+        EXPECT_FALSE(sheetNew && !keyNew) << context << ": the sheet is new but the key is not";
+    }
+
+    static constexpr uint64_t kSeed = 31;
+    SheetOptions options = SheetToTheKey();
+    SheetAndKey updated;
+    std::chrono::microseconds wholeRun{};
+};
+
+TEST_F(SheetWithKeyTest, RunStoppedAtAnyStepOfEitherFileLeavesTheSheetWithTheKeyOrBothAsBefore) {
+    constexpr int kKilled = 42;
+    RunWhole(300);
+    for (const char* stopFile : {"sheet.txt", "key.txt"})
+        for (const tiklar::ReplacementStep stop : kSteps) {
+            const std::string context =
+                std::string(stopFile) + ", step " + std::to_string(static_cast<int>(stop));
+            const bool replaced = stop == tiklar::ReplacementStep::Replaced;
+            const tiklar::SheetHook failAt = [&](const QString& path,
+                                                 tiklar::ReplacementStep step) {
+                return !(path == stopFile && step == stop);
+            };
+            EnterSubdirectory(QString::fromStdString("failed at " + context));
+            WriteFiles(kEarlier);
+            const QString error = tiklar::WriteSheet(options, kSeed, failAt);
+            EXPECT_EQ(error.isEmpty(), replaced) << context << ": " << error.toStdString();
+            EXPECT_TRUE(ReadFiles() == (replaced ? updated : kEarlier))
+                << context << ", failed step: " << Describe(ReadFiles(), kEarlier);
+            EXPECT_EQ(Leftovers(), "") << context << ", failed step";
+
+            // Killed there: only after the key's replacement is it new alone.
+            EnterSubdirectory(QString::fromStdString("killed at " + context));
+            WriteFiles(kEarlier);
+            const int code = tiklar::testing::RunInChild([&] {
+                tiklar::WriteSheet(options, kSeed,
+                                   [&](const QString& path, tiklar::ReplacementStep step) {
+                                       if (path == stopFile && step == stop)
+                                           ::_exit(kKilled);
+                                       return true;
+                                   });
+                return 0;
+            });
+            ASSERT_EQ(code, kKilled) << context << ": the step was never reached";
+            const bool keyAlone = replaced && std::string(stopFile) == "key.txt";
+            const SheetAndKey expected = !replaced  ? kEarlier
+                                         : keyAlone ? SheetAndKey{kEarlier.sheet, updated.key}
+                                                    : updated;
+            EXPECT_TRUE(ReadFiles() == expected)
+                << context << ", killed: " << Describe(ReadFiles(), kEarlier);
+            ExpectWholeFiles(context + ", killed");
+            // The next run is not hindered by what the killed one left behind.
+            EXPECT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "") << context;
+            EXPECT_EQ(Leftovers(), "") << context << ", next run";
+        }
+}
+
+// SIGKILL at a random moment of a run; each kill that leaves a temporary file
+// behind has landed while the new content was being written.
+TEST_F(SheetWithKeyTest, KillFromOutsideDuringALargeRunLeavesTheSheetWithTheKeyOrBothAsBefore) {
+    RunWhole(3000);
+    std::mt19937 delays(11);
+    std::uniform_int_distribution<long> microseconds(0, wholeRun.count());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    int killedInsideAWrite = 0;
+    for (int attempt = 0; killedInsideAWrite < 3 && std::chrono::steady_clock::now() < deadline;
+         ++attempt) {
+        const std::string context = "kill " + std::to_string(attempt + 1);
+        EnterSubdirectory(QString::fromStdString(context));
+        WriteFiles(kEarlier);
+        const pid_t child = tiklar::testing::StartChild(
+            [&] { return tiklar::WriteSheet(options, kSeed).isEmpty() ? 0 : 1; });
+        ASSERT_GT(child, 0);
+        if (!tiklar::testing::KillAfter(child, std::chrono::microseconds(microseconds(delays))))
+            continue; // the run ended first
+        if (!Leftovers().empty())
+            ++killedInsideAWrite;
+        ExpectWholeFiles(context);
+    }
+    EXPECT_GT(killedInsideAWrite, 0) << "no kill landed inside a write";
 }
 
 } // namespace

@@ -1,0 +1,253 @@
+#include "FileReplacement.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "TextFile.h"
+
+namespace tiklar {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
+
+// Large enough that the copy of a big file costs few calls, small enough that a
+// stop asked for between two blocks is seen at once.
+constexpr std::size_t kCopyBlock = 16 * 1024 * 1024;
+constexpr std::size_t kReadBlock = 1024 * 1024;
+
+int OpenRetrying(const char* name, int flags) {
+    int fd;
+    do
+        fd = ::open(name, flags | O_CLOEXEC, kNewFileMode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Everything before the last slash, the slash included; empty for a bare name.
+std::string DirectoryPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+QString TempNameFor(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return path.left(slash + 1) + u'~' + path.mid(slash + 1);
+}
+
+// The rename is durable only once the directory that holds both names is. A
+// directory that cannot be flushed (some file systems refuse) leaves nothing
+// more to try: the rename itself has been done.
+void FlushDirectoryOf(const std::string& path) {
+    const std::string directory = DirectoryPart(path);
+    FileHandle handle(
+        OpenRetrying(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY));
+    if (handle.IsOpen())
+        handle.FlushToDisk();
+}
+
+// The kernel copies without the bytes passing through the program, and shares
+// the blocks instead where the file system can; elsewhere the copy falls back to
+// reading and writing.
+enum class Copied { All, Failed, Stopped, NotSupported };
+
+Copied CopyInKernel(int from, int to, const std::function<bool()>& blockDone) {
+    for (bool first = true;; first = false) {
+        const ssize_t got = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && first &&
+            (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP ||
+             errno == EPERM))
+            return Copied::NotSupported;
+        if (got < 0)
+            return Copied::Failed;
+        if (got == 0)
+            return Copied::All;
+        if (!blockDone())
+            return Copied::Stopped;
+    }
+}
+
+Copied CopyThroughBuffer(FileHandle& from, FileHandle& to, const std::function<bool()>& blockDone) {
+    std::vector<char> block(kReadBlock);
+    for (;;) {
+        const long got = from.Read(block.data(), block.size());
+        if (got < 0)
+            return Copied::Failed;
+        if (got == 0)
+            return Copied::All;
+        if (!to.WriteAll(std::string_view(block.data(), static_cast<std::size_t>(got))))
+            return Copied::Failed;
+        if (!blockDone())
+            return Copied::Stopped;
+    }
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(QString path, ReplacementHook hook)
+    : path_(std::move(path)), tempPath_(TempNameFor(path_)),
+      targetName_(QFile::encodeName(path_).toStdString()), hook_(std::move(hook)) {}
+
+FileReplacement::~FileReplacement() {
+    Abandon();
+}
+
+bool FileReplacement::Failed(const char* what, const QString& path, int error) {
+    errorText_ = QString::fromUtf8(what) + " \"" + path +
+                 "\": " + QString::fromLocal8Bit(std::strerror(error)) + ".";
+    return false;
+}
+
+bool FileReplacement::StepDone(ReplacementStep step) {
+    if (!hook_ || hook_(step))
+        return true;
+    errorText_ = "Запись файла \"" + path_ + "\" остановлена.";
+    return false;
+}
+
+bool FileReplacement::Begin(Start start) {
+    return FindTarget() && OpenTemp() && StepDone(ReplacementStep::TempOpened) &&
+           CopyOldBytes(start == Start::OldBytes) && StepDone(ReplacementStep::OldBytesCopied);
+}
+
+// A symbolic link stays a link: the file it points to is the one replaced,
+// through a temporary file beside that file. Only a regular file is replaced, so
+// that no temporary file is ever made beside a device or inside a directory.
+bool FileReplacement::FindTarget() {
+    struct stat status {};
+    if (::lstat(targetName_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(targetName_.c_str(), resolved))
+            return Failed("Не удалось найти файл, на который указывает ссылка", path_, errno);
+        targetName_ = resolved;
+        tempPath_ = TempNameFor(QFile::decodeName(resolved));
+    }
+    tempName_ = QFile::encodeName(tempPath_).toStdString();
+    if (::stat(targetName_.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return true; // a missing file is started afresh; other failures show on opening
+    errorText_ = "\"" + path_ + "\" не обычный файл: записать в него нельзя.";
+    return false;
+}
+
+// The temporary file is locked for as long as it is written and until it has
+// been renamed. A run that finds it locked waits; one that then gets the lock on
+// a name that meanwhile went away (renamed into place or removed by its owner)
+// starts again; one that finds a file nobody holds has found the leftover of a
+// stopped run and removes it, so the new file always starts empty, with the
+// permission bits of a newly created file.
+bool FileReplacement::OpenTemp() {
+    for (;;) {
+        const int fd = OpenRetrying(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+        const bool created = fd >= 0;
+        if (!created && errno != EEXIST)
+            return Failed("Не удалось создать временный файл", tempPath_, errno);
+        FileHandle file(created ? fd : OpenRetrying(tempName_.c_str(), O_RDWR | O_NOFOLLOW));
+        if (!file.IsOpen()) {
+            if (errno == ENOENT)
+                continue; // its owner has just renamed or removed it
+            return Failed("Не удалось открыть оставшийся временный файл", tempPath_, errno);
+        }
+        // Where the file system offers no locks the run goes on without one.
+        int locked;
+        do
+            locked = ::flock(file.Descriptor(), LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(file.Descriptor(), &opened) != 0)
+            return Failed("Не удалось создать временный файл", tempPath_, errno);
+        if (!S_ISREG(opened.st_mode)) {
+            errorText_ = "На месте временного файла \"" + tempPath_ +
+                         "\" находится не обычный файл; его нужно убрать.";
+            return false;
+        }
+        if (::lstat(tempName_.c_str(), &named) != 0 || !SameFile(opened, named))
+            continue;
+        if (!created) {
+            if (::unlink(tempName_.c_str()) != 0)
+                return Failed("Не удалось удалить оставшийся временный файл", tempPath_, errno);
+            continue;
+        }
+        temp_ = std::move(file);
+        tempNamed_ = true;
+        return true;
+    }
+}
+
+// The new file takes over the old one's permission bits, and its owner where
+// that can be given; only the bytes are copied when they are kept.
+bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
+    struct stat status {};
+    if (::stat(targetName_.c_str(), &status) != 0)
+        return errno == ENOENT || Failed("Не удалось открыть файл", path_, errno);
+    if (::fchmod(temp_.Descriptor(), status.st_mode & 07777) != 0)
+        return Failed("Не удалось задать права временного файла", tempPath_, errno);
+    // Only root can give the file back to its owner; anyone else owns it anyway.
+    if (::geteuid() == 0 && ::fchown(temp_.Descriptor(), status.st_uid, status.st_gid) != 0)
+        return Failed("Не удалось задать владельца временного файла", tempPath_, errno);
+    if (!keepOldBytes)
+        return true;
+    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
+    if (!old.IsOpen())
+        return Failed("Не удалось открыть файл", path_, errno);
+    const auto blockDone = [this] { return StepDone(ReplacementStep::OldBlockCopied); };
+    Copied copied = CopyInKernel(old.Descriptor(), temp_.Descriptor(), blockDone);
+    if (copied == Copied::NotSupported)
+        copied = CopyThroughBuffer(old, temp_, blockDone);
+    if (copied == Copied::Failed)
+        return Failed("Не удалось скопировать прежнее содержимое файла", path_, errno);
+    return copied == Copied::All;
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+    if (!temp_.WriteAll(bytes))
+        return Failed("Не удалось записать файл", path_, errno);
+    return StepDone(ReplacementStep::NewBytesWritten);
+}
+
+bool FileReplacement::Finish() {
+    if (!temp_.FlushToDisk())
+        return Failed("Не удалось записать файл", path_, errno);
+    return StepDone(ReplacementStep::FlushedToDisk);
+}
+
+bool FileReplacement::PutInPlace() {
+    if (::rename(tempName_.c_str(), targetName_.c_str()) != 0)
+        return Failed("Не удалось заменить файл", path_, errno);
+    tempNamed_ = false;
+    FlushDirectoryOf(targetName_);
+    temp_.Close(); // the new file is in place and whole: its close cannot lose it
+    StepDone(ReplacementStep::Replaced);
+    return true;
+}
+
+void FileReplacement::Abandon() {
+    // Removed before the lock goes, so that no one waiting takes it for a leftover.
+    if (tempNamed_)
+        ::unlink(tempName_.c_str());
+    tempNamed_ = false;
+    temp_.Close();
+}
+
+bool AppendWhole(const char* name, std::string_view bytes, const ReplacementHook& hook) {
+    FileReplacement file(QString::fromUtf8(name), hook);
+    return file.Begin(FileReplacement::Start::OldBytes) && file.Write(bytes) && file.Finish() &&
+           file.PutInPlace();
+}
+
+} // namespace tiklar
