@@ -11,6 +11,8 @@ export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), 'tiklar-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    // Containers often give /dev/shm too little room for the renderer.
+    '--disable-dev-shm-usage',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     `--user-data-dir=${profile}`,
     // A Russian student's browser: the answer and the log follow its conventions.

@@ -14,6 +14,9 @@ export const pageUrl = pathToFileURL(pagePath).href;
 export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  // Every step is a matter of milliseconds; a page that never gets ready
+  // should fail its test soon, with its errors.
+  page.setDefaultTimeout(10000);
   const downloads = mkdtempSync(join(tmpdir(), 'tiklar-downloads-'));
   const session = await browser.target().createCDPSession();
   await session.send('Browser.setDownloadBehavior',

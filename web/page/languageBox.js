@@ -11,7 +11,7 @@ function makeLanguageBox(names, onChoose) {
 
   names.forEach((name, index) => {
     const item = document.createElement('li');
-    item.role = 'option';
+    item.setAttribute('role', 'option');
     item.id = `cmbLPrEntry${index}`;
     item.textContent = name;
     // Chosen before the field loses its focus to the list.
