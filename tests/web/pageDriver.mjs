@@ -32,7 +32,12 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
   await page.setViewport({ width, height });
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(url);
-  await page.waitForSelector('body[data-ready]');
+  try {
+    await page.waitForSelector('body[data-ready]');
+  } catch (error) {
+    await context.close();
+    throw new Error(`the page did not get ready: ${errors.join('; ') || error.message}`);
+  }
   return {
     page,
     requests,
