@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     FixedSeedRandom random(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 19);
     tiklar::QtMessageBoxes boxes;
     tiklar::MainWindow window(random, boxes);
+    boxes.SetOwner(&window);
     window.show();
     window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->click();
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "CodePageCheck.h"
 #include "RandomSource.h"
 #include "SheetOptions.h"
 #include "SheetStop.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
     if (!parsed.error.isEmpty()) {
         Print(stderr, "tiklar-sheet: " + parsed.error + "\nСправка: tiklar-sheet --help\n");
         return 2;
+    }
+    // Refused before either file is opened.
+    if (const QString missing = tiklar::MissingCodePage(); !missing.isEmpty()) {
+        Print(stderr, "tiklar-sheet: " + QString(missing).replace(u'\r', u'\n') + "\n");
+        return 1;
     }
     // Without --seed the sheet starts as the trainer's draw does, from the time of day.
     const uint64_t seed = parsed.options.seed.value_or(tiklar::NanosecondsSinceMidnight());

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "CodePageCheck.h"
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
@@ -21,9 +22,13 @@ int main(int, char** argv) {
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 
-    tiklar::TimeSeededRandom random;
     tiklar::QtMessageBoxes boxes;
+    // Refused before any file can be written.
+    if (!tiklar::CodePageAvailable(boxes))
+        return 1;
+    tiklar::TimeSeededRandom random;
     tiklar::MainWindow window(random, boxes);
+    boxes.SetOwner(&window);
     window.show();
     return QApplication::exec();
 }

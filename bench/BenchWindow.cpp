@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CodePageCheck.h"
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
@@ -28,9 +29,12 @@ int ShowWindowOnce() {
     char name[] = "bench_window";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    tiklar::TimeSeededRandom random;
     tiklar::QtMessageBoxes boxes;
+    if (!tiklar::CodePageAvailable(boxes))
+        return 1;
+    tiklar::TimeSeededRandom random;
     tiklar::MainWindow window(random, boxes);
+    boxes.SetOwner(&window);
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QApplication::processEvents();

@@ -1,15 +1,19 @@
 # Packages for school computers: a .deb for Debian-based systems always, an .rpm
-# where rpmbuild is present. Both install the trainer, tiklar-sheet, the .desktop
-# file and the icon under /usr.
+# where rpmbuild is present. Both install under /usr the trainer, tiklar-sheet,
+# the .desktop file, the icons, the metainfo, the manual pages, the copyright
+# file and the changelog.
 set(CPACK_PACKAGE_NAME tiklar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tiklar project team")
-set(CPACK_PACKAGE_CONTACT "Tiklar project team")
+set(CPACK_PACKAGE_CONTACT "${TIKLAR_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TIKLAR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Тренажёр tiklar выдаёт случайные задания: фрагмент программы, обрабатывающий массив, \
-на одном из пяти языков, и проверяет ответ. Программа tiklar-sheet составляет для учителя \
-листы заданий с ответами и ключом.")
+    "Тренажёр tiklar выдаёт случайные задания: фрагмент программы, который\n\
+обрабатывает массив, на одном из пяти языков, и проверяет ответ.\n\
+Программа tiklar-sheet составляет для учителя листы заданий с ответами\n\
+и ключом.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -34,11 +38,12 @@ if(TIKLAR_RPMBUILD)
   set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
   # Directories that belong to the system's own packages, not to ours.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-      /usr/share/applications
-      /usr/share/icons
-      /usr/share/icons/hicolor
-      /usr/share/icons/hicolor/32x32
-      /usr/share/icons/hicolor/32x32/apps)
+      /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
+      /usr/share/icons /usr/share/icons/hicolor)
+  foreach(size 16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable)
+    list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+         /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)
+  endforeach()
 endif()
 
 include(CPack)

@@ -2,6 +2,7 @@
 
 #include "AnswerNormalisation.h"
 #include "ResultsLog.h"
+#include "WorkingFolder.h"
 
 namespace tiklar {
 
@@ -17,7 +18,8 @@ bool AcceptAnswer(const NormalisedAnswer& answer, MessageBoxes& boxes) {
         boxes.Inform(kErrorTitle, QStringLiteral("Не введен ответ"));
         return false;
     case NormalisedAnswer::Kind::NotANumber:
-        boxes.Inform(kErrorTitle, QStringLiteral("Ответ должен быть числом, записанным цифрами, "
+        // Broken where a reader pauses, so that "-3." never wraps onto a line of its own.
+        boxes.Inform(kErrorTitle, QStringLiteral("Ответ должен быть числом, записанным цифрами,\r"
                                                  "например 25 или -3."));
         return false;
     case NormalisedAnswer::Kind::Number:
@@ -51,8 +53,10 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
         boxes.Inform(kErrorTitle, QStringLiteral("Результат не сохранён в файл \"") +
                                       QString::fromUtf8(kResultsLogName) +
                                       QStringLiteral("\".\rПрежние записи файла не изменены. "
-                                                     "Проверьте, что в папке программы можно "
-                                                     "создавать файлы и на диске есть место."));
+                                                     "Проверьте, что ") +
+                                      InWorkingFolder() +
+                                      QStringLiteral(" можно создавать файлы и на диске есть "
+                                                     "место."));
     return CheckOutcome::TaskClosed;
 }
 

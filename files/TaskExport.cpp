@@ -6,6 +6,7 @@
 #include "FileReplacement.h"
 #include "TaskEntry.h"
 #include "TextFile.h"
+#include "WorkingFolder.h"
 
 namespace tiklar {
 
@@ -50,11 +51,11 @@ ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxe
                     std::string_view(entry.constData(), static_cast<std::size_t>(entry.size()))))
         return ExportOutcome::Written;
     // The task stays open, so it can still be answered or exported again.
-    boxes.Inform(QStringLiteral("Ошибка!"),
-                 QStringLiteral("Задание не записано в файл \"") +
-                     QString::fromUtf8(kTasksFileName) +
-                     QStringLiteral("\".\rФайл остался прежним. Проверьте, что в папке программы "
-                                    "можно создавать файлы и на диске есть место."));
+    boxes.Inform(
+        QStringLiteral("Ошибка!"),
+        QStringLiteral("Задание не записано в файл \"") + QString::fromUtf8(kTasksFileName) +
+            QStringLiteral("\".\rФайл остался прежним. Проверьте, что ") + InWorkingFolder() +
+            QStringLiteral(" можно создавать файлы и на диске есть место."));
     return ExportOutcome::NotWritten;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringEncoder>
 
+#include "CodePageCheck.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -32,7 +34,7 @@ void FlushCurrentDirectory() {
 } // namespace
 
 QByteArray ToWindows1251(const QString& text) {
-    QStringEncoder encoder("windows-1251");
+    QStringEncoder encoder(kFileCodePage);
     return encoder.encode(text);
 }
 

@@ -11,7 +11,8 @@ namespace tiklar {
 // Every line the trainer writes into a text file ends with these two bytes.
 inline constexpr std::string_view kLineEnd = "\r\n";
 
-// The trainer's text files are in the single-byte Cyrillic code page.
+// The trainer's text files are in the single-byte Cyrillic code page; the
+// programs make sure at start that Qt has its encoder (CodePageCheck.h).
 QByteArray ToWindows1251(const QString& text);
 
 // A file descriptor that is closed when it goes out of scope. The results log

@@ -14,8 +14,9 @@ inline constexpr const char* kCaption = "Тиклар - Vuvovoroz azavurod";
 
 inline constexpr const char* kErrorTitle = "Ошибка!";
 inline constexpr const char* kEmptyAnswerText = "Не введен ответ";
+// Broken where a reader pauses, so that "-3." never wraps onto a line of its own.
 inline constexpr const char* kNotANumberText =
-    "Ответ должен быть числом, записанным цифрами, например 25 или -3.";
+    "Ответ должен быть числом, записанным цифрами,\rнапример 25 или -3.";
 
 inline constexpr const char* kVerdictTitle = "Проверка ответа";
 // The button of the verdict box that opens the explanation, and its window.

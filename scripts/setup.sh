@@ -14,6 +14,7 @@ tiklar_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
+  lintian desktop-file-utils appstream   # the distribution's checks of the package
   emscripten node-acorn chromium
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which

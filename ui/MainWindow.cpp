@@ -9,7 +9,9 @@
 #include "AnswerCheck.h"
 #include "DisplayText.h"
 #include "ListingTable.h"
+#include "NameField.h"
 #include "NewTask.h"
+#include "ReadableText.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 
@@ -115,13 +117,18 @@ void MainWindow::createControls() {
     lblTask->setMargin(2);
     lblTask->setFont(TaskFont());
     // The system colour for highlighted text, white in the usual colour schemes.
+    // Its text takes a colour that stands out from it: in a dark scheme both the
+    // background and the usual text colour are near-white.
     lblTask->setBackgroundRole(QPalette::HighlightedText);
     lblTask->setAutoFillBackground(true);
+    KeepTextReadable(*lblTask);
 
     lblLPr = PlaceLabel(this, "lblLPr", TwipsRect(72, 3990, 432, 216), "Язык");
 
     cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
     cmbLPr->setEditable(true);
+    // The field is narrower than "Алгоритмический".
+    cmbLPr->setLineEdit(new NameField(cmbLPr));
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // The box shows exactly what was typed, with no completion to an entry.
     cmbLPr->setCompleter(nullptr);

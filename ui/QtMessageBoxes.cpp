@@ -1,6 +1,5 @@
 #include "QtMessageBoxes.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -53,7 +52,7 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
 } // namespace
 
 BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(owner_);
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringDecoder>
 
 #include <filesystem>
@@ -97,7 +98,7 @@ struct UnreadCase {
     const char* message;
 };
 constexpr const char* kNotANumber =
-    "Ответ должен быть числом, записанным цифрами, например 25 или -3.";
+    "Ответ должен быть числом, записанным цифрами,\rнапример 25 или -3.";
 const UnreadCase kUnread[] = {
     {"", "Не введен ответ"}, {"   ", kNotANumber}, {"семь", kNotANumber},
     {"1e3", kNotANumber},    {"inf", kNotANumber}, {"nan", kNotANumber},
@@ -134,8 +135,11 @@ TEST(AnswerCheck, LogThatCannotBeWrittenClosesTheTaskAndSaysTheResultWasNotSaved
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].text, "Ваш ответ:  7, ответ правильный");
     EXPECT_EQ(boxes.asked[1].title, "Ошибка!");
-    EXPECT_EQ(boxes.asked[1].text.substr(0, boxes.asked[1].text.find('\r')),
-              "Результат не сохранён в файл \"Результаты.txt\".");
+    // The folder is the current one, wherever the trainer was started from.
+    EXPECT_EQ(boxes.asked[1].text, "Результат не сохранён в файл \"Результаты.txt\".\r"
+                                   "Прежние записи файла не изменены. Проверьте, что в папке \"" +
+                                       QDir::currentPath().toStdString() +
+                                       "\" можно создавать файлы и на диске есть место.");
     EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName));
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QStringDecoder>
 
 #include <csignal>
@@ -226,8 +227,11 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
         EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
-        EXPECT_EQ(boxes.asked[1].text.substr(0, boxes.asked[1].text.find('\r')),
-                  "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".")
+        EXPECT_EQ(boxes.asked[1].text,
+                  "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".\r"
+                  "Файл остался прежним. Проверьте, что в папке \"" +
+                      QDir::currentPath().toStdString() +
+                      "\" можно создавать файлы и на диске есть место.")
             << c.name;
     }
 }

@@ -1,11 +1,22 @@
 # Builds the .deb of the build tree BUILD_DIR into WORK_DIR, unpacks it into a
-# staging directory and checks that it installs both programs, the .desktop file
-# and the icon, and that the packaged tiklar-sheet runs.
+# staging directory and checks that it installs everything it should, that the
+# packaged tiklar-sheet runs, that the version is the same in the package, its
+# changelog and its metainfo, and that the distribution's own checks pass:
+# lintian with no error, desktop-file-validate and appstreamcli.
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("Skipped: dpkg-deb is missing (Debian package dpkg), so the .deb cannot be unpacked.")
   return()
 endif()
+foreach(tool lintian desktop-file-validate appstreamcli dpkg-parsechangelog gzip)
+  string(TOUPPER "${tool}" variable)
+  string(REPLACE "-" "_" variable "${variable}")
+  find_program(${variable} ${tool})
+  if(NOT ${variable})
+    message("Skipped: ${tool} is missing; scripts/setup.sh installs it.")
+    return()
+  endif()
+endforeach()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/stage")
@@ -21,23 +32,35 @@ list(LENGTH packages packageCount)
 if(NOT packageCount EQUAL 1)
   message(FATAL_ERROR "expected one .deb in ${WORK_DIR}, found ${packageCount}: ${packages}")
 endif()
-execute_process(COMMAND ${DPKG_DEB} -x ${packages} "${WORK_DIR}/stage" RESULT_VARIABLE result)
+set(stage "${WORK_DIR}/stage")
+execute_process(COMMAND ${DPKG_DEB} -x ${packages} "${stage}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x ${packages} failed (${result})")
 endif()
 
+set(metainfo usr/share/metainfo/org.example.ege_trainers.tiklar.metainfo.xml)
 set(missing "")
 foreach(path
     usr/bin/tiklar
     usr/bin/tiklar-sheet
     usr/share/applications/tiklar.desktop
-    usr/share/icons/hicolor/32x32/apps/tiklar.png)
-  if(NOT EXISTS "${WORK_DIR}/stage/${path}")
+    usr/share/icons/hicolor/32x32/apps/tiklar.png
+    usr/share/icons/hicolor/48x48/apps/tiklar.png
+    usr/share/icons/hicolor/64x64/apps/tiklar.png
+    usr/share/icons/hicolor/128x128/apps/tiklar.png
+    usr/share/icons/hicolor/256x256/apps/tiklar.png
+    usr/share/icons/hicolor/scalable/apps/tiklar.svg
+    ${metainfo}
+    usr/share/man/man1/tiklar.1.gz
+    usr/share/man/man1/tiklar-sheet.1.gz
+    usr/share/doc/tiklar/copyright
+    usr/share/doc/tiklar/changelog.gz)
+  if(NOT EXISTS "${stage}/${path}")
     list(APPEND missing "/${path}")
   endif()
 endforeach()
 if(missing)
-  file(GLOB_RECURSE staged RELATIVE "${WORK_DIR}/stage" "${WORK_DIR}/stage/*")
+  file(GLOB_RECURSE staged RELATIVE "${stage}" "${stage}/*")
   message(FATAL_ERROR "the .deb lacks: ${missing}\nit installs: ${staged}")
 endif()
 
@@ -46,9 +69,49 @@ if(NOT depends MATCHES "libqt6widgets6")
   message(FATAL_ERROR "the .deb should depend on the Qt 6 widgets library; Depends: ${depends}")
 endif()
 
-execute_process(COMMAND "${WORK_DIR}/stage/usr/bin/tiklar-sheet" --help
+execute_process(COMMAND "${stage}/usr/bin/tiklar-sheet" --help
   RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
 if(NOT result EQUAL 0 OR NOT help MATCHES "^Использование: tiklar-sheet")
   message(FATAL_ERROR "the packaged tiklar-sheet --help gave ${result}:\n${help}")
 endif()
-message(STATUS "${packages} installs everything it should")
+
+# A new version needs its entry in the changelog and in the metainfo's releases.
+execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version
+  OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/doc/tiklar/changelog.gz"
+  OUTPUT_FILE "${WORK_DIR}/changelog")
+execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l "${WORK_DIR}/changelog" -S Version
+  OUTPUT_VARIABLE changelogVersion OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(READ "${stage}/${metainfo}" metainfoText)
+string(REGEX MATCH "<release version=\"([^\"]*)\"" release "${metainfoText}")
+if(NOT changelogVersion STREQUAL version OR NOT CMAKE_MATCH_1 STREQUAL version)
+  message(FATAL_ERROR "package version ${version}, changelog ${changelogVersion}, "
+                      "metainfo's newest release ${CMAKE_MATCH_1}")
+endif()
+
+# Errors fail the package; warnings are shown, each to be accounted for.
+execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${packages}
+  RESULT_VARIABLE result OUTPUT_VARIABLE tags ERROR_VARIABLE lintianErrors)
+if(tags MATCHES "(^|\n)E: ")
+  message(FATAL_ERROR "lintian reports errors:\n${tags}")
+endif()
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "lintian could not check the package (${result}):\n${lintianErrors}")
+endif()
+if(tags)
+  message(STATUS "lintian:\n${tags}")
+endif()
+
+execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} "${stage}/usr/share/applications/tiklar.desktop"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR output)
+  message(FATAL_ERROR "desktop-file-validate (${result}):\n${output}")
+endif()
+
+# The whole tree: the metainfo itself, and the desktop file and icon it points at.
+execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net "${stage}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate-tree (${result}):\n${output}")
+endif()
+message(STATUS "${packages} installs everything it should and passes the checks")

@@ -11,8 +11,10 @@
 
 #include <vector>
 
+#include "ColourSchemes.h"
 #include "DisplayText.h"
 #include "MainWindow.h"
+#include "ReadableText.h"
 #include "RecordedBoxes.h"
 #include "ScriptedRandom.h"
 #include "TaskExport.h"
@@ -98,6 +100,39 @@ void ChooseLanguageFromTheList(QComboBox* box, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
+// How well the text of a widget stands out from its background.
+double TextContrast(const QWidget& widget) {
+    const QPalette& palette = widget.palette();
+    return tiklar::ContrastRatio(palette.color(widget.foregroundRole()),
+                                 palette.color(widget.backgroundRole()));
+}
+
+// The application's palette for as long as the object lives.
+class SchemeInUse {
+public:
+    explicit SchemeInUse(const QPalette& palette) : previous_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~SchemeInUse() { QApplication::setPalette(previous_); }
+    SchemeInUse(const SchemeInUse&) = delete;
+    SchemeInUse& operator=(const SchemeInUse&) = delete;
+
+private:
+    QPalette previous_;
+};
+
+// The part of its text that the language box shows: from the character
+// position at the left edge of its field to the one at the right edge. The
+// field settles how far it scrolls when it paints.
+QString ShownText(QComboBox* box) {
+    QLineEdit* field = box->lineEdit();
+    field->repaint();
+    const int middle = field->height() / 2;
+    const int first = field->cursorPositionAt(QPoint(0, middle));
+    const int last = field->cursorPositionAt(QPoint(field->width() - 1, middle));
+    return field->text().mid(first, last - first);
+}
+
 QString Title(const tiklar::testing::RecordedBoxes::Box& box) {
     return QString::fromStdString(box.title);
 }
@@ -149,6 +184,74 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("Pascal):\n")), qPrintable(shown));
         QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
         QCOMPARE(t.txtAnswer()->text(), QStringLiteral("12"));
+    }
+
+    // The task label keeps the highlighted-text background, in a dark scheme
+    // near-white, so its text must not take the scheme's near-white text colour.
+    void taskStandsOutFromItsBackground_data() {
+        QTest::addColumn<QPalette>("atStart");
+        QTest::addColumn<QPalette>("switchedTo");
+        QTest::newRow("light, then dark")
+            << tiklar::testing::LightScheme() << tiklar::testing::DarkScheme();
+        QTest::newRow("dark, then light")
+            << tiklar::testing::DarkScheme() << tiklar::testing::LightScheme();
+    }
+    void taskStandsOutFromItsBackground() {
+        QFETCH(QPalette, atStart);
+        QFETCH(QPalette, switchedTo);
+        SchemeInUse scheme(atStart);
+        Trainer t;
+        t.click("cmdTask");
+        QCOMPARE(t.lblTask()->backgroundRole(), QPalette::HighlightedText);
+        QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
+                 qPrintable(QString::number(TextContrast(*t.lblTask()))));
+
+        QApplication::setPalette(switchedTo);
+        // Qt hands the new palette to the widgets from the event loop.
+        QTRY_COMPARE(t.lblTask()->palette().color(QPalette::HighlightedText),
+                     switchedTo.color(QPalette::HighlightedText));
+        QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
+                 qPrintable(QString::number(TextContrast(*t.lblTask()))));
+    }
+
+    // The field is narrower than "Алгоритмический": it shows the name from its
+    // first letter and cuts it at the end, in Idle and with the task open, and
+    // also after Tab has passed through the box or the name was typed.
+    void chosenLanguageIsShownFromItsFirstLetter_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("fewestShown");
+        QTest::newRow("Pascal") << 0 << 6;
+        QTest::newRow("Алгоритмический") << 1 << 10;
+        QTest::newRow("Basic") << 2 << 5;
+        QTest::newRow("C++") << 3 << 3;
+        QTest::newRow("Python") << 4 << 6;
+    }
+    void chosenLanguageIsShownFromItsFirstLetter() {
+        QFETCH(int, index);
+        QFETCH(int, fewestShown);
+        Trainer t;
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        ChooseLanguageByArrowKeys(t.cmbLPr(), index);
+        const QString name = t.cmbLPr()->itemText(index);
+        auto check = [&](const char* when) {
+            const QString shown = ShownText(t.cmbLPr());
+            QVERIFY2(name.startsWith(shown) && shown.size() >= fewestShown,
+                     qPrintable(QStringLiteral("%1: \"%2\" of \"%3\"").arg(when, shown, name)));
+        };
+        check("chosen");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        check("Tab onwards");
+        t.cmbLPr()->setFocus(Qt::TabFocusReason);
+        check("Tab into the box");
+        // keyClicks takes Latin letters only.
+        for (QChar letter : name)
+            QTest::sendKeyEvent(QTest::Click, t.cmbLPr()->lineEdit(), Qt::Key_unknown,
+                                QString(letter), Qt::NoModifier);
+        QCOMPARE(t.cmbLPr()->currentText(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        check("typed, then Tab onwards");
+        t.click("cmdTask");
+        check("task open");
     }
 
     void openTaskLocksLanguageAndNewTask() {

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -6,6 +9,7 @@
 
 #include <functional>
 
+#include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
 
 using tiklar::BoxAnswer;
@@ -95,6 +99,59 @@ private slots:
                                                               QStringLiteral("Текст"), buttons);
         QCOMPARE(shownCaptions, captions);
         QCOMPARE(int(chosen), int(answer));
+    }
+
+    // Another window is active while the box is asked for, as when the trainer
+    // was started from a terminal or a menu and has not been clicked yet.
+    void boxOpensCentredOverItsOwner() {
+        QWidget owner;
+        owner.setGeometry(200, 150, 624, 291);
+        owner.show();
+        QWidget other;
+        other.setGeometry(0, 0, 100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        QWidget* parent = nullptr;
+        bool modal = false;
+        QPoint offCentre;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            parent = box.parentWidget();
+            modal = box.isModal();
+            offCentre = box.geometry().center() - owner.geometry().center();
+            box.buttons().constFirst()->click();
+        });
+        tiklar::QtMessageBoxes(&owner).Inform(QStringLiteral("О программе"),
+                                              QStringLiteral("Текст"));
+        QCOMPARE(parent, &owner);
+        QVERIFY(modal);
+        QVERIFY2(offCentre.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    }
+
+    // The box wraps a line that is too wide for it wherever it must; the
+    // message for an answer that is not a number is broken where a reader
+    // pauses instead, so that no line of it wraps.
+    void notANumberMessageIsShownInItsOwnLines() {
+        QStringList lines;
+        QStringList tooWide;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            lines = label->text().split(u'\n');
+            for (const QString& line : lines)
+                if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                    tooWide << line;
+            box.buttons().constFirst()->click();
+        });
+        tiklar::TaskState task;
+        tiklar::QtMessageBoxes boxes;
+        tiklar::CheckAnswer(task, QStringLiteral("семь"), boxes, QLocale(QLocale::Russian),
+                            QDateTime::currentDateTime());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.last().endsWith(QStringLiteral("например 25 или -3.")),
+                 qPrintable(lines.last()));
+        QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
     }
 
     // Task texts reach the boxes with "<" in them and lines ended by CR.
