@@ -1,10 +1,16 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "ExplanationWindow.h"
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
@@ -23,13 +29,54 @@ private:
     uint64_t seed_;
 };
 
+// Closes the verdict box with "Разбор" at once, as the user would.
+class ExplainingBoxes final : public tiklar::MessageBoxes {
+public:
+    tiklar::BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons buttons) override {
+        return buttons == tiklar::BoxButtons::OkExplain ? tiklar::BoxAnswer::Explain
+                                                        : tiklar::BoxAnswer::Ok;
+    }
+};
+
+bool Save(QWidget& window, const QString& file) {
+    QApplication::processEvents();
+    if (window.grab().save(file, "PNG"))
+        return true;
+    std::fprintf(stderr, "tiklar_screenshot: не удалось записать %s\n", qPrintable(file));
+    return false;
+}
+
+// The explanation of a task answered wrongly by one, as after a slip in
+// counting; the verdict box is answered with "Разбор". The check writes its
+// results log into the current directory, here a scratch one.
+bool SaveExplanation(tiklar::MainWindow& window, const QString& file) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
+        std::fputs("tiklar_screenshot: не удалось создать временную папку\n", stderr);
+        return false;
+    }
+    window.findChild<QLineEdit*>(QStringLiteral("txtAnswer"))
+        ->setText(QString::number(window.task().c + 1));
+    window.findChild<QPushButton*>(QStringLiteral("cmdAnswer"))->click();
+    auto* explanation = window.findChild<tiklar::ExplanationWindow*>();
+    if (!explanation) {
+        std::fputs("tiklar_screenshot: у задания нет разбора\n", stderr);
+        return false;
+    }
+    return Save(*explanation, file);
+}
+
 } // namespace
 
-// tiklar_screenshot FILE.png [SEED]: saves a picture of the window with a task
-// open, drawn without a display unless QT_QPA_PLATFORM says otherwise.
+// tiklar_screenshot [--explanation] FILE.png [SEED]: saves a picture of the
+// window with a task open, or of the explanation window of that task, drawn
+// without a display unless QT_QPA_PLATFORM says otherwise.
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fputs("Использование: tiklar_screenshot ФАЙЛ.png [ЗАТРАВКА]\n", stderr);
+    const bool explanation = argc > 1 && std::strcmp(argv[1], "--explanation") == 0;
+    const int first = explanation ? 2 : 1;
+    if (argc < first + 1 || argc > first + 2) {
+        std::fputs("Использование: tiklar_screenshot [--explanation] ФАЙЛ.png [ЗАТРАВКА]\n",
+                   stderr);
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -37,17 +84,17 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
-    FixedSeedRandom random(argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 19);
-    tiklar::QtMessageBoxes boxes;
-    tiklar::MainWindow window(random, boxes);
-    boxes.SetOwner(&window);
+    FixedSeedRandom random(argc == first + 2 ? std::strtoull(argv[first + 1], nullptr, 10) : 19);
+    tiklar::QtMessageBoxes shownBoxes;
+    ExplainingBoxes explainingBoxes;
+    tiklar::MainWindow window(
+        random, explanation ? static_cast<tiklar::MessageBoxes&>(explainingBoxes) : shownBoxes);
+    shownBoxes.SetOwner(&window);
     window.show();
     window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->click();
-    QApplication::processEvents();
 
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-        std::fprintf(stderr, "tiklar_screenshot: не удалось записать %s\n", argv[1]);
-        return 1;
-    }
-    return 0;
+    const QString file = QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath();
+    if (explanation)
+        return SaveExplanation(window, file) ? 0 : 1;
+    return Save(window, file) ? 0 : 1;
 }

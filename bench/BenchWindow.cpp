@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <spawn.h>
@@ -11,8 +14,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "CodePageCheck.h"
+#include "ExplanationWindow.h"
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
@@ -90,10 +95,98 @@ void NewTaskClickToTaskShown(benchmark::State& state) {
 }
 BENCHMARK(NewTaskClickToTaskShown)->Unit(benchmark::kMicrosecond);
 
+// Chooses "Разбор" in every verdict box, as soon as it opens.
+class ExplainingBoxes final : public tiklar::MessageBoxes {
+public:
+    tiklar::BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons buttons) override {
+        return buttons == tiklar::BoxButtons::OkExplain ? tiklar::BoxAnswer::Explain
+                                                        : tiklar::BoxAnswer::Ok;
+    }
+};
+
+// The trainer with a task open and an answer typed, ready for its check.
+struct AnsweringTrainer {
+    AnsweringTrainer(tiklar::RandomSource& random, tiklar::MessageBoxes& boxes)
+        : window(random, boxes) {
+        window.show();
+        while (!window.windowHandle()->isExposed())
+            QApplication::processEvents();
+        cmdAnswer = window.findChild<QPushButton*>(QStringLiteral("cmdAnswer"));
+        txtAnswer = window.findChild<QLineEdit*>(QStringLiteral("txtAnswer"));
+    }
+    void drawAndAnswer() {
+        window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->click();
+        txtAnswer->setText(QStringLiteral("7"));
+    }
+    // "Разбор" in the verdict box until the explanation is painted on the screen.
+    void explain() {
+        cmdAnswer->click();
+        auto* explanation = window.findChild<tiklar::ExplanationWindow*>();
+        while (!explanation->windowHandle() || !explanation->windowHandle()->isExposed())
+            QApplication::processEvents();
+        explanation->repaint();
+    }
+
+    tiklar::MainWindow window;
+    QPushButton* cmdAnswer = nullptr;
+    QLineEdit* txtAnswer = nullptr;
+};
+
+// The answer check writes the results log into the current directory.
+class ScratchDirectory {
+public:
+    ScratchDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~ScratchDirectory() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+// The first "Разбор" of a session: the check, the explanation built into text
+// and its window made and shown.
+void ExplainClickToWindowShown(benchmark::State& state) {
+    ScratchDirectory scratch;
+    tiklar::TimeSeededRandom random;
+    ExplainingBoxes boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto trainer = std::make_unique<AnsweringTrainer>(random, boxes);
+        trainer->drawAndAnswer();
+        state.ResumeTiming();
+        trainer->explain();
+        state.PauseTiming();
+        trainer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ExplainClickToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+// A later "Разбор": the window closed before is shown again with the new task.
+void ExplainAgainClickToWindowShown(benchmark::State& state) {
+    ScratchDirectory scratch;
+    tiklar::TimeSeededRandom random;
+    ExplainingBoxes boxes;
+    AnsweringTrainer trainer(random, boxes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        trainer.drawAndAnswer();
+        state.ResumeTiming();
+        trainer.explain();
+        state.PauseTiming();
+        trainer.window.findChild<tiklar::ExplanationWindow*>()->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ExplainAgainClickToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise: QT_QPA_PLATFORM=xcb under a display
+    // measures a real window system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 2 && std::strcmp(argv[1], kShowOnce) == 0)
         return ShowWindowOnce();
     int qtArgc = 1;

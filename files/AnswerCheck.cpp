@@ -39,14 +39,15 @@ QString VerdictMessage(const TaskState& s, bool right) {
 } // namespace
 
 CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& boxes,
-                         const QLocale& locale, const QDateTime& now) {
+                         const QLocale& locale, const QDateTime& now, bool explainable) {
     const NormalisedAnswer answer = NormaliseAnswer(answerText, locale);
     // Nothing is written before the answer is known to be a number.
     if (!AcceptAnswer(answer, boxes))
         return CheckOutcome::TaskStillOpen;
     s.userAnswer = answer.text;
     const bool right = s.userAnswer == s.expectedAnswer;
-    boxes.Inform(kVerdictTitle, VerdictMessage(s, right));
+    const BoxAnswer chosen = boxes.Ask(kVerdictTitle, VerdictMessage(s, right),
+                                       explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
     // The verdict has been given, so the task closes even when the log cannot
     // take it; the user is told, and the old log stays as it was.
     if (PrependResultLine(ComposeResultLine(now, locale, right)) == LogUpdate::NotSaved)
@@ -57,7 +58,7 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
                                       InWorkingFolder() +
                                       QStringLiteral(" можно создавать файлы и на диске есть "
                                                      "место."));
-    return CheckOutcome::TaskClosed;
+    return chosen == BoxAnswer::Explain ? CheckOutcome::ExplainWanted : CheckOutcome::TaskClosed;
 }
 
 } // namespace tiklar

@@ -12,11 +12,14 @@ namespace tiklar {
 enum class CheckOutcome {
     TaskStillOpen, // nothing was checked (empty or unreadable answer)
     TaskClosed,    // the verdict was shown; the window returns to Idle
+    ExplainWanted, // as TaskClosed, and the user asked for the explanation
 };
 
 // The work behind cmdAnswer: normalises the typed text, shows the verdict and
 // puts it as the new first line of the results log in the current directory.
+// When the task can be explained, the verdict box offers "Разбор" beside OK;
+// choosing it closes the box like OK and only changes the outcome.
 CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& boxes,
-                         const QLocale& locale, const QDateTime& now);
+                         const QLocale& locale, const QDateTime& now, bool explainable = false);
 
 } // namespace tiklar

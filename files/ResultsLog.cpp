@@ -6,14 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "ResultLine.h"
 #include "TextFile.h"
 
 namespace tiklar {
 
 namespace {
-
-constexpr const char* kRightVerdict = " Тиклар - ответ верный.";
-constexpr const char* kWrongVerdict = " Тиклар - ответ НЕВЕРНЫЙ.";
 
 // The regional long time format is the one that shows seconds; the time zone
 // it adds does not belong in the log.
@@ -100,8 +98,9 @@ bool WriteNewLog(FileHandle& temp, const QByteArray& line, const RewriteHook& ho
 QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool right) {
     const QString time =
         locale.toString(now.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-    return ToWindows1251(locale.toString(now.date(), QLocale::ShortFormat) + u' ' + time +
-                         QString::fromUtf8(right ? kRightVerdict : kWrongVerdict));
+    return ToWindows1251(QString::fromStdString(
+        ResultLineText(locale.toString(now.date(), QLocale::ShortFormat).toStdString(),
+                       time.toStdString(), right)));
 }
 
 LogUpdate PrependResultLine(const QByteArray& line, const RewriteHook& hook) {

@@ -6,15 +6,10 @@
 
 #include <functional>
 
+#include "FileNames.h"
+#include "ResultsLogText.h"
+
 namespace tiklar {
-
-// The results log and the twin it is rewritten through, in the current
-// directory (UTF-8 names).
-inline constexpr const char* kResultsLogName = "Результаты.txt";
-inline constexpr const char* kResultsTempName = "~езультаты.txt";
-
-// The log keeps at most this many lines, newest first, whoever wrote them.
-inline constexpr int kResultsLogLimit = 499;
 
 // The line of one checked answer, Windows-1251 without its line end: the
 // regional short date, a space, the regional time with seconds, the verdict.

@@ -2,18 +2,13 @@
 
 #include <QByteArray>
 
+#include "TaskEntryText.h"
 #include "TaskState.h"
 
 namespace tiklar {
 
-enum class EntryForm {
-    OneLanguage,  // the column of langIndex
-    AllLanguages, // the five columns in index order
-};
-
-// One whole entry of the tasks file as it is appended: introText, prompt, the
-// language blocks, the footer, the answer line when withAnswer, an empty line;
-// Windows-1251 bytes, every line ended by CR LF. Uses loopIndex as row counter.
+// One whole entry of the tasks file as it is appended (ComposeTaskEntryText),
+// in Windows-1251 bytes.
 QByteArray ComposeTaskEntry(TaskState& s, EntryForm form, bool withAnswer);
 
 } // namespace tiklar

@@ -2,15 +2,11 @@
 
 #include <QString>
 
+#include "FileNames.h"
 #include "MessageBoxes.h"
 #include "TaskState.h"
 
 namespace tiklar {
-
-// In the current directory (UTF-8 names). The marker is only ever opened:
-// when that works, exported tasks carry their answer.
-inline constexpr const char* kTasksFileName = "Задания Тиклар - Vuvovoroz azavurod.txt";
-inline constexpr const char* kAnswerMarkerName = "56.txt";
 
 enum class ExportOutcome {
     NotWritten, // cancelled, declined or failed; the task stays open

@@ -2,6 +2,8 @@
 # Installs whatever the trainer, its tests and its packages need on Debian 12,
 # then configures and builds one preset ("default" unless given). Meant to be
 # sourced by run.sh and test.sh; safe to run again, it installs only what is missing.
+# The web page needs Emscripten (with acorn), Node.js and npm for its tests'
+# one npm package (puppeteer-core, locked in package-lock.json), and Chromium.
 set -euo pipefail
 
 tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -14,7 +16,12 @@ tiklar_packages=(
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
   poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
   lintian desktop-file-utils appstream   # the distribution's checks of the package
+  emscripten node-acorn chromium
 )
+# Node.js and npm from Debian, unless a Node.js of another origin (which
+# brings its own npm) is installed already.
+command -v node >/dev/null || tiklar_packages+=(nodejs)
+command -v npm >/dev/null || tiklar_packages+=(npm)
 
 tiklar_install_missing() {
   local missing=() p
@@ -29,6 +36,13 @@ tiklar_install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# puppeteer-core drives the system's Chromium; it downloads no browser.
+tiklar_install_npm() {
+  local lock="$tiklar_root/package-lock.json" installed="$tiklar_root/node_modules/.package-lock.json"
+  [ -f "$installed" ] && [ "$installed" -nt "$lock" ] && return 0
+  (cd "$tiklar_root" && npm ci --no-audit --no-fund)
+}
+
 tiklar_build() {
   local preset="${1:-default}"
   (cd "$tiklar_root" && cmake --preset "$preset" && cmake --build --preset "$preset")
@@ -36,5 +50,6 @@ tiklar_build() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   tiklar_install_missing
+  tiklar_install_npm
   tiklar_build "${1:-default}"
 fi

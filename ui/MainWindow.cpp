@@ -8,6 +8,8 @@
 
 #include "AnswerCheck.h"
 #include "DisplayText.h"
+#include "ExplanationText.h"
+#include "ExplanationWindow.h"
 #include "ListingTable.h"
 #include "NameField.h"
 #include "NewTask.h"
@@ -189,7 +191,9 @@ void MainWindow::cmbLPrClick(int index) {
 }
 
 void MainWindow::cmdTaskClick() {
-    NewTask(task_, random_);
+    ExplanationTrace trace;
+    NewTask(task_, random_, &trace);
+    explanation_ = trace.Explain(task_, task_.langIndex);
     lblTask->setText(DisplayText(QString::fromStdString(task_.taskText)));
     setTaskOpen(true);
 }
@@ -197,11 +201,14 @@ void MainWindow::cmdTaskClick() {
 void MainWindow::cmdAnswerClick() {
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
-    if (CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_()) !=
-        CheckOutcome::TaskClosed)
+    const CheckOutcome outcome =
+        CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(), explanation_.has_value());
+    if (outcome == CheckOutcome::TaskStillOpen)
         return;
     setTaskOpen(false);
     txtAnswer->clear();
+    if (outcome == CheckOutcome::ExplainWanted)
+        showExplanation();
 }
 
 void MainWindow::cmdFileClick() {
@@ -211,6 +218,16 @@ void MainWindow::cmdFileClick() {
 
 void MainWindow::cmdAboutClick() {
     boxes_.Inform(QStringLiteral("О программе"), AboutText());
+}
+
+// One explanation window serves every "Разбор": it shows the task just checked
+// in place of the one before, where the user left the window.
+void MainWindow::showExplanation() {
+    const CheckedAnswer answer{task_.userAnswer, task_.userAnswer == task_.expectedAnswer};
+    if (!explanationWindow_)
+        explanationWindow_ = new ExplanationWindow(this);
+    explanationWindow_->Explain(
+        QString::fromStdString(ExplanationText(*explanation_, ExplanationForm::Full, &answer)));
 }
 
 } // namespace tiklar

@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+#include "Explanation.h"
 #include "MessageBoxes.h"
 #include "RandomSource.h"
 #include "TaskState.h"
@@ -16,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace tiklar {
+
+class ExplanationWindow;
 
 // The trainer's one window. It owns the task for the life of the process and is
 // either Idle (a new task can be drawn and the language chosen) or Task open
@@ -47,8 +51,12 @@ private:
     void cmdAnswerClick();
     void cmdFileClick();
     void cmdAboutClick();
+    void showExplanation();
 
     TaskState task_;
+    // The explanation of the task drawn last, built with it; none in a release
+    // build when it cannot be built, and then the verdict offers no "Разбор".
+    std::optional<Explanation> explanation_;
     RandomSource& random_;
     MessageBoxes& boxes_;
     QLocale locale_;
@@ -63,6 +71,8 @@ private:
     QLineEdit* txtAnswer = nullptr;
     QPushButton* cmdAnswer = nullptr;
     QPushButton* cmdAbout = nullptr;
+    // Made at the first "Разбор"; every later one shows its task in it.
+    ExplanationWindow* explanationWindow_ = nullptr;
 };
 
 } // namespace tiklar

@@ -27,6 +27,7 @@ constexpr std::array<ButtonCaption, 4> kCaptions{{
 QMessageBox::StandardButtons StandardButtonsOf(BoxButtons buttons) {
     switch (buttons) {
     case BoxButtons::Ok:
+    case BoxButtons::OkExplain:
         return QMessageBox::Ok;
     case BoxButtons::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
@@ -49,6 +50,15 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     }
 }
 
+// The verdict box stays a box with OK: Enter, Escape and closing it choose OK,
+// and "Разбор" beside it is chosen only by itself.
+QAbstractButton* AddExplainButton(QMessageBox& box) {
+    QAbstractButton* explain = box.addButton(QStringLiteral("Разбор"), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    return explain;
+}
+
 } // namespace
 
 BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButtons buttons) {
@@ -61,9 +71,12 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     for (const ButtonCaption& caption : kCaptions)
         if (QAbstractButton* shown = box.button(caption.button))
             shown->setText(QString::fromUtf8(caption.caption));
+    QAbstractButton* explain = buttons == BoxButtons::OkExplain ? AddExplainButton(box) : nullptr;
     // With standard buttons Qt makes Cancel, or else No, the escape button,
     // and Escape or closing the box clicks it.
     box.exec();
+    if (explain && box.clickedButton() == explain)
+        return BoxAnswer::Explain;
     return AnswerOf(box.standardButton(box.clickedButton()));
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "AnswerCheck.h"
 #include "FormatAnswer.h"
@@ -142,6 +143,45 @@ TEST(AnswerCheck, LogThatCannotBeWrittenClosesTheTaskAndSaysTheResultWasNotSaved
                                        "\" можно создавать файлы и на диске есть место.");
     EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName));
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
+}
+
+// "Разбор" is offered only for a task that can be explained, and choosing it
+// changes nothing of the check but its outcome.
+TEST(AnswerCheck, ExplanationIsOfferedBesideOkAndChangesOnlyTheOutcome) {
+    using tiklar::BoxAnswer;
+    using tiklar::BoxButtons;
+    struct Case {
+        const char* name;
+        bool explainable;
+        std::vector<BoxAnswer> chosen;
+        BoxButtons offered;
+        CheckOutcome outcome;
+    };
+    const Case cases[] = {
+        {"cannot be explained",
+         false,
+         {BoxAnswer::Explain},
+         BoxButtons::Ok,
+         CheckOutcome::TaskClosed},
+        {"OK", true, {BoxAnswer::Ok}, BoxButtons::OkExplain, CheckOutcome::TaskClosed},
+        {"closed without a choice", true, {}, BoxButtons::OkExplain, CheckOutcome::TaskClosed},
+        {"Разбор", true, {BoxAnswer::Explain}, BoxButtons::OkExplain, CheckOutcome::ExplainWanted},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory scratch;
+        WriteBytes(kResultsLogName, "older\r\n");
+        tiklar::TaskState s = TaskWithAnswer(12);
+        RecordedBoxes boxes(c.chosen);
+
+        EXPECT_EQ(CheckAnswer(s, "5", boxes, kRussian, kNow, c.explainable), c.outcome) << c.name;
+        ASSERT_EQ(boxes.asked.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.asked[0].buttons, c.offered) << c.name;
+        EXPECT_EQ(boxes.asked[0].title, "Проверка ответа") << c.name;
+        EXPECT_EQ(boxes.asked[0].text, "Вы ответили неправильно, правильный ответ:  12") << c.name;
+        EXPECT_EQ(s.userAnswer, " 5") << c.name;
+        ExpectRows(CrLfLines(FromWindows1251(ReadBytes(kResultsLogName).value_or(""))),
+                   {"05.03.2024 14:07:09 Тиклар - ответ НЕВЕРНЫЙ.", "older"}, c.name);
+    }
 }
 
 } // namespace

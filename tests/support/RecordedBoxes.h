@@ -8,8 +8,9 @@
 
 namespace tiklar::testing {
 
-// Answers the boxes from a script and records what was asked. Once the script
-// is used up, every box is closed without a choice.
+// Answers the boxes from a script and records what was asked; a box with only
+// OK takes nothing from the script. Once the script is used up, every box is
+// closed without a choice.
 class RecordedBoxes final : public MessageBoxes {
 public:
     struct Box {
@@ -26,7 +27,9 @@ public:
             onAsk();
         if (buttons == BoxButtons::Ok)
             return BoxAnswer::Ok;
-        return next_ < answers_.size() ? answers_[next_++] : BoxAnswer::Cancel;
+        if (next_ < answers_.size())
+            return answers_[next_++];
+        return buttons == BoxButtons::OkExplain ? BoxAnswer::Ok : BoxAnswer::Cancel;
     }
 
     std::vector<Box> asked;

@@ -3,22 +3,35 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ColourSchemes.h"
 #include "DisplayText.h"
+#include "ExplanationText.h"
+#include "ExplanationWindow.h"
 #include "MainWindow.h"
+#include "NewTask.h"
+#include "QtMessageBoxes.h"
 #include "ReadableText.h"
 #include "RecordedBoxes.h"
+#include "ResultsLog.h"
 #include "ScriptedRandom.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "WhenTheBoxOpens.h"
 
 using tiklar::BoxAnswer;
 using tiklar::BoxButtons;
@@ -32,6 +45,39 @@ std::vector<double> Draws(int tasks) {
     return std::vector<double>(20 * tasks, 0.0);
 }
 
+// Kind 1, variant 0 again, on A = 3 1 4 1 5 9 2 6 5 3, so that passes exchange
+// elements; then a task of kind 4 on indices 1 to 10.
+std::vector<double> ExchangingDrawsThenAnother() {
+    std::vector<double> draws(10, 0.0);
+    for (int value : {3, 1, 4, 1, 5, 9, 2, 6, 5, 3})
+        draws.push_back((value + 5) / 20.0 + 0.01);
+    draws.resize(40, 0.5);
+    return draws;
+}
+
+// The explanation the window should show for the first task of draws, built
+// apart from the window, with the answer the user typed.
+QString ExpectedExplanation(const std::vector<double>& draws, std::size_t task,
+                            const std::string& userAnswer) {
+    tiklar::testing::ScriptedRandom random(draws);
+    tiklar::TaskState s;
+    tiklar::ExplanationTrace trace;
+    for (std::size_t drawn = 0; drawn <= task; ++drawn)
+        tiklar::NewTask(s, random, &trace);
+    const std::optional<tiklar::Explanation> e = trace.Explain(s, s.langIndex);
+    if (!e)
+        return QStringLiteral("(no explanation)");
+    const tiklar::CheckedAnswer answer{userAnswer, userAnswer == s.expectedAnswer};
+    return QString::fromStdString(ExplanationText(*e, tiklar::ExplanationForm::Full, &answer));
+}
+
+QStringList LogLines() {
+    QFile log(QString::fromUtf8(tiklar::kResultsLogName));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 QDateTime FixedClock() {
     return {QDate(2024, 5, 17), QTime(9, 30, 15)};
 }
@@ -41,8 +87,8 @@ const char* const kTaskOpen = "cmdTask- cmbLPr- cmdAnswer+ cmdFile+ txtAnswer+ c
 
 // The window as the user meets it, with scripted draws and message boxes.
 struct Trainer {
-    explicit Trainer(std::vector<BoxAnswer> answers = {})
-        : random(Draws(3)), boxes(std::move(answers)),
+    explicit Trainer(std::vector<BoxAnswer> answers = {}, std::vector<double> draws = Draws(3))
+        : random(std::move(draws)), boxes(std::move(answers)),
           window(random, boxes, QLocale(QLocale::Russian, QLocale::Russia), &FixedClock) {
         window.show();
     }
@@ -54,6 +100,11 @@ struct Trainer {
         return control;
     }
     QLabel* lblTask() { return find<QLabel>("lblTask"); }
+    // The explanation window, once a "Разбор" has opened it.
+    tiklar::ExplanationWindow* explanation() {
+        return window.findChild<tiklar::ExplanationWindow*>();
+    }
+    QString explanationText() { return explanation()->findChild<QPlainTextEdit*>()->toPlainText(); }
     QComboBox* cmbLPr() { return find<QComboBox>("cmbLPr"); }
     QLineEdit* txtAnswer() { return find<QLineEdit>("txtAnswer"); }
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
@@ -402,6 +453,133 @@ private slots:
             order << FocusName();
         }
         QCOMPARE(order.join(u' '), visited);
+    }
+
+    // Through the real verdict box: whoever ignores "Разбор" sees the check of
+    // old, and "Разбор" does the same check and then explains that task.
+    void verdictBoxOffersTheExplanationBesideOk_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("explained");
+        QTest::newRow("OK") << QStringLiteral("ОК") << false;
+        QTest::newRow("Enter") << QStringLiteral("Enter") << false;
+        QTest::newRow("Escape") << QStringLiteral("Escape") << false;
+        QTest::newRow("Разбор") << QStringLiteral("Разбор") << true;
+    }
+    void verdictBoxOffersTheExplanationBesideOk() {
+        QFETCH(QString, press);
+        QFETCH(bool, explained);
+        QFile::remove(QString::fromUtf8(tiklar::kResultsLogName));
+        tiklar::testing::ScriptedRandom random(ExchangingDrawsThenAnother());
+        tiklar::QtMessageBoxes boxes;
+        MainWindow window(random, boxes, QLocale(QLocale::Russian, QLocale::Russia), &FixedClock);
+        boxes.SetOwner(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdTask")),
+                          Qt::LeftButton);
+        auto* txtAnswer = window.findChild<QLineEdit*>(QStringLiteral("txtAnswer"));
+        QTest::keyClicks(txtAnswer, QStringLiteral("5"));
+
+        QString title;
+        QString text;
+        QStringList captions;
+        bool focusInTheBox = true;
+        tiklar::testing::WhenTheBoxOpens([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            for (QAbstractButton* button : box.buttons())
+                captions << button->text();
+            if (press == QLatin1String("Enter") || press == QLatin1String("Escape")) {
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(
+                    box, press == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == press)
+                    button->click();
+        });
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdAnswer")),
+                          Qt::LeftButton);
+
+        QVERIFY2(focusInTheBox, "the key went to the box, not to its focused button");
+        QCOMPARE(title, QStringLiteral("Проверка ответа"));
+        QCOMPARE(text, QStringLiteral("Вы ответили неправильно, правильный ответ: ") +
+                           QString::fromStdString(window.task().expectedAnswer));
+        captions.sort();
+        QCOMPARE(captions.join(u' '), QStringLiteral("ОК Разбор"));
+        QCOMPARE(LogLines().size(), 1);
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->isEnabled(), true);
+        QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdAnswer"))->isEnabled(), false);
+        QCOMPARE(txtAnswer->text(), QString());
+
+        auto* explanation = window.findChild<tiklar::ExplanationWindow*>();
+        QCOMPARE(explanation && explanation->isVisible(), explained);
+        if (!explained)
+            return;
+        QVERIFY(explanation->isWindow());
+        QVERIFY(!explanation->isModal());
+        QCOMPARE(explanation->windowTitle(), QStringLiteral("Разбор задания"));
+        const QString shown = explanation->findChild<QPlainTextEdit*>()->toPlainText();
+        QCOMPARE(shown, ExpectedExplanation(ExchangingDrawsThenAnother(), 0, " 5"));
+        // Plain text: the condition keeps its "<", the verdict follows the result.
+        QVERIFY2(shown.contains(QStringLiteral("if A[i - 1] < A[i] then")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Ваш ответ:  5, ответ неправильный")),
+                 qPrintable(shown));
+    }
+
+    // The explanation stays with its task while the next one is drawn; the next
+    // "Разбор" shows its own task in the same window.
+    void explanationKeepsItsTaskUntilTheNextExplanation() {
+        const std::vector<double> draws = ExchangingDrawsThenAnother();
+        Trainer t({BoxAnswer::Explain, BoxAnswer::Explain}, draws);
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("-2"));
+        t.click("cmdAnswer");
+        QVERIFY(t.boxes.asked.back().buttons == BoxButtons::OkExplain);
+        QVERIFY(t.explanation() && t.explanation()->isVisible());
+        const QString first = t.explanationText();
+        QCOMPARE(first, ExpectedExplanation(draws, 0, "-2"));
+
+        t.click("cmdTask");
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QVERIFY(t.explanation()->isVisible());
+        QCOMPARE(t.explanationText(), first);
+
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
+        t.click("cmdAnswer");
+        QCOMPARE(t.window.findChildren<tiklar::ExplanationWindow*>().size(), 1);
+        QCOMPARE(t.explanationText(), ExpectedExplanation(draws, 1, " 0"));
+        QVERIFY(t.explanationText() != first);
+    }
+
+    void escapeClosesTheExplanation() {
+        Trainer t({BoxAnswer::Explain});
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
+        t.click("cmdAnswer");
+        QVERIFY(t.explanation() && t.explanation()->isVisible());
+        QTest::keyClick(t.explanation()->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
+        QVERIFY(!t.explanation()->isVisible());
+        QVERIFY(t.window.isVisible());
+    }
+
+    // Monospace, unwrapped, read-only, in the palette's own colours.
+    void explanationIsPlainMonospaceTextInThePaletteColours() {
+        Trainer t({BoxAnswer::Explain});
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
+        t.click("cmdAnswer");
+        auto* text = t.explanation()->findChild<QPlainTextEdit*>();
+        QVERIFY(QFontInfo(text->font()).fixedPitch());
+        QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(text->isReadOnly());
+
+        QPalette dark = t.explanation()->palette();
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        t.explanation()->setPalette(dark);
+        const QImage shown = text->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() - 2, 1), QColor(30, 30, 30));
     }
 
 private:

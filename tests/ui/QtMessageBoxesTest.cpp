@@ -5,32 +5,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 #include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
+#include "WhenTheBoxOpens.h"
 
 using tiklar::BoxAnswer;
 using tiklar::BoxButtons;
+using tiklar::testing::WhenTheBoxOpens;
 
 Q_DECLARE_METATYPE(BoxButtons)
 Q_DECLARE_METATYPE(BoxAnswer)
 
 namespace {
-
-// Runs handle on the message box once it is open; the box is modal, so the
-// test can only reach it from the event loop that the box runs.
-void WhenTheBoxOpens(std::function<void(QMessageBox&)> handle) {
-    QTimer::singleShot(10, [handle] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            handle(*box);
-            return;
-        }
-        WhenTheBoxOpens(handle);
-    });
-}
 
 QString Captions(const QMessageBox& box) {
     QStringList captions;
@@ -40,8 +27,10 @@ QString Captions(const QMessageBox& box) {
     return captions.join(u' ');
 }
 
-// Instead of clicking a button: pressing Escape, closing the box's window.
+// Instead of clicking a button: pressing Escape or Enter where the focus is,
+// closing the box's window.
 const char* const kEscape = "Escape";
+const char* const kEnter = "Enter";
 const char* const kClose = "Close";
 
 // One way of answering a box: the button captions it shows (sorted) and the answer.
@@ -74,6 +63,13 @@ private slots:
         Row("No of two", BoxButtons::YesNo, "Нет", "Да Нет", BoxAnswer::No);
         Row("Escape from two", BoxButtons::YesNo, kEscape, "Да Нет", BoxAnswer::No);
         Row("Closing two", BoxButtons::YesNo, kClose, "Да Нет", BoxAnswer::No);
+        // The verdict box: whoever ignores "Разбор" gets the box with OK alone.
+        const char* const verdict = "ОК Разбор";
+        Row("OK of the verdict", BoxButtons::OkExplain, "ОК", verdict, BoxAnswer::Ok);
+        Row("Разбор", BoxButtons::OkExplain, "Разбор", verdict, BoxAnswer::Explain);
+        Row("Enter in the verdict", BoxButtons::OkExplain, kEnter, verdict, BoxAnswer::Ok);
+        Row("Escape from the verdict", BoxButtons::OkExplain, kEscape, verdict, BoxAnswer::Ok);
+        Row("Closing the verdict", BoxButtons::OkExplain, kClose, verdict, BoxAnswer::Ok);
     }
     void answerIsTheButtonChosen() {
         QFETCH(BoxButtons, buttons);
@@ -81,10 +77,18 @@ private slots:
         QFETCH(QString, captions);
         QFETCH(BoxAnswer, answer);
         QString shownCaptions;
+        QString defaultCaption;
+        bool focusInTheBox = false;
         WhenTheBoxOpens([&](QMessageBox& box) {
             shownCaptions = Captions(box);
+            if (box.defaultButton())
+                defaultCaption = box.defaultButton()->text();
             if (press == QLatin1String(kEscape)) {
                 QTest::keyClick(&box, Qt::Key_Escape);
+                return;
+            }
+            if (press == QLatin1String(kEnter)) {
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(box, Qt::Key_Return);
                 return;
             }
             if (press == QLatin1String(kClose)) {
@@ -99,6 +103,10 @@ private slots:
                                                               QStringLiteral("Текст"), buttons);
         QCOMPARE(shownCaptions, captions);
         QCOMPARE(int(chosen), int(answer));
+        if (buttons == BoxButtons::OkExplain)
+            QCOMPARE(defaultCaption, QStringLiteral("ОК"));
+        if (press == QLatin1String(kEnter))
+            QVERIFY2(focusInTheBox, "Enter went to the box, not to its focused button");
     }
 
     // Another window is active while the box is asked for, as when the trainer

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "TaskState.h"
+
+namespace tiklar {
+
+enum class EntryForm {
+    OneLanguage,  // the column of langIndex
+    AllLanguages, // the five columns in index order
+};
+
+// One whole entry of the tasks file: introText, prompt, the language blocks,
+// the footer, the answer line when withAnswer, an empty line; UTF-8, every
+// line ended by CR LF. Uses loopIndex as row counter.
+std::string ComposeTaskEntryText(TaskState& s, EntryForm form, bool withAnswer);
+
+} // namespace tiklar

@@ -1,0 +1,35 @@
+#include "TrainerTexts.h"
+
+#include "TiklarSettings.h"
+
+namespace tiklar {
+
+std::string VerdictText(const TaskState& s, bool right) {
+    if (right)
+        return "Ваш ответ: " + s.userAnswer + ", ответ правильный";
+    return "Вы ответили неправильно, правильный ответ: " + s.expectedAnswer;
+}
+
+std::string FirstExportQuestion(const std::string& shownLanguage) {
+    return "Файл для добавления задания\r\"Задания Тиклар - Vuvovoroz azavurod\"\r\r"
+           "Сохранить текст задания для языка " +
+           shownLanguage + '?';
+}
+
+std::string AllLanguagesQuestion(const TaskState& s) {
+    const auto& names = s.listing[1];
+    return "Сохранить текст задания для языков\r" + names[0] + ", " + names[1] + ", " + names[2] +
+           ", " + names[3] + " и " + names[4] + '?';
+}
+
+std::string AboutText() {
+    return std::string("Программа \"") + kCaption +
+           "\"\r"
+           "предназначена для выполнения тренировочных\r"
+           "упражнений по соответствующему (№19) заданию\r"
+           "ЕГЭ по информатике.\r"
+           "Другие типы заданий можно найти на сайте:\r" TIKLAR_WEB_ADDRESS "\r"
+           "\r" TIKLAR_CREDIT_LINE1 "\r" TIKLAR_CREDIT_LINE2;
+}
+
+} // namespace tiklar

@@ -1,0 +1,313 @@
+// The page in the system's Chromium, driven as a user drives it: the same
+// controls, texts, states and files as the desktop window, and not one
+// request that leaves the page.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, test } from 'node:test';
+
+import { launchBrowser } from './browser.mjs';
+import { answerOf, decoded, desktopSheet, entries } from './desktopSheet.mjs';
+import {
+  answerBox, click, controlStates, IDLE, openBox, openPage, settle, shownTask, stored,
+  TASK_OPEN, typeAnswer,
+} from './pageDriver.mjs';
+
+const TASKS_FILE = 'Задания Тиклар - Vuvovoroz azavurod.txt';
+const LOG_LINE = /^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Тиклар - ответ (верный|НЕВЕРНЫЙ)\.$/;
+
+let chromium;
+let opened = [];
+
+before(async () => {
+  chromium = await launchBrowser();
+});
+after(() => chromium.close());
+
+async function open(options) {
+  const page = await openPage(chromium.browser, options);
+  opened.push(page);
+  return page;
+}
+
+// Whatever a test did, nothing may have reached out, and no script failed.
+afterEach(async () => {
+  for (const page of opened) {
+    assert.deepEqual(page.requests, [], 'requests that left the page');
+    assert.deepEqual(page.errors, [], 'errors in the page');
+    await page.close();
+  }
+  opened = [];
+});
+
+test('the page starts Idle, with the window\'s texts, and the about box in either state', async () => {
+  const { page } = await open({ seed: 1 });
+  assert.equal(await page.title(), 'Тиклар - Vuvovoroz azavurod');
+  const captions = await page.evaluate(() => Object.fromEntries(
+    ['lblLPr', 'cmdTask', 'cmdFile', 'lblAnswer', 'cmdAnswer', 'cmdAbout']
+      .map((id) => [id, document.getElementById(id).textContent])));
+  assert.deepEqual(captions, {
+    lblLPr: 'Язык', cmdTask: 'Новое задание', cmdFile: 'В файл', lblAnswer: 'Ответ',
+    cmdAnswer: 'Проверить', cmdAbout: 'О программе',
+  });
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await page.$eval('#cmbLPr', (box) => box.value), 'Pascal');
+  assert.deepEqual(await shownTask(page), { prose: '', listing: '' });
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'txtAnswer');
+  const tabbed = [];
+  for (let n = 0; n < 4; ++n) {
+    await page.keyboard.press('Tab');
+    tabbed.push(await page.evaluate(() => document.activeElement.id));
+  }
+  // Disabled controls are skipped, as in the window.
+  assert.deepEqual(tabbed, ['cmdTask', 'cmdAbout', 'cmbLPr', 'chkAnswers']);
+  assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');
+
+  for (const state of [IDLE, TASK_OPEN]) {
+    await click(page, '#cmdAbout');
+    const box = await openBox(page);
+    assert.equal(box.title, 'О программе');
+    assert.deepEqual(box.buttons, ['ОК']);
+    const lines = box.text.split('\n');
+    assert.equal(lines[0], 'Программа "Тиклар - Vuvovoroz azavurod"');
+    assert.equal(lines[4], 'Другие типы заданий можно найти на сайте:');
+    assert.equal(lines.length, 9);
+    await answerBox(page, 'ОК');
+    assert.equal(await controlStates(page), state);
+    await click(page, '#cmdTask');
+  }
+});
+
+test('a new task shows the seeded task of the desktop in the chosen language, and locks the language', async () => {
+  const { page } = await open({ seed: 21 });
+  const [pascal, python] = entries(desktopSheet(21, 2, 'all', false));
+  await typeAnswer(page, '12'); // typed while Idle, kept into the task
+  await click(page, '#cmdTask');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.equal(await page.$eval('#txtAnswer', (field) => field.value), '12');
+  const shown = await shownTask(page);
+  const [intro, prompt] = pascal.split('\r\n');
+  assert.equal(shown.prose,
+    `${intro}\n${prompt} (Программа приводится на языке Pascal):`);
+  assert.ok(pascal.includes(`      Язык Pascal:\r\n${shown.listing.replaceAll('\n', '\r\n')}\r\n`),
+    `the shown listing is not the Pascal block of the sheet:\n${shown.listing}`);
+
+  await page.$eval('#cmbLPr', (box) => box.focus());
+  await page.keyboard.press('ArrowDown'); // disabled: nothing happens
+  assert.equal(await page.$eval('#cmbLPr', (box) => box.value), 'Pascal');
+
+  await typeAnswer(page, '0');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'ОК');
+  await page.click('#cmbLPrOpen');
+  await page.click('#cmbLPrEntry4');
+  assert.equal(await page.$eval('#cmbLPr', (box) => box.value), 'Python');
+  assert.ok(!(await shownTask(page)).prose.includes('Python'), 'the shown task changed');
+  await click(page, '#cmdTask');
+  const next = await shownTask(page);
+  assert.ok(next.prose.endsWith('(Программа приводится на языке Python):'));
+  assert.ok(python.includes(`      Язык Python:\r\n${next.listing.replaceAll('\n', '\r\n')}\r\n`));
+});
+
+test('a right and a wrong answer: the verdicts, the log in storage newest first, and its download', async () => {
+  const { page, download } = await open({ seed: 33 });
+  const [first, second] = entries(desktopSheet(33, 2, 'pascal', true)).map(answerOf);
+  await click(page, '#cmdTask');
+  await typeAnswer(page, ` +0${first.trim()} `);
+  await click(page, '#cmdAnswer');
+  assert.deepEqual(await openBox(page), {
+    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор'],
+  });
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'ОК');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await page.$eval('#txtAnswer', (field) => field.value), '');
+
+  await click(page, '#cmdTask');
+  const wrong = String(Number(second) + 1);
+  await typeAnswer(page, wrong);
+  await click(page, '#cmdAnswer');
+  const verdict = await openBox(page);
+  assert.equal(verdict.text, `Вы ответили неправильно, правильный ответ: ${second}`);
+  await page.keyboard.press('Escape'); // closes with OK, as on the desktop
+  await settle(page);
+  assert.equal(await controlStates(page), IDLE);
+
+  const log = await stored(page, 'tiklar.results');
+  const lines = log.split('\r\n');
+  assert.equal(lines.length, 3, `two lines, each ended by CR LF: ${JSON.stringify(log)}`);
+  assert.match(lines[0], LOG_LINE);
+  assert.ok(lines[0].endsWith('НЕВЕРНЫЙ.') && lines[1].endsWith('верный.'), log);
+  assert.match(lines[1], LOG_LINE);
+
+  await click(page, '#cmdResults');
+  const bytes = await download('Результаты.txt');
+  assert.equal(decoded(bytes), log);
+  assert.ok(bytes.includes(Buffer.from('\xd2\xe8\xea\xeb\xe0\xf0', 'latin1')), 'not Windows-1251');
+});
+
+test('the log keeps its newest 499 lines, whatever wrote them', async () => {
+  const old = Array.from({ length: 600 }, (_, n) => `line ${n + 1}`).join('\n');
+  const { page } = await open({ seed: 2 });
+  await page.evaluate((text) => window.localStorage.setItem('tiklar.results', text), old);
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '1');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'ОК');
+  const lines = (await stored(page, 'tiklar.results')).split('\r\n');
+  assert.equal(lines.length, 500);
+  assert.match(lines[0], LOG_LINE);
+  assert.deepEqual([lines[1], lines[498], lines[499]], ['line 1', 'line 498', '']);
+});
+
+test('an empty answer or one that is not a number leaves the task open and nothing stored', async () => {
+  const { page } = await open({ seed: 4 });
+  await click(page, '#cmdTask');
+  const cases = [
+    ['', 'Не введен ответ'],
+    ['семь', 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.'],
+    ['1 000', 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.'],
+  ];
+  for (const [typed, text] of cases) {
+    await typeAnswer(page, typed);
+    await click(page, '#cmdAnswer');
+    assert.deepEqual(await openBox(page), { title: 'Ошибка!', text, buttons: ['ОК'] }, typed);
+    await answerBox(page, 'ОК');
+    assert.equal(await controlStates(page), TASK_OPEN, typed);
+    assert.equal(await page.$eval('#txtAnswer', (field) => field.value), typed);
+  }
+  assert.equal(await stored(page, 'tiklar.results'), null);
+});
+
+test('«В файл» asks the desktop\'s questions and downloads the stored tasks with the new entry', async () => {
+  const { page, download, downloaded } = await open({ seed: 45 });
+  const [one] = entries(desktopSheet(45, 1, 'pascal', false));
+  const allWithAnswer = entries(desktopSheet(45, 2, 'all', true))[1];
+  // Typing into the language box changes its text alone: the task is still
+  // drawn in Pascal, and the question repeats what was typed.
+  await page.$eval('#cmbLPr', (box) => { box.value = ''; });
+  await page.type('#cmbLPr', 'Питон');
+  await click(page, '#cmdTask');
+  await click(page, '#cmdFile');
+  const first = await openBox(page);
+  assert.deepEqual(first, {
+    title: 'Сохранение задания',
+    text: 'Файл для добавления задания\n"Задания Тиклар - Vuvovoroz azavurod"\n\n' +
+      'Сохранить текст задания для языка Питон?',
+    buttons: ['Да', 'Нет', 'Отмена'],
+  });
+  await answerBox(page, 'Отмена');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.deepEqual(downloaded(), []);
+
+  await click(page, '#cmdFile');
+  await answerBox(page, 'Да');
+  assert.equal(await controlStates(page), IDLE);
+  const firstFile = await download(TASKS_FILE);
+  assert.equal(decoded(firstFile), one, 'the one-language entry, without its answer');
+  assert.ok(firstFile.equals(desktopSheet(45, 1, 'pascal', false)), 'not the bytes of the sheet');
+
+  await page.click('#chkAnswers');
+  await click(page, '#cmdTask');
+  await click(page, '#cmdFile');
+  await answerBox(page, 'Нет');
+  assert.deepEqual(await openBox(page), {
+    title: 'Сохранение задания',
+    text: 'Сохранить текст задания для языков\nPascal, Алгоритмический, Basic, C++ и Python?',
+    buttons: ['Да', 'Нет'],
+  });
+  await answerBox(page, 'Да');
+  const both = await download(TASKS_FILE);
+  assert.equal(decoded(both), one + allWithAnswer);
+  assert.equal(await stored(page, 'tiklar.tasks'), one + allWithAnswer);
+  assert.equal(await stored(page, 'tiklar.withAnswers'), '1');
+});
+
+test('«Разбор» after a check explains that task with the user\'s answer', async () => {
+  const { page } = await open({ seed: 8 });
+  const answer = answerOf(entries(desktopSheet(8, 1, 'pascal', true))[0]);
+  await click(page, '#cmdTask');
+  await typeAnswer(page, answer.trim());
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  assert.equal(await controlStates(page), IDLE);
+  assert.match(await stored(page, 'tiklar.results'), /верный\.\r\n$/);
+  const shown = await page.evaluate(() => ({
+    open: document.getElementById('explanation').open,
+    title: document.getElementById('explanationTitle').textContent,
+    text: document.getElementById('explanationText').textContent,
+  }));
+  assert.ok(shown.open);
+  assert.equal(shown.title, 'Разбор задания');
+  assert.ok(shown.text.startsWith('Программа на языке Pascal:\n'), shown.text);
+  assert.ok(shown.text.includes(`правильный ответ: ${answer}\n`), shown.text);
+  assert.ok(shown.text.includes(`Ваш ответ: ${answer}, ответ правильный`), shown.text);
+  // It stays with its task while the next one is drawn.
+  await click(page, '#cmdTask');
+  assert.equal(await page.$eval('#explanationText', (pre) => pre.textContent), shown.text);
+  await page.click('#explanationText');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.$eval('#explanation', (dialog) => dialog.open), false);
+});
+
+test('storage that refuses to take more gets a Russian message and loses nothing', async () => {
+  const { page, download } = await open({
+    seed: 9,
+    beforeLoad: () => {
+      window.localStorage.setItem('tiklar.results', 'old line\r\n');
+      window.localStorage.setItem('tiklar.tasks', 'old task\r\n\r\n');
+      Storage.prototype.setItem = () => {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    },
+  });
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '1');
+  await click(page, '#cmdAnswer');
+  assert.equal((await openBox(page)).title, 'Проверка ответа');
+  await answerBox(page, 'ОК');
+  const logBox = await openBox(page);
+  assert.equal(logBox.title, 'Ошибка!');
+  assert.match(logBox.text, /^Результат не сохранён в памяти браузера/);
+  await answerBox(page, 'ОК');
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await stored(page, 'tiklar.results'), 'old line\r\n');
+
+  await click(page, '#cmdTask');
+  await click(page, '#cmdFile');
+  await answerBox(page, 'Да');
+  const taskBox = await openBox(page);
+  assert.equal(taskBox.title, 'Ошибка!');
+  assert.match(taskBox.text, /^Задание не сохранено в памяти браузера/);
+  assert.equal(await stored(page, 'tiklar.tasks'), 'old task\r\n\r\n');
+  assert.ok(decoded(await download(TASKS_FILE)).startsWith('old task\r\n\r\nНиже приведён'));
+});
+
+test('at 360 pixels the controls stack under the task and nothing is cut off', async () => {
+  const { page } = await open({ seed: 3, width: 360, height: 740 });
+  await page.click('#cmbLPrOpen');
+  await page.click('#cmbLPrEntry3'); // C++ has the widest rows
+  await click(page, '#cmdTask');
+  const layout = await page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const ids = ['lblTask', 'lblLPr', 'cmbLPr', 'cmdTask', 'cmdFile', 'lblAnswer', 'txtAnswer',
+      'cmdAnswer', 'cmdAbout', 'chkAnswers', 'cmdResults'];
+    const listing = document.getElementById('taskListing');
+    return {
+      pageWidth: document.documentElement.scrollWidth,
+      outside: ids.filter((id) => box(id).left < 0 || box(id).right > window.innerWidth),
+      belowTask: ids.slice(1).every((id) => box(id).top >= box('lblTask').bottom),
+      listingScrolls: getComputedStyle(listing).whiteSpace === 'pre' &&
+        getComputedStyle(listing).overflowX === 'auto',
+      listingLines: listing.textContent.split('\n').length,
+      listingHeight: listing.clientHeight,
+      lineHeight: parseFloat(getComputedStyle(listing).lineHeight),
+    };
+  });
+  assert.equal(layout.pageWidth, 360);
+  assert.deepEqual(layout.outside, []);
+  assert.ok(layout.belowTask, 'a control beside the task');
+  assert.ok(layout.listingScrolls, 'the listing neither wraps nor scrolls sideways');
+  // Unwrapped: one line of height per row (a scroll bar may add one more).
+  assert.ok(layout.listingHeight <= (layout.listingLines + 1) * layout.lineHeight,
+    `${layout.listingLines} rows in ${layout.listingHeight} px`);
+});

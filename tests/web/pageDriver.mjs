@@ -1,0 +1,123 @@
+// Opens the page the way a user does, from its file, in a fresh browser
+// context (so with empty storage), and drives its controls.
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { recordRequests } from './browser.mjs';
+import { pagePath } from './environment.mjs';
+
+export const pageUrl = pathToFileURL(pagePath).href;
+
+export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // Every step is a matter of milliseconds; a page that never gets ready
+  // should fail its test soon, with its errors.
+  page.setDefaultTimeout(10000);
+  const downloads = mkdtempSync(join(tmpdir(), 'tiklar-downloads-'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  // The page's policy blocks a request before it starts, and says so here.
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${seed}`;
+  const requests = recordRequests(page, url);
+  await page.setViewport({ width, height });
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url);
+  try {
+    await page.waitForSelector('body[data-ready]');
+  } catch (error) {
+    await context.close();
+    throw new Error(`the page did not get ready: ${errors.join('; ') || error.message}`);
+  }
+  return {
+    page,
+    requests,
+    errors,
+    async close() {
+      await context.close();
+      await session.detach();
+      rmSync(downloads, { recursive: true, force: true });
+    },
+    // The one file downloaded since the last call, as bytes, once it is whole.
+    async download(name) {
+      const file = join(downloads, name);
+      for (let tries = 0; tries < 100; ++tries) {
+        const partial = readdirSync(downloads).some((entry) => entry.endsWith('.crdownload'));
+        if (existsSync(file) && !partial) {
+          const bytes = readFileSync(file);
+          rmSync(file);
+          return bytes;
+        }
+        await sleep(50);
+      }
+      throw new Error(`no download "${name}"; the folder holds: ${readdirSync(downloads).join(', ')}`);
+    },
+    downloaded: () => readdirSync(downloads),
+  };
+}
+
+// Which controls are enabled, as the desktop window's tests write it.
+export async function controlStates(page) {
+  return page.evaluate(() => ['cmdTask', 'cmbLPr', 'cmdAnswer', 'cmdFile', 'txtAnswer', 'cmdAbout']
+    .map((id) => `${id}${document.getElementById(id).disabled ? '-' : '+'}`).join(' '));
+}
+export const IDLE = 'cmdTask+ cmbLPr+ cmdAnswer- cmdFile- txtAnswer+ cmdAbout+';
+export const TASK_OPEN = 'cmdTask- cmbLPr- cmdAnswer+ cmdFile+ txtAnswer+ cmdAbout+';
+
+// The open message box: its title, its text as shown, its buttons.
+export async function openBox(page) {
+  await page.waitForSelector('#box[open]');
+  return page.evaluate(() => ({
+    title: document.getElementById('boxTitle').textContent,
+    text: document.getElementById('boxText').textContent,
+    buttons: [...document.querySelectorAll('#boxButtons button')].map((b) => b.textContent),
+  }));
+}
+
+export async function answerBox(page, caption) {
+  await page.waitForSelector('#box[open]');
+  const buttons = await page.$$('#boxButtons button');
+  for (const button of buttons)
+    if (await button.evaluate((b) => b.textContent) === caption) {
+      await button.click();
+      await settle(page);
+      return;
+    }
+  throw new Error(`the box has no button "${caption}"`);
+}
+
+// Lets the page finish what a click started: the handlers go on in promise
+// callbacks, which have all run once a timer fires.
+export function settle(page) {
+  return page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+export async function click(page, selector) {
+  await page.click(selector);
+  await settle(page);
+}
+
+export async function typeAnswer(page, text) {
+  await page.$eval('#txtAnswer', (field) => { field.value = ''; });
+  await page.type('#txtAnswer', text);
+}
+
+export function shownTask(page) {
+  return page.evaluate(() => ({
+    prose: document.getElementById('taskProse').textContent,
+    listing: document.getElementById('taskListing').textContent,
+  }));
+}
+
+export function stored(page, key) {
+  return page.evaluate((k) => window.localStorage.getItem(k), key);
+}

@@ -1,0 +1,121 @@
+// The engine module of the web page: WebTrainer and the formats, through
+// embind. Texts cross as UTF-8 strings; file bytes as a Uint8Array.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include "FileNames.h"
+#include "ListingTable.h"
+#include "ResultsLogText.h"
+#include "TrainerTexts.h"
+#include "WebTrainer.h"
+#include "Windows1251.h"
+
+namespace {
+
+using emscripten::val;
+using namespace tiklar;
+
+const char* OutcomeName(WebCheck::Outcome outcome) {
+    switch (outcome) {
+    case WebCheck::Outcome::Empty:
+        return "empty";
+    case WebCheck::Outcome::NotANumber:
+        return "notANumber";
+    case WebCheck::Outcome::Right:
+        return "right";
+    case WebCheck::Outcome::Wrong:
+        return "wrong";
+    }
+    return "empty";
+}
+
+// conventions: {decimalPoint, groupSeparator, negativeSign, positiveSign}.
+NumberConventions ConventionsOf(const val& conventions) {
+    return {conventions["decimalPoint"].as<std::string>(),
+            conventions["groupSeparator"].as<std::string>(),
+            conventions["negativeSign"].as<std::string>(),
+            conventions["positiveSign"].as<std::string>()};
+}
+
+// The typed answer as the check reads it: {kind: "empty" | "notANumber" |
+// "number", text}.
+val ReadAnswerOf(const std::string& typed, const val& conventions) {
+    const NormalisedAnswer answer = ReadAnswer(typed, ConventionsOf(conventions));
+    constexpr const char* kKinds[] = {"empty", "notANumber", "number"};
+    val result = val::object();
+    result.set("kind", std::string(kKinds[static_cast<int>(answer.kind)]));
+    result.set("text", answer.text);
+    return result;
+}
+
+val Check(WebTrainer& trainer, const std::string& typed, const val& conventions,
+          const std::string& date, const std::string& time) {
+    const WebCheck check = trainer.Check(typed, ConventionsOf(conventions), date, time);
+    val result = val::object();
+    result.set("outcome", std::string(OutcomeName(check.outcome)));
+    result.set("title", check.title);
+    result.set("text", check.text);
+    result.set("logLine", check.logLine);
+    return result;
+}
+
+std::string TaskEntry(WebTrainer& trainer, bool allLanguages, bool withAnswer) {
+    return trainer.TaskEntry(allLanguages ? EntryForm::AllLanguages : EntryForm::OneLanguage,
+                             withAnswer);
+}
+
+std::string AllLanguagesQuestionOf(const WebTrainer& trainer) {
+    return AllLanguagesQuestion(trainer.Task());
+}
+
+std::string PrependToLog(const std::string& log, const std::string& line) {
+    return PrependToLogText(log, line);
+}
+
+// A copy, so that the bytes outlive the string they came from.
+val Windows1251Bytes(const std::string& text) {
+    const std::string bytes = ToWindows1251Bytes(text);
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(),
+                                            reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+// A char pointer would cross as Latin-1; every text goes as a std::string.
+val Texts() {
+    val texts = val::object();
+    texts.set("caption", std::string(kCaption));
+    texts.set("errorTitle", std::string(kErrorTitle));
+    texts.set("verdictTitle", std::string(kVerdictTitle));
+    texts.set("explanationButton", std::string(kExplanationButton));
+    texts.set("explanationTitle", std::string(kExplanationTitle));
+    texts.set("exportTitle", std::string(kExportTitle));
+    texts.set("aboutTitle", std::string(kAboutTitle));
+    texts.set("about", AboutText());
+    texts.set("resultsFile", std::string(kResultsLogName));
+    texts.set("tasksFile", std::string(kTasksFileName));
+    val names = val::array();
+    for (std::string_view name : kLanguageNames)
+        names.call<void>("push", std::string(name));
+    texts.set("languages", names);
+    return texts;
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tiklar) {
+    emscripten::class_<WebTrainer>("Trainer")
+        .constructor<>()
+        .function("seedSequence", &WebTrainer::SeedSequence)
+        .function("setLanguage", &WebTrainer::SetLanguage)
+        .function("newTask", &WebTrainer::NewTask)
+        .function("listingRowCount", &WebTrainer::ListingRowCount)
+        .function("check", &Check)
+        .function("explanation", &WebTrainer::ExplanationText)
+        .function("allLanguagesQuestion", &AllLanguagesQuestionOf)
+        .function("taskEntry", &TaskEntry);
+    emscripten::function("readAnswer", &ReadAnswerOf);
+    emscripten::function("firstExportQuestion", &FirstExportQuestion);
+    emscripten::function("prependToLog", &PrependToLog);
+    emscripten::function("windows1251", &Windows1251Bytes);
+    emscripten::function("texts", &Texts);
+}

@@ -1,0 +1,71 @@
+#include "WebTrainer.h"
+
+#include <charconv>
+
+#include "ExplanationText.h"
+#include "NewTask.h"
+#include "ResultLine.h"
+#include "TrainerTexts.h"
+
+namespace tiklar {
+
+bool WebTrainer::SeedSequence(const std::string& seed) {
+    uint64_t value = 0;
+    const char* end = seed.data() + seed.size();
+    const auto [stop, error] = std::from_chars(seed.data(), end, value);
+    if (seed.empty() || error != std::errc() || stop != end)
+        return false;
+    sequence_ = std::make_unique<SheetRandom>(value);
+    return true;
+}
+
+void WebTrainer::SetLanguage(int langIndex) {
+    if (langIndex >= 0 && langIndex < kLanguageCount)
+        s_.langIndex = static_cast<uint8_t>(langIndex);
+}
+
+std::string WebTrainer::NewTask() {
+    trace_ = ExplanationTrace();
+    checkedRight_.reset();
+    RandomSource& random = sequence_ ? static_cast<RandomSource&>(*sequence_) : timeRandom_;
+    tiklar::NewTask(s_, random, &trace_);
+    return s_.taskText;
+}
+
+int WebTrainer::ListingRowCount() const {
+    return s_.rowCount[s_.langIndex] - 1;
+}
+
+WebCheck WebTrainer::Check(const std::string& typed, const NumberConventions& conventions,
+                           const std::string& date, const std::string& time) {
+    const NormalisedAnswer answer = ReadAnswer(typed, conventions);
+    switch (answer.kind) {
+    case NormalisedAnswer::Kind::Empty:
+        return {WebCheck::Outcome::Empty, kErrorTitle, kEmptyAnswerText, {}};
+    case NormalisedAnswer::Kind::NotANumber:
+        return {WebCheck::Outcome::NotANumber, kErrorTitle, kNotANumberText, {}};
+    case NormalisedAnswer::Kind::Number:
+        break;
+    }
+    s_.userAnswer = answer.text;
+    const bool right = s_.userAnswer == s_.expectedAnswer;
+    checkedRight_ = right;
+    return {right ? WebCheck::Outcome::Right : WebCheck::Outcome::Wrong, kVerdictTitle,
+            VerdictText(s_, right), ResultLineText(date, time, right)};
+}
+
+std::string WebTrainer::ExplanationText() const {
+    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    if (!e)
+        return {};
+    if (!checkedRight_)
+        return tiklar::ExplanationText(*e, ExplanationForm::Full);
+    const CheckedAnswer answer{s_.userAnswer, *checkedRight_};
+    return tiklar::ExplanationText(*e, ExplanationForm::Full, &answer);
+}
+
+std::string WebTrainer::TaskEntry(EntryForm form, bool withAnswer) {
+    return ComposeTaskEntryText(s_, form, withAnswer);
+}
+
+} // namespace tiklar

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "AnswerReading.h"
+#include "Explanation.h"
+#include "RandomSource.h"
+#include "SheetRandom.h"
+#include "TaskEntryText.h"
+#include "TaskState.h"
+
+namespace tiklar {
+
+// What the page learns from one click of «Проверить».
+struct WebCheck {
+    enum class Outcome { Empty, NotANumber, Right, Wrong };
+    Outcome outcome = Outcome::Empty;
+    std::string title;   // of the box to show
+    std::string text;    // lines separated by CR
+    std::string logLine; // the results-log line when the answer was checked, UTF-8
+};
+
+// The page's counterpart of the main window: it owns the one TaskState and
+// runs the engine in the window's order, while the page only shows the
+// texts and sets the controls. Times come from the browser, formatted there.
+class WebTrainer {
+public:
+    // A task per call of NewTask from one sequence started with seed, as
+    // tiklar-sheet --seed draws them; false (and no change) for a seed that is
+    // not a whole number from 0 to 2^64 - 1 in decimal digits.
+    bool SeedSequence(const std::string& seed);
+
+    void SetLanguage(int langIndex);
+    // Draws, renders, runs; returns taskText (lines ended by CR).
+    std::string NewTask();
+    // The last rows of taskText that are the listing, shown unwrapped.
+    int ListingRowCount() const;
+
+    WebCheck Check(const std::string& typed, const NumberConventions& conventions,
+                   const std::string& date, const std::string& time);
+    // The explanation of the task last checked, with the user's answer; empty
+    // when it cannot be built.
+    std::string ExplanationText() const;
+
+    std::string TaskEntry(EntryForm form, bool withAnswer);
+    const TaskState& Task() const { return s_; }
+
+private:
+    TaskState s_;
+    TimeSeededRandom timeRandom_;
+    std::unique_ptr<SheetRandom> sequence_;
+    ExplanationTrace trace_;
+    std::optional<bool> checkedRight_;
+};
+
+} // namespace tiklar

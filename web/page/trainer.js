@@ -1,0 +1,117 @@
+'use strict';
+// The page's counterpart of the main window: the same controls, texts and two
+// states, over the engine module. Idle: a new task can be drawn and the
+// language chosen; Task open: the task can be answered or exported.
+
+function startTrainer(engine) {
+  const texts = engine.texts();
+  const trainer = new engine.Trainer();
+  const $ = (id) => document.getElementById(id);
+  const locale = navigator.language;
+
+  // ?seed=S draws the tasks of tiklar-sheet --seed S, one after another.
+  const seed = new URLSearchParams(window.location.search).get('seed');
+  if (seed !== null) trainer.seedSequence(seed);
+
+  const languageBox = makeLanguageBox(texts.languages, (index) => trainer.setLanguage(index));
+
+  function setTaskOpen(open) {
+    $('cmdTask').disabled = open;
+    languageBox.setEnabled(!open);
+    $('cmdAnswer').disabled = !open;
+    $('cmdFile').disabled = !open;
+  }
+
+  function showTask(taskText) {
+    const lines = taskText.replace(/\r$/, '').split('\r');
+    const listingStart = lines.length - trainer.listingRowCount();
+    $('taskProse').textContent = lines.slice(0, listingStart).join('\n');
+    $('taskListing').textContent = lines.slice(listingStart).join('\n');
+  }
+
+  function showExplanation(text) {
+    const dialog = $('explanation');
+    $('explanationTitle').textContent = texts.explanationTitle;
+    $('explanationText').textContent = text;
+    if (!dialog.open) dialog.show();
+    $('cmdExplanationClose').focus();
+  }
+
+  function cmdTaskClick() {
+    showTask(trainer.newTask());
+    setTaskOpen(true);
+  }
+
+  async function cmdAnswerClick() {
+    const now = logDateTime(new Date(), locale);
+    const check = trainer.check($('txtAnswer').value, numberConventions(locale), now.date, now.time);
+    if (check.outcome === 'empty' || check.outcome === 'notANumber') {
+      // An unchecked answer stays in the box, so that it can be corrected.
+      await askBox(check.title, check.text, 'ok');
+      return;
+    }
+    const explanation = trainer.explanation();
+    const more = explanation ? [['explain', texts.explanationButton]] : [];
+    const answer = await askBox(check.title, check.text, 'ok', more);
+    const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
+    setTaskOpen(false);
+    $('txtAnswer').value = '';
+    if (!saved)
+      await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
+        'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
+    if (answer === 'explain') showExplanation(explanation);
+  }
+
+  // Cancel, or the box closed without a choice, means no entry.
+  async function askForm() {
+    const first = await askBox(texts.exportTitle, engine.firstExportQuestion(languageBox.shownText()), 'yesNoCancel');
+    if (first === 'yes') return 'one';
+    if (first !== 'no') return null;
+    const second = await askBox(texts.exportTitle, trainer.allLanguagesQuestion(), 'yesNo');
+    return second === 'yes' ? 'all' : null;
+  }
+
+  async function cmdFileClick() {
+    const form = await askForm();
+    if (!form) return;
+    const tasks = readStored(STORED.tasks) + trainer.taskEntry(form === 'all', $('chkAnswers').checked);
+    const saved = writeStored(STORED.tasks, tasks);
+    downloadFile(texts.tasksFile, engine.windows1251(tasks));
+    setTaskOpen(false);
+    if (!saved)
+      await askBox(texts.errorTitle, `Задание не сохранено в памяти браузера: она переполнена или ` +
+        `недоступна.\rСкачанный файл «${texts.tasksFile}» его содержит, но следующие задания будут ` +
+        `добавлены к прежним без него. Прежние задания не изменены.`, 'ok');
+  }
+
+  function cmdAboutClick() {
+    askBox(texts.aboutTitle, texts.about, 'ok');
+  }
+
+  function cmdResultsClick() {
+    downloadFile(texts.resultsFile, engine.windows1251(readStored(STORED.results)));
+  }
+
+  // The stand-in for the marker file beside the desktop trainer: off until
+  // the user turns it on, then remembered.
+  $('chkAnswers').checked = readStored(STORED.withAnswers) === '1';
+  $('chkAnswers').addEventListener('change', (event) =>
+    writeStored(STORED.withAnswers, event.target.checked ? '1' : ''));
+
+  $('cmdTask').addEventListener('click', cmdTaskClick);
+  $('cmdAnswer').addEventListener('click', cmdAnswerClick);
+  $('cmdFile').addEventListener('click', cmdFileClick);
+  $('cmdAbout').addEventListener('click', cmdAboutClick);
+  $('cmdResults').addEventListener('click', cmdResultsClick);
+  $('cmdExplanationClose').addEventListener('click', () => $('explanation').close());
+  $('explanation').addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') $('explanation').close();
+  });
+
+  setTaskOpen(false);
+  languageBox.choose(0);
+  $('txtAnswer').focus();
+  document.body.dataset.ready = 'true';
+}
+
+TiklarEngine().then(startTrainer);
