@@ -9,6 +9,7 @@
 #include "AnswerCheck.h"
 #include "NewTask.h"
 #include "ResultsLog.h"
+#include "ScratchDirectory.h"
 #include "TaskEntry.h"
 #include "TaskExport.h"
 
@@ -25,16 +26,7 @@ public:
     }
 };
 
-// The files are written for real, in a scratch directory made current.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-    ~ScratchDirectory() { QDir::setCurrent(previous_); }
-
-private:
-    QString previous_;
-    QTemporaryDir dir_;
-};
+using tiklar::bench::ScratchDirectory;
 
 tiklar::TaskState DrawnTask() {
     tiklar::TimeSeededRandom random;

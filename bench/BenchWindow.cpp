@@ -21,6 +21,7 @@
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
+#include "ScratchDirectory.h"
 
 extern char** environ;
 
@@ -132,16 +133,7 @@ struct AnsweringTrainer {
     QLineEdit* txtAnswer = nullptr;
 };
 
-// The answer check writes the results log into the current directory.
-class ScratchDirectory {
-public:
-    ScratchDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-    ~ScratchDirectory() { QDir::setCurrent(previous_); }
-
-private:
-    QString previous_;
-    QTemporaryDir dir_;
-};
+using tiklar::bench::ScratchDirectory;
 
 // The first "Разбор" of a session: the check, the explanation built into text
 // and its window made and shown.

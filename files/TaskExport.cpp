@@ -6,34 +6,26 @@
 #include "FileReplacement.h"
 #include "TaskEntry.h"
 #include "TextFile.h"
+#include "TrainerTexts.h"
 #include "WorkingFolder.h"
 
 namespace tiklar {
 
 namespace {
 
-const QString kExportTitle = QStringLiteral("Сохранение задания");
-
 // Cancel, or the box closed without a choice, means no entry.
 std::optional<EntryForm> AskForm(const TaskState& s, const QString& shownLanguage,
                                  MessageBoxes& boxes) {
     const BoxAnswer first =
-        boxes.Ask(kExportTitle,
-                  QStringLiteral("Файл для добавления задания\r\"Задания Тиклар - Vuvovoroz "
-                                 "azavurod\"\r\rСохранить текст задания для языка ") +
-                      shownLanguage + u'?',
+        boxes.Ask(QString::fromUtf8(kExportTitle),
+                  QString::fromStdString(FirstExportQuestion(shownLanguage.toStdString())),
                   BoxButtons::YesNoCancel);
     if (first == BoxAnswer::Yes)
         return EntryForm::OneLanguage;
     if (first != BoxAnswer::No)
         return std::nullopt;
-    auto name = [&s](int lang) {
-        return QString::fromStdString(s.listing[1][static_cast<std::size_t>(lang)]);
-    };
-    const QString all = QStringLiteral("Сохранить текст задания для языков\r") + name(0) +
-                        QStringLiteral(", ") + name(1) + QStringLiteral(", ") + name(2) +
-                        QStringLiteral(", ") + name(3) + QStringLiteral(" и ") + name(4) + u'?';
-    if (boxes.Ask(kExportTitle, all, BoxButtons::YesNo) == BoxAnswer::Yes)
+    if (boxes.Ask(QString::fromUtf8(kExportTitle), QString::fromStdString(AllLanguagesQuestion(s)),
+                  BoxButtons::YesNo) == BoxAnswer::Yes)
         return EntryForm::AllLanguages;
     return std::nullopt;
 }
@@ -52,7 +44,7 @@ ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxe
         return ExportOutcome::Written;
     // The task stays open, so it can still be answered or exported again.
     boxes.Inform(
-        QStringLiteral("Ошибка!"),
+        QString::fromUtf8(kErrorTitle),
         QStringLiteral("Задание не записано в файл \"") + QString::fromUtf8(kTasksFileName) +
             QStringLiteral("\".\rФайл остался прежним. Проверьте, что ") + InWorkingFolder() +
             QStringLiteral(" можно создавать файлы и на диске есть место."));

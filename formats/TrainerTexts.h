@@ -7,8 +7,7 @@
 namespace tiklar {
 
 // The texts of the trainer's boxes, UTF-8, lines separated by a single CR.
-// The web page shows them through the engine module; the desktop window's
-// tests check that it shows the very same.
+// The desktop window and the web page both show them from here.
 
 inline constexpr const char* kCaption = "Тиклар - Vuvovoroz azavurod";
 

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TrainerTexts.h"
+
 namespace tiklar {
 
 namespace {
@@ -29,7 +31,7 @@ QFont MonospaceFont() {
 } // namespace
 
 ExplanationWindow::ExplanationWindow(QWidget* trainer) : QWidget(trainer, Qt::Window) {
-    setWindowTitle(QStringLiteral("Разбор задания"));
+    setWindowTitle(QString::fromUtf8(kExplanationTitle));
     txtExplanation = new QPlainTextEdit(this);
     txtExplanation->setObjectName(QStringLiteral("txtExplanation"));
     txtExplanation->setReadOnly(true);

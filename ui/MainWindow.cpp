@@ -16,12 +16,11 @@
 #include "ReadableText.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "TrainerTexts.h"
 
 namespace tiklar {
 
 namespace {
-
-const char* const kCaption = "Тиклар - Vuvovoroz azavurod";
 
 // The layout is kept in twips, 15 to a pixel at 96 dots per inch.
 constexpr int Pixels(int twips) {
@@ -75,21 +74,6 @@ QPushButton* PlaceButton(QWidget* window, const char* name, const QRect& rect, c
     auto* button = Place<QPushButton>(window, name, rect);
     button->setText(QString::fromUtf8(text));
     return button;
-}
-
-QString AboutText() {
-    const QStringList lines{
-        QStringLiteral("Программа \"") + QString::fromUtf8(kCaption) + QLatin1Char('"'),
-        QStringLiteral("предназначена для выполнения тренировочных"),
-        QStringLiteral("упражнений по соответствующему (№19) заданию"),
-        QStringLiteral("ЕГЭ по информатике."),
-        QStringLiteral("Другие типы заданий можно найти на сайте:"),
-        QStringLiteral(TIKLAR_WEB_ADDRESS),
-        QString(),
-        QStringLiteral(TIKLAR_CREDIT_LINE1),
-        QStringLiteral(TIKLAR_CREDIT_LINE2),
-    };
-    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace
@@ -217,7 +201,7 @@ void MainWindow::cmdFileClick() {
 }
 
 void MainWindow::cmdAboutClick() {
-    boxes_.Inform(QStringLiteral("О программе"), AboutText());
+    boxes_.Inform(QString::fromUtf8(kAboutTitle), QString::fromStdString(AboutText()));
 }
 
 // One explanation window serves every "Разбор": it shows the task just checked

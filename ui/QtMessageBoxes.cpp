@@ -6,6 +6,7 @@
 #include <array>
 
 #include "DisplayText.h"
+#include "TrainerTexts.h"
 
 namespace tiklar {
 
@@ -53,7 +54,8 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
 // The verdict box stays a box with OK: Enter, Escape and closing it choose OK,
 // and "Разбор" beside it is chosen only by itself.
 QAbstractButton* AddExplainButton(QMessageBox& box) {
-    QAbstractButton* explain = box.addButton(QStringLiteral("Разбор"), QMessageBox::ActionRole);
+    QAbstractButton* explain =
+        box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     return explain;
