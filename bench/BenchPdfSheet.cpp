@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include "PdfSheet.h"
+#include "ScratchDirectory.h"
 
 namespace {
 
@@ -12,14 +12,14 @@ namespace {
 // 300 shows that time grows with the tasks and memory does not). Language 0:
 // Pascal only; -1: all five side by side.
 void PdfVariantsWithKey(benchmark::State& state) {
-    QTemporaryDir dir;
+    const tiklar::bench::ScratchDirectory scratch;
     tiklar::SheetOptions options;
     options.taskCount = 10;
     options.variants = static_cast<int>(state.range(0));
     if (state.range(1) >= 0)
         options.language = static_cast<int>(state.range(1));
     options.pdfKey = true;
-    options.pdfPath = dir.filePath("sheet.pdf");
+    options.pdfPath = "sheet.pdf";
     int pages = 0;
     for (auto _ : state) {
         const QString error = tiklar::WritePdfSheet(options, 1, pages);

@@ -10,15 +10,22 @@ namespace tiklar {
 std::vector<QString> PdfBlock::Wrap(const QString& text, const QFontMetricsF& metrics) const {
     std::vector<QString> lines;
     QString line;
+    // Without kerning the widths of the words and spaces add up, so each word
+    // is measured once rather than every longer line again.
+    const qreal space = metrics.horizontalAdvance(' ');
+    qreal lineWidth = 0;
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + ' ' + word;
-        if (metrics.horizontalAdvance(longer) <= width_) {
-            line = longer;
+        const qreal wordWidth = metrics.horizontalAdvance(word);
+        const qreal longer = line.isEmpty() ? wordWidth : lineWidth + space + wordWidth;
+        if (longer <= width_) {
+            line = line.isEmpty() ? word : line + ' ' + word;
+            lineWidth = longer;
             continue;
         }
         if (!line.isEmpty())
             lines.push_back(line);
         line = word;
+        lineWidth = wordWidth;
         // A word wider than the line, such as a long title without spaces,
         // is cut where it reaches the edge.
         while (line.size() > 1 && metrics.horizontalAdvance(line) > width_) {
@@ -27,6 +34,7 @@ std::vector<QString> PdfBlock::Wrap(const QString& text, const QFontMetricsF& me
                 --fits;
             lines.push_back(line.left(fits));
             line = line.mid(fits);
+            lineWidth = metrics.horizontalAdvance(line);
         }
     }
     if (!line.isEmpty() || lines.empty())
