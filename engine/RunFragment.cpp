@@ -79,7 +79,7 @@ void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
     }
 }
 
-void RunTwoArray(TaskState& s, const Fragment& f) {
+void RunTwoArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
     const int count = s.count;
     for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
         const int i = s.loopIndex;
@@ -88,8 +88,11 @@ void RunTwoArray(TaskState& s, const Fragment& f) {
     for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
         const auto i = static_cast<std::size_t>(s.loopIndex);
         s.b[i] = static_cast<int16_t>(s.a[i] - s.k);
-        if (s.side == 0 ? s.b[i] < 0 : s.b[i] > 0)
+        const bool held = s.side == 0 ? s.b[i] < 0 : s.b[i] > 0;
+        if (held)
             ++s.c;
+        if (trace)
+            trace->Step(s, s.loopIndex, held);
     }
 }
 
@@ -100,7 +103,7 @@ void RunFragment(TaskState& s, FragmentTrace* trace) {
     if (trace)
         trace->Start(s);
     if (f.form == Form::TwoArray)
-        RunTwoArray(s, f);
+        RunTwoArray(s, f, trace);
     else
         RunSingleArray(s, f, trace);
 }

@@ -4,10 +4,10 @@
 
 namespace tiklar {
 
-// Told the state the fragment starts from, and then about every step of a
-// single-array fragment, after the step: the loop variable, whether the
-// condition held, and the state with c and A as the step left them. Used to
-// explain a task, never by the trainer's own check.
+// Told the state the fragment starts from, and then about every pass of its
+// counting loop, after the pass: the loop variable, whether the condition (the
+// sign test of a two-array fragment) held, and the state with c, A and B as the
+// pass left them. Used to explain a task, never by the trainer's own check.
 class FragmentTrace {
 public:
     virtual ~FragmentTrace() = default;

@@ -11,6 +11,8 @@ namespace tiklar {
 
 namespace {
 
+using TracedPass = ExplanationTrace::TracedPass;
+
 std::vector<int> ShownA(const TaskState& s) {
     return {s.a.begin() + s.lowBound, s.a.begin() + s.highBound + 1};
 }
@@ -122,7 +124,8 @@ std::optional<std::string> Substitute(std::string_view condition, const Notation
     return out;
 }
 
-ExplainedTwoArray SumUpTwoArray(const TaskState& s, std::string fill, std::string difference) {
+ExplainedTwoArray SumUpTwoArray(const TaskState& s, const std::vector<TracedPass>& passes,
+                                std::string fill, std::string difference) {
     ExplainedTwoArray two;
     two.fill = std::move(fill);
     two.difference = std::move(difference);
@@ -131,10 +134,10 @@ ExplainedTwoArray SumUpTwoArray(const TaskState& s, std::string fill, std::strin
     two.lastA = s.a[s.count];
     two.firstB = s.b[1];
     two.lastB = s.b[s.count];
-    for (int i = 1; i <= s.count; ++i) {
-        const int value = s.b[static_cast<std::size_t>(i)];
-        if (!(s.side == 0 ? value < 0 : value > 0))
+    for (const TracedPass& pass : passes) {
+        if (!pass.held)
             continue;
+        const int i = pass.i;
         ++two.heldCount;
         if (!two.heldRanges.empty() && two.heldRanges.back().second == i - 1)
             two.heldRanges.back().second = i;
@@ -154,7 +157,8 @@ void ExplanationTrace::Start(const TaskState& s) {
 }
 
 void ExplanationTrace::Step(const TaskState& s, int i, bool held) {
-    passes_.push_back({i, held, s.c, ShownA(s)});
+    // The two-array summary needs only where the sign test held.
+    passes_.push_back({i, held, s.c, twoArray_ ? std::vector<int>{} : ShownA(s)});
 }
 
 std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::size_t lang) const {
@@ -186,7 +190,7 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
             assert(false && "a two-array listing has its fill and difference rows");
             return std::nullopt;
         }
-        e.twoArray = SumUpTwoArray(s, std::move(*fill), std::move(*difference));
+        e.twoArray = SumUpTwoArray(s, passes_, std::move(*fill), std::move(*difference));
         return e;
     }
 
@@ -194,7 +198,7 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
         e.m = s.m;
     const std::vector<int>* before = &startA_;
     int c = startC_;
-    for (const Pass& pass : passes_) {
+    for (const TracedPass& pass : passes_) {
         std::optional<std::string> values = Substitute(e.condition, n, s, *before, pass.i);
         if (!values) {
             assert(false && "every condition can be read back");

@@ -75,18 +75,19 @@ public:
     // a debug build) when the listing has no row the condition can be read from.
     std::optional<Explanation> Explain(const TaskState& s, std::size_t lang) const;
 
-private:
-    bool twoArray_ = false;
-    int startC_ = 0;
-    std::vector<int> startA_;
-    // c and A[lowBound..highBound] as each pass left them.
-    struct Pass {
+    // c and, for a single-array fragment, A[lowBound..highBound] as a pass left them.
+    struct TracedPass {
         int i;
         bool held;
         int c;
         std::vector<int> a;
     };
-    std::vector<Pass> passes_;
+
+private:
+    bool twoArray_ = false;
+    int startC_ = 0;
+    std::vector<int> startA_;
+    std::vector<TracedPass> passes_;
 };
 
 } // namespace tiklar
