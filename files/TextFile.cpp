@@ -1,9 +1,5 @@
 #include "TextFile.h"
 
-#include <QStringEncoder>
-
-#include "CodePageCheck.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -32,11 +28,6 @@ void FlushCurrentDirectory() {
 }
 
 } // namespace
-
-QByteArray ToWindows1251(const QString& text) {
-    QStringEncoder encoder(kFileCodePage);
-    return encoder.encode(text);
-}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {

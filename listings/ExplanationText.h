@@ -21,5 +21,8 @@ struct CheckedAnswer {
 // tables line up in columns. Exchanged elements are marked with '*'.
 std::string ExplanationText(const Explanation& e, ExplanationForm form,
                             const CheckedAnswer* answer = nullptr);
+// The same text appended to out.
+void AppendExplanationText(std::string& out, const Explanation& e, ExplanationForm form,
+                           const CheckedAnswer* answer = nullptr);
 
 } // namespace tiklar

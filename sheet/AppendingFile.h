@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <string>
 
 #include "FileReplacement.h"
 
@@ -20,8 +21,10 @@ public:
     // Starts the copy with the old bytes; a missing file counts as empty. False
     // on failure, with the reason in errorText().
     bool Open();
-    // Takes the bytes; writes once a few megabytes have gathered.
-    bool Append(const QByteArray& bytes);
+    // The run composes its bytes straight into this buffer, then calls
+    // Gathered(), which writes them once a few megabytes have gathered.
+    std::string& Buffer() { return gathered_; }
+    bool Gathered();
     // Writes what is left and flushes the copy to the disk.
     bool Finish();
     // The finished copy takes the file's place.
@@ -35,7 +38,7 @@ private:
     bool WriteGathered();
 
     FileReplacement file_;
-    QByteArray gathered_;
+    std::string gathered_;
 };
 
 } // namespace tiklar

@@ -13,7 +13,7 @@
 #include "NewTask.h"
 #include "RandomSource.h"
 #include "ScratchDirectory.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 #include "TaskExport.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::string DrawnEntry(uint64_t seed, tiklar::EntryForm form) {
     random.Seed(seed);
     tiklar::TaskState s;
     tiklar::NewTask(s, random);
-    return tiklar::ComposeTaskEntry(s, form, true).toStdString();
+    return tiklar::ComposeTaskEntry(s, form, true);
 }
 
 const std::string kEntry = DrawnEntry(19, tiklar::EntryForm::OneLanguage);
