@@ -16,7 +16,7 @@ function shownText(text) {
 }
 
 function askBox(title, text, kind, extraButtons = []) {
-  const dialog = document.getElementById('box');
+  const dialog = pagePart('box');
   const row = document.getElementById('boxButtons');
   const { buttons, escape } = BOX_BUTTONS[kind];
   document.getElementById('boxTitle').textContent = title;

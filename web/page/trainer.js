@@ -30,7 +30,12 @@ function startTrainer(engine) {
   }
 
   function showExplanation(text) {
-    const dialog = $('explanation');
+    const dialog = pagePart('explanation', (part) => {
+      $('cmdExplanationClose').addEventListener('click', () => part.close());
+      part.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape') part.close();
+      });
+    });
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
     if (!dialog.open) dialog.show();
@@ -103,10 +108,6 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
-  $('cmdExplanationClose').addEventListener('click', () => $('explanation').close());
-  $('explanation').addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') $('explanation').close();
-  });
 
   setTaskOpen(false);
   languageBox.choose(0);
@@ -114,4 +115,4 @@ function startTrainer(engine) {
   document.body.dataset.ready = 'true';
 }
 
-TiklarEngine().then(startTrainer);
+tiklarEngine.then(startTrainer);
