@@ -105,8 +105,7 @@ bool AllAscii(const char* eight, std::uint64_t& word) {
     return (word & 0x8080808080808080u) == 0;
 }
 
-} // namespace
-
+// Writes utf8 at out; the end of what was written.
 char* EncodeWindows1251(char* out, std::string_view utf8) {
     const char* in = utf8.data();
     const char* const end = in + utf8.size();
@@ -149,6 +148,8 @@ char* EncodeWindows1251Lines(char* out, std::string_view utf8) {
     return EncodeWindows1251(out, utf8);
 }
 
+} // namespace
+
 std::size_t RoomForLines(std::string_view utf8) {
     std::size_t room = utf8.size();
     for (std::size_t end = 0; (end = utf8.find('\n', end)) != std::string_view::npos; ++end)
@@ -166,17 +167,17 @@ Windows1251Writer::~Windows1251Writer() {
     bytes_.resize(static_cast<std::size_t>(out_ - bytes_.data()));
 }
 
-void AppendWindows1251(std::string& bytes, std::string_view utf8) {
-    Windows1251Writer(bytes, utf8.size()).Text(utf8);
+void Windows1251Writer::Text(std::string_view utf8) {
+    out_ = EncodeWindows1251(out_, utf8);
 }
 
-void AppendWindows1251Lines(std::string& bytes, std::string_view utf8) {
-    Windows1251Writer(bytes, RoomForLines(utf8)).Lines(utf8);
+void Windows1251Writer::Lines(std::string_view utf8) {
+    out_ = EncodeWindows1251Lines(out_, utf8);
 }
 
 std::string ToWindows1251Bytes(std::string_view utf8) {
     std::string bytes;
-    AppendWindows1251(bytes, utf8);
+    Windows1251Writer(bytes, utf8.size()).Text(utf8);
     return bytes;
 }
 
