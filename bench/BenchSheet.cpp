@@ -138,18 +138,15 @@ BENCHMARK(SheetAppendedToAHundredMegabytes)
     ->Iterations(3)
     ->UseRealTime();
 
+void WithoutAndWithKey(benchmark::internal::Benchmark* run) {
+    run->ArgName("key")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
+}
+
 // The sheet and its anchor one after the other, so that both meet the same disk.
-BENCHMARK(SheetOfAllLanguagesWithAnswers)
-    ->ArgName("key")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
-BENCHMARK(DdOfTheSameBytes)
-    ->ArgName("key")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(SheetOfAllLanguagesWithAnswers)->Apply(WithoutAndWithKey);
+BENCHMARK(DdOfTheSameBytes)->Apply(WithoutAndWithKey);
