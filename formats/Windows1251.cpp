@@ -1,6 +1,5 @@
 #include "Windows1251.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -99,19 +98,27 @@ int ByteOf(char32_t point) {
     return Ignorable(point) ? -1 : kSubstitute;
 }
 
-// Eight bytes of which none is above 0x7F: ASCII, the same in the code page.
-bool AllAscii(const char* eight, std::uint64_t& word) {
+// Eight bytes that go over as they are: ASCII, the same in the code page,
+// and, when line feeds are written as CR LF, none of them a line feed.
+template <bool kCrLf> bool PlainAscii(const char* eight, std::uint64_t& word) {
     std::memcpy(&word, eight, sizeof word);
-    return (word & 0x8080808080808080u) == 0;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    if (!kCrLf)
+        return (word & kHighBits) == 0;
+    // A byte of word ^ LF is zero where word holds a line feed.
+    const std::uint64_t lineFeeds = word ^ (kOnes * '\n');
+    return ((word | ((lineFeeds - kOnes) & ~lineFeeds)) & kHighBits) == 0;
 }
 
-// Writes utf8 at out; the end of what was written.
-char* EncodeWindows1251(char* out, std::string_view utf8) {
+// Writes utf8 at out; the end of what was written. With kCrLf every LF is
+// written as CR LF.
+template <bool kCrLf> char* Encode(char* out, std::string_view utf8) {
     const char* in = utf8.data();
     const char* const end = in + utf8.size();
     while (in < end) {
         // Most of every listing is ASCII, taken eight bytes at a time.
-        for (std::uint64_t word; end - in >= 8 && AllAscii(in, word); in += 8, out += 8)
+        for (std::uint64_t word; end - in >= 8 && PlainAscii<kCrLf>(in, word); in += 8, out += 8)
             std::memcpy(out, &word, sizeof word);
         if (in == end)
             break;
@@ -119,6 +126,8 @@ char* EncodeWindows1251(char* out, std::string_view utf8) {
         const auto next = in + 1 < end ? static_cast<unsigned char>(in[1]) : 0;
         int byte;
         if (lead < 0x80) {
+            if (kCrLf && lead == '\n')
+                *out++ = '\r';
             byte = lead;
             ++in;
         } else if (lead >= 0xC2 && lead <= 0xDF && (next & 0xC0) == 0x80) {
@@ -139,23 +148,7 @@ char* EncodeWindows1251(char* out, std::string_view utf8) {
     return out;
 }
 
-char* EncodeWindows1251Lines(char* out, std::string_view utf8) {
-    for (std::size_t end; (end = utf8.find('\n')) != std::string_view::npos;
-         utf8.remove_prefix(end + 1)) {
-        out = EncodeWindows1251(out, utf8.substr(0, end));
-        out = std::copy(kLineEnd.begin(), kLineEnd.end(), out);
-    }
-    return EncodeWindows1251(out, utf8);
-}
-
 } // namespace
-
-std::size_t RoomForLines(std::string_view utf8) {
-    std::size_t room = utf8.size();
-    for (std::size_t end = 0; (end = utf8.find('\n', end)) != std::string_view::npos; ++end)
-        ++room;
-    return room;
-}
 
 Windows1251Writer::Windows1251Writer(std::string& bytes, std::size_t room) : bytes_(bytes) {
     const std::size_t start = bytes.size();
@@ -168,11 +161,11 @@ Windows1251Writer::~Windows1251Writer() {
 }
 
 void Windows1251Writer::Text(std::string_view utf8) {
-    out_ = EncodeWindows1251(out_, utf8);
+    out_ = Encode<false>(out_, utf8);
 }
 
 void Windows1251Writer::Lines(std::string_view utf8) {
-    out_ = EncodeWindows1251Lines(out_, utf8);
+    out_ = Encode<true>(out_, utf8);
 }
 
 std::string ToWindows1251Bytes(std::string_view utf8) {

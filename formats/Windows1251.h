@@ -29,7 +29,7 @@ public:
 
     // Room: utf8.size().
     void Text(std::string_view utf8);
-    // Text whose lines end in LF, each written as CR LF. Room: RoomForLines(utf8).
+    // Text whose lines end in LF, each written as CR LF. Room: 2 * utf8.size().
     void Lines(std::string_view utf8);
     // Room: the bytes themselves, which are the same in the code page.
     void Ascii(std::string_view ascii) { out_ = std::copy(ascii.begin(), ascii.end(), out_); }
@@ -39,8 +39,6 @@ private:
     std::string& bytes_;
     char* out_;
 };
-
-std::size_t RoomForLines(std::string_view utf8);
 
 std::string ToWindows1251Bytes(std::string_view utf8);
 

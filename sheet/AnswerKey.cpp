@@ -51,7 +51,7 @@ void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
     if (const std::optional<Explanation> e = trace.Explain(s, s.langIndex))
         AppendExplanationText(explanation, *e, ExplanationForm::Full);
     Windows1251Writer writer(bytes, kEntryStart.size() + kNumberRoom + kEntryAnswer.size() +
-                                        s.expectedAnswer.size() + RoomForLines(explanation) +
+                                        s.expectedAnswer.size() + 2 * explanation.size() +
                                         2 * kLineEnd.size());
     writer.Text(kEntryStart);
     WriteNumber(writer, number);

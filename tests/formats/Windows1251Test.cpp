@@ -122,7 +122,7 @@ TEST(Windows1251, LongMixedTextsBecomeTheBytesOfTheDesktopEncoder) {
         SCOPED_TRACE("text " + std::to_string(text));
         EXPECT_TRUE(tiklar::ToWindows1251Bytes(utf8) == DesktopBytes(utf8));
         std::string lines = "kept\r\n";
-        tiklar::Windows1251Writer(lines, tiklar::RoomForLines(utf8)).Lines(utf8);
+        tiklar::Windows1251Writer(lines, 2 * utf8.size()).Lines(utf8);
         EXPECT_TRUE(lines == "kept\r\n" + DesktopBytes(withCrLf));
     }
 }
