@@ -112,7 +112,8 @@ try {
   console.log(`load to first task shown:  median ${ms(median(page.firstTask))}, slowest ${ms(Math.max(...page.firstTask))}`);
   console.log(`engine alone, first task:  median ${ms(median(bare.firstTask))}, slowest ${ms(Math.max(...bare.firstTask))}` +
     ` (ready ${ms(median(bare.ready))})`);
-  console.log(`page / engine alone:       ${(median(page.firstTask) / median(bare.firstTask)).toFixed(2)}`);
+  console.log(`page / engine alone:       ${(median(page.firstTask) / median(bare.firstTask)).toFixed(2)} first task to first task, ` +
+    `${(median(page.firstTask) / median(bare.ready)).toFixed(2)} first task to engine ready`);
   console.log(`new task (click to layout): median ${ms(median(times))}, 95th percentile ${ms(percentile95(times))} of ${newTasks}`);
 } finally {
   await chromium.close();
