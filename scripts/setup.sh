@@ -16,6 +16,7 @@ tiklar_packages=(
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
   poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
   lintian desktop-file-utils appstream   # the distribution's checks of the package
+  xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which

@@ -38,6 +38,28 @@ QMessageBox::StandardButtons StandardButtonsOf(BoxButtons buttons) {
     return QMessageBox::Ok;
 }
 
+// Enter and Escape mean the same in every theme, whatever order the platform
+// puts the buttons in and wherever it would put the focus: Enter means Yes in a
+// question and OK in a message; Escape and closing the box mean Cancel, else
+// No, else OK.
+struct KeyButtons {
+    QMessageBox::StandardButton enter;
+    QMessageBox::StandardButton escape;
+};
+
+KeyButtons KeyButtonsOf(BoxButtons buttons) {
+    switch (buttons) {
+    case BoxButtons::Ok:
+    case BoxButtons::OkExplain:
+        return {QMessageBox::Ok, QMessageBox::Ok};
+    case BoxButtons::YesNo:
+        return {QMessageBox::Yes, QMessageBox::No};
+    case BoxButtons::YesNoCancel:
+        return {QMessageBox::Yes, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok, QMessageBox::Ok};
+}
+
 BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Ok:
@@ -51,15 +73,6 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     }
 }
 
-// The verdict box stays a box with OK: Enter, Escape and closing it choose OK,
-// and "Разбор" beside it is chosen only by itself.
-QAbstractButton* AddExplainButton(QMessageBox& box) {
-    QAbstractButton* explain =
-        box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    return explain;
-}
 
 } // namespace
 
@@ -73,9 +86,14 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     for (const ButtonCaption& caption : kCaptions)
         if (QAbstractButton* shown = box.button(caption.button))
             shown->setText(QString::fromUtf8(caption.caption));
-    QAbstractButton* explain = buttons == BoxButtons::OkExplain ? AddExplainButton(box) : nullptr;
-    // With standard buttons Qt makes Cancel, or else No, the escape button,
-    // and Escape or closing the box clicks it.
+    // The verdict box stays a box with OK: "Разбор" beside it is chosen only by itself.
+    QAbstractButton* explain =
+        buttons == BoxButtons::OkExplain
+            ? box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole)
+            : nullptr;
+    const KeyButtons keys = KeyButtonsOf(buttons);
+    box.setDefaultButton(keys.enter);
+    box.setEscapeButton(keys.escape);
     box.exec();
     if (explain && box.clickedButton() == explain)
         return BoxAnswer::Explain;

@@ -46,6 +46,15 @@ class QtMessageBoxesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under a platform theme with a dark palette, the theme must really be in
+    // use: otherwise the run under it would only repeat the default one.
+    void initTestCase() {
+        if (!qEnvironmentVariable("GTK_THEME").endsWith(QStringLiteral(":dark")))
+            return;
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        QVERIFY2(window.lightnessF() < 0.5, qPrintable(window.name()));
+    }
+
     void answerIsTheButtonChosen_data() {
         QTest::addColumn<BoxButtons>("buttons");
         QTest::addColumn<QString>("press");
@@ -53,14 +62,17 @@ private slots:
         QTest::addColumn<BoxAnswer>("answer");
         const char* const three = "Да Нет Отмена";
         Row("OK", BoxButtons::Ok, "ОК", "ОК", BoxAnswer::Ok);
+        Row("Enter in OK", BoxButtons::Ok, kEnter, "ОК", BoxAnswer::Ok);
         Row("OK, Escape", BoxButtons::Ok, kEscape, "ОК", BoxAnswer::Ok);
         Row("Yes of three", BoxButtons::YesNoCancel, "Да", three, BoxAnswer::Yes);
         Row("No of three", BoxButtons::YesNoCancel, "Нет", three, BoxAnswer::No);
         Row("Cancel", BoxButtons::YesNoCancel, "Отмена", three, BoxAnswer::Cancel);
+        Row("Enter in three", BoxButtons::YesNoCancel, kEnter, three, BoxAnswer::Yes);
         Row("Escape from three", BoxButtons::YesNoCancel, kEscape, three, BoxAnswer::Cancel);
         Row("Closing three", BoxButtons::YesNoCancel, kClose, three, BoxAnswer::Cancel);
         Row("Yes of two", BoxButtons::YesNo, "Да", "Да Нет", BoxAnswer::Yes);
         Row("No of two", BoxButtons::YesNo, "Нет", "Да Нет", BoxAnswer::No);
+        Row("Enter in two", BoxButtons::YesNo, kEnter, "Да Нет", BoxAnswer::Yes);
         Row("Escape from two", BoxButtons::YesNo, kEscape, "Да Нет", BoxAnswer::No);
         Row("Closing two", BoxButtons::YesNo, kClose, "Да Нет", BoxAnswer::No);
         // The verdict box: whoever ignores "Разбор" gets the box with OK alone.
@@ -71,24 +83,20 @@ private slots:
         Row("Escape from the verdict", BoxButtons::OkExplain, kEscape, verdict, BoxAnswer::Ok);
         Row("Closing the verdict", BoxButtons::OkExplain, kClose, verdict, BoxAnswer::Ok);
     }
+    // Escape and Enter are pressed where the focus is, as a user presses them;
+    // the platform may order the buttons as it likes.
     void answerIsTheButtonChosen() {
         QFETCH(BoxButtons, buttons);
         QFETCH(QString, press);
         QFETCH(QString, captions);
         QFETCH(BoxAnswer, answer);
         QString shownCaptions;
-        QString defaultCaption;
-        bool focusInTheBox = false;
+        bool focusInTheBox = true;
         WhenTheBoxOpens([&](QMessageBox& box) {
             shownCaptions = Captions(box);
-            if (box.defaultButton())
-                defaultCaption = box.defaultButton()->text();
-            if (press == QLatin1String(kEscape)) {
-                QTest::keyClick(&box, Qt::Key_Escape);
-                return;
-            }
-            if (press == QLatin1String(kEnter)) {
-                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(box, Qt::Key_Return);
+            if (press == QLatin1String(kEscape) || press == QLatin1String(kEnter)) {
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(
+                    box, press == QLatin1String(kEnter) ? Qt::Key_Return : Qt::Key_Escape);
                 return;
             }
             if (press == QLatin1String(kClose)) {
@@ -103,10 +111,45 @@ private slots:
                                                               QStringLiteral("Текст"), buttons);
         QCOMPARE(shownCaptions, captions);
         QCOMPARE(int(chosen), int(answer));
-        if (buttons == BoxButtons::OkExplain)
-            QCOMPARE(defaultCaption, QStringLiteral("ОК"));
-        if (press == QLatin1String(kEnter))
-            QVERIFY2(focusInTheBox, "Enter went to the box, not to its focused button");
+        QVERIFY2(focusInTheBox, "the key went to the box, not to its focused button");
+    }
+
+    // What Enter and Escape choose, as the box itself states it: the default
+    // button has the focus and the escape button is set, in every theme.
+    void everyBoxStatesItsDefaultAndEscapeButtons_data() {
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<QString>("enter");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("OK") << BoxButtons::Ok << "ОК" << "ОК";
+        QTest::newRow("verdict") << BoxButtons::OkExplain << "ОК" << "ОК";
+        QTest::newRow("Yes/No") << BoxButtons::YesNo << "Да" << "Нет";
+        QTest::newRow("Yes/No/Cancel") << BoxButtons::YesNoCancel << "Да" << "Отмена";
+    }
+    void everyBoxStatesItsDefaultAndEscapeButtons() {
+        QFETCH(BoxButtons, buttons);
+        QFETCH(QString, enter);
+        QFETCH(QString, escape);
+        QString defaultCaption;
+        QString escapeCaption;
+        QString focusCaption;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            if (box.defaultButton())
+                defaultCaption = box.defaultButton()->text();
+            if (box.escapeButton())
+                escapeCaption = box.escapeButton()->text();
+            const bool focused = QTest::qWaitFor([&box] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == &box;
+            });
+            auto* focus = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            if (focused && focus)
+                focusCaption = focus->text();
+            box.close();
+        });
+        tiklar::QtMessageBoxes().Ask(QStringLiteral("Заголовок"), QStringLiteral("Текст"), buttons);
+        QCOMPARE(defaultCaption, enter);
+        QCOMPARE(escapeCaption, escape);
+        QCOMPARE(focusCaption, enter);
     }
 
     // Another window is active while the box is asked for, as when the trainer
@@ -134,7 +177,9 @@ private slots:
                                               QStringLiteral("Текст"));
         QCOMPARE(parent, &owner);
         QVERIFY(modal);
-        QVERIFY2(offCentre.manhattanLength() <= 2,
+        // A window manager's title bar may shift the box by up to its height.
+        const int titleBar = owner.frameGeometry().height() - owner.geometry().height();
+        QVERIFY2(offCentre.manhattanLength() <= 2 + titleBar,
                  qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
