@@ -134,7 +134,10 @@ void MainWindow::createControls() {
 }
 
 // Labels take no focus, so Tab visits only the controls below, skipping
-// disabled ones; the focus starts in the answer box.
+// disabled ones; the focus starts in the answer box. A new task puts it back
+// there and a check or an export on "Новое задание", so that the keys a student
+// presses next go on with the work: the button that had it is disabled then, and
+// the order alone would hand the focus to "О программе".
 void MainWindow::setFocusOrder() {
     setTabOrder(txtAnswer, cmdAnswer);
     setTabOrder(cmdAnswer, cmdTask);
@@ -180,6 +183,8 @@ void MainWindow::cmdTaskClick() {
     explanation_ = trace.Explain(task_, task_.langIndex);
     lblTask->setText(DisplayText(QString::fromStdString(task_.taskText)));
     setTaskOpen(true);
+    // The digits the student types next are the answer.
+    txtAnswer->setFocus();
 }
 
 void MainWindow::cmdAnswerClick() {
@@ -187,17 +192,22 @@ void MainWindow::cmdAnswerClick() {
     // and the user can correct it.
     const CheckOutcome outcome =
         CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(), explanation_.has_value());
-    if (outcome == CheckOutcome::TaskStillOpen)
+    if (outcome == CheckOutcome::TaskStillOpen) {
+        txtAnswer->setFocus();
         return;
+    }
     setTaskOpen(false);
     txtAnswer->clear();
+    cmdTask->setFocus();
     if (outcome == CheckOutcome::ExplainWanted)
         showExplanation();
 }
 
 void MainWindow::cmdFileClick() {
-    if (ExportTask(task_, cmbLPr->currentText(), boxes_) == ExportOutcome::Written)
-        setTaskOpen(false);
+    if (ExportTask(task_, cmbLPr->currentText(), boxes_) != ExportOutcome::Written)
+        return;
+    setTaskOpen(false);
+    cmdTask->setFocus();
 }
 
 void MainWindow::cmdAboutClick() {

@@ -455,6 +455,42 @@ private slots:
         QCOMPARE(order.join(u' '), visited);
     }
 
+    // Keys only, pressed where the focus is: the student types the answer right
+    // after a new task, and Space after a check or an export draws the next one.
+    void focusGoesWhereTheStudentGoesOn_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<int>("tabsToTheButton");
+        QTest::newRow("check") << "cmdAnswer" << 1;
+        QTest::newRow("export") << "cmdFile" << 3;
+    }
+    void focusGoesWhereTheStudentGoesOn() {
+        QFETCH(QString, closedBy);
+        QFETCH(int, tabsToTheButton);
+        Trainer t({BoxAnswer::Yes});
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+
+        // An empty answer is not checked: the student types it in the same box.
+        t.click("cmdAnswer");
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(t.txtAnswer()->text(), QStringLiteral("7"));
+
+        for (int tab = 0; tab < tabsToTheButton; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), closedBy);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kIdle));
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+    }
+
     // Through the real verdict box: whoever ignores "Разбор" sees the check of
     // old, and "Разбор" does the same check and then explains that task.
     void verdictBoxOffersTheExplanationBesideOk_data() {
