@@ -10,7 +10,7 @@ tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tiklar_packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it

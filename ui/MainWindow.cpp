@@ -44,13 +44,16 @@ QFont SansSerif(qreal points) {
 
 // The task label and the answer box have a font of their own; every other
 // control uses the window's, the small font its captions were sized for. The
-// fonts that stand in for it are wider, so it is narrowed to keep "Новое
-// задание" and "Ответ" whole within their fixed widths.
+// fonts that stand in for it are wider: the condensed face of DejaVu Sans, the
+// family that stands in for the task's font, at 7.5 points (10 pixels at 96
+// dots per inch) keeps every caption whole within its fixed width, the longest
+// being "Алгоритмический" in the language field.
 QFont TaskFont() {
     return SansSerif(9.6);
 }
 QFont WindowFont() {
-    QFont font = SansSerif(8);
+    QFont font = SansSerif(7.5);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     font.setStretch(QFont::SemiCondensed);
     return font;
 }
@@ -113,7 +116,7 @@ void MainWindow::createControls() {
 
     cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
     cmbLPr->setEditable(true);
-    // The field is narrower than "Алгоритмический".
+    // A typed name can be wider than the field.
     cmbLPr->setLineEdit(new NameField(cmbLPr));
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // The box shows exactly what was typed, with no completion to an entry.

@@ -1,7 +1,11 @@
 #include "QtMessageBoxes.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <array>
 
@@ -74,6 +78,22 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
 }
 
 
+// A window manager shows the title in a bar beside the box's icon and its
+// buttons, in a bold face, and cuts it where the bar is too short: a box as
+// small as "Не введен ответ" would show "Ош…а!". The box is made wide enough
+// for the title and room for eight such squares, as high as a line of it.
+void KeepTheTitleWhole(QMessageBox& box) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButtons buttons) {
@@ -94,6 +114,7 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     const KeyButtons keys = KeyButtonsOf(buttons);
     box.setDefaultButton(keys.enter);
     box.setEscapeButton(keys.escape);
+    KeepTheTitleWhole(box);
     box.exec();
     if (explain && box.clickedButton() == explain)
         return BoxAnswer::Explain;

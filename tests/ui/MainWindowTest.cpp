@@ -11,6 +11,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -265,14 +267,14 @@ private slots:
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
     }
 
-    // The field is narrower than "Алгоритмический": it shows the name from its
-    // first letter and cuts it at the end, in Idle and with the task open, and
-    // also after Tab has passed through the box or the name was typed.
+    // The field shows the name whole, from its first letter, in Idle and with
+    // the task open, and also after Tab has passed through the box or the name
+    // was typed (a typed text longer than the field is cut at its end).
     void chosenLanguageIsShownFromItsFirstLetter_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("fewestShown");
         QTest::newRow("Pascal") << 0 << 6;
-        QTest::newRow("Алгоритмический") << 1 << 10;
+        QTest::newRow("Алгоритмический") << 1 << 15;
         QTest::newRow("Basic") << 2 << 5;
         QTest::newRow("C++") << 3 << 3;
         QTest::newRow("Python") << 4 << 6;
@@ -303,6 +305,45 @@ private slots:
         check("typed, then Tab onwards");
         t.click("cmdTask");
         check("task open");
+    }
+
+    // Measured with the metrics of the font each control really draws in: the
+    // window's stand-in for its small font is narrow enough for every caption
+    // of the fixed layout, and the language field shows every name whole.
+    void everyCaptionFitsItsControl() {
+        Trainer t;
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QStringList cut;
+        auto measure = [&](const QWidget& control, const QString& text, int room) {
+            const int width = control.fontMetrics().horizontalAdvance(text);
+            if (width > room)
+                cut << QStringLiteral("%1 \"%2\": %3 px in %4 (%5)")
+                           .arg(control.objectName(), text)
+                           .arg(width)
+                           .arg(room)
+                           .arg(QFontInfo(control.font()).family());
+        };
+        for (const char* name : {"lblLPr", "lblAnswer"}) {
+            const QLabel* label = t.find<QLabel>(name);
+            measure(*label, label->text(), label->contentsRect().width());
+        }
+        for (const char* name : {"cmdTask", "cmdFile", "cmdAnswer", "cmdAbout"}) {
+            const QPushButton* button = t.button(name);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            measure(*button, button->text(), contents.width());
+        }
+        for (int index = 0; index < t.cmbLPr()->count(); ++index) {
+            t.cmbLPr()->setCurrentIndex(index);
+            const QString name = t.cmbLPr()->itemText(index);
+            const QString shown = ShownText(t.cmbLPr());
+            if (shown != name)
+                cut << QStringLiteral("cmbLPr \"%1\" shows \"%2\"").arg(name, shown);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void openTaskLocksLanguageAndNewTask() {

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDateTime>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -150,6 +152,29 @@ private slots:
         QCOMPARE(defaultCaption, enter);
         QCOMPARE(escapeCaption, escape);
         QCOMPARE(focusCaption, enter);
+    }
+
+    // However short its text, a box leaves its title room beside the buttons
+    // that a window manager puts into the title bar (an icon and three
+    // squares as high as a line of the title).
+    void boxIsWideEnoughForItsTitle_data() {
+        QTest::addColumn<QString>("title");
+        for (const char* title : {"Ошибка!", "Проверка ответа", "Сохранение задания", "О программе"})
+            QTest::newRow(title) << QString::fromUtf8(title);
+    }
+    void boxIsWideEnoughForItsTitle() {
+        QFETCH(QString, title);
+        int width = 0;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            width = box.width();
+            box.close();
+        });
+        tiklar::QtMessageBoxes().Inform(title, QStringLiteral("Не введен ответ"));
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // Another window is active while the box is asked for, as when the trainer
