@@ -14,6 +14,7 @@
 #include "NameField.h"
 #include "NewTask.h"
 #include "ReadableText.h"
+#include "TaskLabel.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
@@ -99,8 +100,8 @@ void MainWindow::createControls() {
     setFixedSize(Pixels(9360), Pixels(4368));
     setFont(WindowFont());
 
-    lblTask = PlaceLabel(this, "lblTask", TwipsRect(60, 60, 9192, 3792), "");
-    lblTask->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTask = Place<TaskLabel>(this, "lblTask", TwipsRect(60, 60, 9192, 3792));
+    lblTask->setTextFormat(Qt::PlainText);
     lblTask->setWordWrap(true);
     lblTask->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblTask->setMargin(2);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,6 +154,16 @@ void ChooseLanguageFromTheList(QComboBox* box, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
+// How well the frame of the task, as drawn, stands out from the task's
+// background and from the window around it: the lesser of the two.
+double FrameContrast(QLabel& task) {
+    const QImage shown = task.grab().toImage();
+    const QColor frame = shown.pixelColor(0, shown.height() / 2);
+    const QPalette& palette = task.palette();
+    return std::min(tiklar::ContrastRatio(frame, palette.color(task.backgroundRole())),
+                    tiklar::ContrastRatio(frame, palette.color(QPalette::Window)));
+}
+
 // How well the text of a widget stands out from its background.
 double TextContrast(const QWidget& widget) {
     const QPalette& palette = widget.palette();
@@ -240,7 +251,8 @@ private slots:
     }
 
     // The task label keeps the highlighted-text background, in a dark scheme
-    // near-white, so its text must not take the scheme's near-white text colour.
+    // near-white, so its text must not take the scheme's near-white text colour,
+    // and its frame must not vanish against the dark window.
     void taskStandsOutFromItsBackground_data() {
         QTest::addColumn<QPalette>("atStart");
         QTest::addColumn<QPalette>("switchedTo");
@@ -258,6 +270,8 @@ private slots:
         QCOMPARE(t.lblTask()->backgroundRole(), QPalette::HighlightedText);
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
 
         QApplication::setPalette(switchedTo);
         // Qt hands the new palette to the widgets from the event loop.
@@ -265,6 +279,8 @@ private slots:
                      switchedTo.color(QPalette::HighlightedText));
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
     }
 
     // The field shows the name whole, from its first letter, in Idle and with
