@@ -14,8 +14,8 @@
 #include "NameField.h"
 #include "NewTask.h"
 #include "ReadableText.h"
-#include "TaskLabel.h"
 #include "TaskExport.h"
+#include "TaskLabel.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
 

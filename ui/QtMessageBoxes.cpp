@@ -77,7 +77,6 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     }
 }
 
-
 // A window manager shows the title in a bar beside the box's icon and its
 // buttons, in a bold face, and cuts it where the bar is too short: a box as
 // small as "Не введен ответ" would show "Ош…а!". The box is made wide enough

@@ -122,10 +122,14 @@ private slots:
         QTest::addColumn<BoxButtons>("buttons");
         QTest::addColumn<QString>("enter");
         QTest::addColumn<QString>("escape");
-        QTest::newRow("OK") << BoxButtons::Ok << "ОК" << "ОК";
-        QTest::newRow("verdict") << BoxButtons::OkExplain << "ОК" << "ОК";
-        QTest::newRow("Yes/No") << BoxButtons::YesNo << "Да" << "Нет";
-        QTest::newRow("Yes/No/Cancel") << BoxButtons::YesNoCancel << "Да" << "Отмена";
+        QTest::newRow("OK") << BoxButtons::Ok << "ОК"
+                            << "ОК";
+        QTest::newRow("verdict") << BoxButtons::OkExplain << "ОК"
+                                 << "ОК";
+        QTest::newRow("Yes/No") << BoxButtons::YesNo << "Да"
+                                << "Нет";
+        QTest::newRow("Yes/No/Cancel") << BoxButtons::YesNoCancel << "Да"
+                                       << "Отмена";
     }
     void everyBoxStatesItsDefaultAndEscapeButtons() {
         QFETCH(BoxButtons, buttons);
@@ -159,7 +163,8 @@ private slots:
     // squares as high as a line of the title).
     void boxIsWideEnoughForItsTitle_data() {
         QTest::addColumn<QString>("title");
-        for (const char* title : {"Ошибка!", "Проверка ответа", "Сохранение задания", "О программе"})
+        for (const char* title :
+             {"Ошибка!", "Проверка ответа", "Сохранение задания", "О программе"})
             QTest::newRow(title) << QString::fromUtf8(title);
     }
     void boxIsWideEnoughForItsTitle() {
