@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "RecordedBoxes.h"
 #include "ScratchDirectory.h"
 #include "WorkingFolder.h"
 
@@ -32,25 +33,14 @@ TEST(WorkingFolder, PathStandsOnItsOwnLineAndBreaksOnlyAfterASeparator) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].toStdString(), "в папке");
     EXPECT_EQ(lines[2].toStdString(), "");
-    QString plain = lines[1];
-    plain.remove(QChar(0x200B)).remove(QChar(0x2060));
-    EXPECT_EQ(plain.toStdString(), ('"' + QDir::currentPath() + '"').toStdString());
+    EXPECT_EQ(tiklar::testing::WithoutBreakMarks(lines[1].toStdString()),
+              ('"' + QDir::currentPath() + '"').toStdString());
 
-    QStringList pieces;
+    // Qt's own rules: a break only after a separator.
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, lines[1]);
-    qsizetype start = 0;
-    while (breaks.toNextBoundary() != -1) {
-        QString piece = lines[1].mid(start, breaks.position() - start);
-        start = breaks.position();
-        if (piece.isEmpty())
-            continue;
-        EXPECT_TRUE(breaks.position() == lines[1].size() || piece.endsWith(QChar(0x200B)))
-            << "a break inside a name after " << piece.toStdString();
-        pieces << piece.remove(QChar(0x200B)).remove(QChar(0x2060));
-    }
-    EXPECT_TRUE(pieces.last().endsWith(QStringLiteral("/ЕГЭ-2025 (11 класс)\"")) ||
-                pieces.last() == QStringLiteral("ЕГЭ-2025 (11 класс)\""))
-        << pieces.join(u'|').toStdString();
+    while (breaks.toNextBoundary() != -1 && breaks.position() < lines[1].size())
+        EXPECT_EQ(lines[1][breaks.position() - 1], QChar(0x200B))
+            << "a break inside a name before " << lines[1].mid(breaks.position()).toStdString();
 }
 
 } // namespace

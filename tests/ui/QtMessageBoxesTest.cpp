@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 #include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
@@ -235,6 +238,55 @@ private slots:
         QVERIFY2(lines.last().endsWith(QStringLiteral("например 25 или -3.")),
                  qPrintable(lines.last()));
         QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
+    }
+
+    // The results log cannot be written in a deep folder with long names: the
+    // box names the folder on a line of its own and wraps it, as laid out in
+    // the box's own font and width, only after a separator.
+    void folderPathWrapsOnlyAfterASeparator() {
+        const QString previous = QDir::currentPath();
+        QTemporaryDir scratch;
+        const QString folder =
+            scratch.path() + QStringLiteral("/Мои документы/Подготовка к ЕГЭ по информатике"
+                                            "/Задание 19 (обработка массива)/Тренировка-2025");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Результаты.txt")));
+        QVERIFY(QDir::setCurrent(folder));
+
+        QStringList lines;
+        QStringList brokenInAName;
+        WhenTheBoxOpens([&](QMessageBox& verdict) {
+            WhenTheBoxOpens([&](QMessageBox& box) {
+                const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                lines = label->text().split(u'\n');
+                for (const QString& line : lines) {
+                    if (!line.startsWith(u'"'))
+                        continue;
+                    QTextLayout layout(line, label->font());
+                    QTextOption option;
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    for (QTextLine row = layout.createLine(); row.isValid();
+                         row = layout.createLine()) {
+                        row.setLineWidth(label->contentsRect().width());
+                        const int end = row.textStart() + row.textLength();
+                        if (end < line.size() && line[end - 1] != QChar(0x200B))
+                            brokenInAName << line.left(end);
+                    }
+                    layout.endLayout();
+                }
+                box.buttons().constFirst()->click();
+            });
+            verdict.buttons().constFirst()->click();
+        });
+        tiklar::TaskState task;
+        task.expectedAnswer = " 7";
+        tiklar::QtMessageBoxes boxes;
+        tiklar::CheckAnswer(task, QStringLiteral("7"), boxes, QLocale(QLocale::Russian),
+                            QDateTime::currentDateTime());
+        QDir::setCurrent(previous);
+        QVERIFY2(lines.size() > 3, qPrintable(lines.join(u'|')));
+        QVERIFY2(brokenInAName.isEmpty(), qPrintable(brokenInAName.join(u'|')));
     }
 
     // Task texts reach the boxes with "<" in them and lines ended by CR.
