@@ -1,25 +1,32 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace tiklar {
 
 namespace {
 
-// A box wraps its lines where the text allows; within a path it may do so
-// only after a separator, never inside the name of a folder ("Мои документы",
-// "ЕГЭ-2025"). A zero-width space after each separator allows a break there,
-// and a word joiner after every other character forbids one.
-QString BreakableOnlyAfterSeparators(const QString& path) {
-    QString shown;
-    shown.reserve(path.size() * 2);
-    for (qsizetype at = 0; at < path.size(); ++at) {
-        shown += path[at];
-        if (at + 1 == path.size())
-            break;
-        shown += path[at] == QDir::separator() ? QChar(0x200B) : QChar(0x2060);
+// A box would wrap a long path at a space inside the name of a folder ("Мои
+// документы"), so the path is broken into lines here, only after a separator,
+// each short enough for the box that shows the message. A single name longer
+// than that keeps a line of its own.
+constexpr qsizetype kPathLineLength = 48;
+
+QString BrokenAfterSeparators(const QString& path) {
+    QStringList lines{QString()};
+    const QChar separator = QDir::separator();
+    qsizetype from = 0;
+    while (from < path.size()) {
+        const qsizetype next = path.indexOf(separator, from);
+        const qsizetype to = next < 0 ? path.size() : next + 1;
+        const QString name = path.mid(from, to - from);
+        if (!lines.last().isEmpty() && lines.last().size() + name.size() > kPathLineLength)
+            lines << QString();
+        lines.last() += name;
+        from = to;
     }
-    return shown;
+    return lines.join(u'\r');
 }
 
 } // namespace
@@ -29,8 +36,8 @@ QString InWorkingFolder() {
     const QString path = QDir::currentPath();
     if (path.isEmpty())
         return QStringLiteral("в текущей папке ");
-    return QStringLiteral("в папке\r\"") +
-           BreakableOnlyAfterSeparators(QDir::toNativeSeparators(path)) + QStringLiteral("\"\r");
+    return QStringLiteral("в папке\r\"") + BrokenAfterSeparators(QDir::toNativeSeparators(path)) +
+           QStringLiteral("\"\r");
 }
 
 } // namespace tiklar

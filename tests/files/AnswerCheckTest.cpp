@@ -137,7 +137,7 @@ TEST(AnswerCheck, LogThatCannotBeWrittenClosesTheTaskAndSaysTheResultWasNotSaved
     EXPECT_EQ(boxes.asked[0].text, "Ваш ответ:  7, ответ правильный");
     EXPECT_EQ(boxes.asked[1].title, "Ошибка!");
     // The folder is the current one, wherever the trainer was started from.
-    EXPECT_EQ(tiklar::testing::WithoutBreakMarks(boxes.asked[1].text),
+    EXPECT_EQ(boxes.asked[1].text,
               "Результат не сохранён в файл \"Результаты.txt\".\r"
               "Прежние записи файла не изменены. Проверьте, что в папке\r\"" +
                   QDir::currentPath().toStdString() +

@@ -227,7 +227,7 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
         EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
-        EXPECT_EQ(tiklar::testing::WithoutBreakMarks(boxes.asked[1].text),
+        EXPECT_EQ(boxes.asked[1].text,
                   "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".\r"
                   "Файл остался прежним. Проверьте, что в папке\r\"" +
                       QDir::currentPath().toStdString() +

@@ -1,13 +1,11 @@
 #include <QDir>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <unistd.h>
 
-#include "RecordedBoxes.h"
 #include "ScratchDirectory.h"
 #include "WorkingFolder.h"
 
@@ -22,25 +20,28 @@ TEST(WorkingFolder, FolderThatIsGoneIsTheCurrentOne) {
     EXPECT_EQ(tiklar::InWorkingFolder().toStdString(), "в текущей папке ");
 }
 
-// Names with a space and a hyphen, where a box would otherwise wrap the line.
-TEST(WorkingFolder, PathStandsOnItsOwnLineAndBreaksOnlyAfterASeparator) {
+// Deep enough to need several lines, with spaces and a hyphen inside names
+// and one name longer than a line.
+TEST(WorkingFolder, PathStandsOnLinesOfItsOwnBrokenOnlyAfterASeparator) {
     tiklar::testing::ScratchDirectory scratch;
-    const QString inner = QStringLiteral("Мои документы/ЕГЭ-2025 (11 класс)");
+    const QString inner = QStringLiteral("Мои документы/Подготовка к ЕГЭ по информатике/"
+                                         "Задание 19 (обработка массива)/Тренировка-2025/"
+                                         "Очень длинное имя папки, которое не помещается в строку");
     ASSERT_TRUE(QDir().mkpath(inner));
     ASSERT_TRUE(QDir::setCurrent(inner));
 
-    const QStringList lines = tiklar::InWorkingFolder().split(u'\r');
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].toStdString(), "в папке");
-    EXPECT_EQ(lines[2].toStdString(), "");
-    EXPECT_EQ(tiklar::testing::WithoutBreakMarks(lines[1].toStdString()),
-              ('"' + QDir::currentPath() + '"').toStdString());
-
-    // Qt's own rules: a break only after a separator.
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, lines[1]);
-    while (breaks.toNextBoundary() != -1 && breaks.position() < lines[1].size())
-        EXPECT_EQ(lines[1][breaks.position() - 1], QChar(0x200B))
-            << "a break inside a name before " << lines[1].mid(breaks.position()).toStdString();
+    QStringList lines = tiklar::InWorkingFolder().split(u'\r');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.takeFirst().toStdString(), "в папке");
+    EXPECT_EQ(lines.takeLast().toStdString(), "");
+    EXPECT_EQ(lines.join(QString()).toStdString(), ('"' + QDir::currentPath() + '"').toStdString());
+    for (qsizetype at = 0; at + 1 < lines.size(); ++at)
+        EXPECT_TRUE(lines[at].endsWith(u'/'))
+            << "broken inside a name: " << lines[at].toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.size() <= 48 || line.count(u'/') <= 1) << line.toStdString();
+    EXPECT_EQ(lines.last().toStdString(),
+              "Очень длинное имя папки, которое не помещается в строку\"");
 }
 
 } // namespace

@@ -40,18 +40,4 @@ private:
     std::size_t next_ = 0;
 };
 
-// A box's text as the user reads it: without the invisible marks that allow
-// or forbid a line break inside a path (zero-width space, word joiner), and
-// with its no-break spaces as spaces.
-inline std::string WithoutBreakMarks(std::string text) {
-    for (const std::string mark : {"\u200B", "\u2060"})
-        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-            text.erase(at, mark.size());
-    const std::string noBreakSpace = "\u00A0";
-    for (auto at = text.find(noBreakSpace); at != std::string::npos;
-         at = text.find(noBreakSpace, at))
-        text.replace(at, noBreakSpace.size(), " ");
-    return text;
-}
-
 } // namespace tiklar::testing

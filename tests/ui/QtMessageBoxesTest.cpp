@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 
 #include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
@@ -241,9 +240,9 @@ private slots:
     }
 
     // The results log cannot be written in a deep folder with long names: the
-    // box names the folder on a line of its own and wraps it, as laid out in
-    // the box's own font and width, only after a separator.
-    void folderPathWrapsOnlyAfterASeparator() {
+    // box shows the lines of the path as they are, none of them wrapped
+    // (measured in the box's own font and width), so no name is broken.
+    void folderPathIsShownInItsOwnLines() {
         const QString previous = QDir::currentPath();
         QTemporaryDir scratch;
         const QString folder =
@@ -252,29 +251,25 @@ private slots:
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/Результаты.txt")));
         QVERIFY(QDir::setCurrent(folder));
 
-        QStringList lines;
-        QStringList brokenInAName;
+        QStringList pathLines;
+        QStringList tooWide;
         WhenTheBoxOpens([&](QMessageBox& verdict) {
             WhenTheBoxOpens([&](QMessageBox& box) {
                 const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                lines = label->text().split(u'\n');
-                for (const QString& line : lines) {
-                    if (!line.startsWith(u'"'))
-                        continue;
-                    QTextLayout layout(line, label->font());
-                    QTextOption option;
-                    option.setWrapMode(QTextOption::WordWrap);
-                    layout.setTextOption(option);
-                    layout.beginLayout();
-                    for (QTextLine row = layout.createLine(); row.isValid();
-                         row = layout.createLine()) {
-                        row.setLineWidth(label->contentsRect().width());
-                        const int end = row.textStart() + row.textLength();
-                        if (end < line.size() && line[end - 1] != QChar(0x200B))
-                            brokenInAName << line.left(end);
-                    }
-                    layout.endLayout();
+                const QStringList lines = label->text().split(u'\n');
+                const qsizetype first = lines.indexOf(QStringLiteral("Прежние записи файла не "
+                                                                     "изменены. Проверьте, что в "
+                                                                     "папке")) +
+                                        1;
+                for (qsizetype at = first; at > 0 && at < lines.size(); ++at) {
+                    pathLines << lines[at];
+                    if (lines[at].endsWith(u'"'))
+                        break;
                 }
+                for (const QString& line : pathLines)
+                    if (label->fontMetrics().horizontalAdvance(line) >
+                        label->contentsRect().width())
+                        tooWide << line;
                 box.buttons().constFirst()->click();
             });
             verdict.buttons().constFirst()->click();
@@ -285,8 +280,9 @@ private slots:
         tiklar::CheckAnswer(task, QStringLiteral("7"), boxes, QLocale(QLocale::Russian),
                             QDateTime::currentDateTime());
         QDir::setCurrent(previous);
-        QVERIFY2(lines.size() > 3, qPrintable(lines.join(u'|')));
-        QVERIFY2(brokenInAName.isEmpty(), qPrintable(brokenInAName.join(u'|')));
+        QCOMPARE(pathLines.join(QString()), u'"' + folder + u'"');
+        QVERIFY2(pathLines.size() > 1, qPrintable(pathLines.join(u'|')));
+        QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
     }
 
     // Task texts reach the boxes with "<" in them and lines ended by CR.

@@ -26,25 +26,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits up to ten seconds for the file that says NAME (running as PID) is
+# ready, and skips when it stops or does not get there.
+wait_for() {
+  local file="$1" pid="$2" name="$3" log="$4"
+  for _ in $(seq 100); do
+    [ -s "$file" ] && return 0
+    kill -0 "$pid" 2>/dev/null || skip "$name did not start: $(tail -n 3 "$log")"
+    sleep 0.1
+  done
+  skip "$name was not ready within 10 seconds."
+}
+
 # The server picks a free display and writes its number once it takes clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb did not start: $(tail -n 3 "$scratch/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || skip "Xvfb gave no display within 10 seconds."
+wait_for "$scratch/display" "$xvfb_pid" Xvfb "$scratch/xvfb.log"
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 # openbox runs its start-up command once it manages the screen.
-openbox --startup "touch $scratch/managed" >"$scratch/openbox.log" 2>&1 &
+openbox --startup "sh -c 'echo managed >$scratch/managed'" >"$scratch/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  [ -e "$scratch/managed" ] && break
-  kill -0 "$wm_pid" 2>/dev/null || skip "openbox did not start: $(tail -n 3 "$scratch/openbox.log")"
-  sleep 0.1
-done
-[ -e "$scratch/managed" ] || skip "openbox did not manage the screen within 10 seconds."
+wait_for "$scratch/managed" "$wm_pid" openbox "$scratch/openbox.log"
 
 env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$@"
