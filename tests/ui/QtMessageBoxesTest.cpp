@@ -190,6 +190,9 @@ private slots:
         QWidget owner;
         owner.setGeometry(200, 150, 624, 291);
         owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        // A window manager's title bar may shift the box by up to its height.
+        const int titleBar = owner.frameGeometry().height() - owner.geometry().height();
         QWidget other;
         other.setGeometry(0, 0, 100, 100);
         other.show();
@@ -202,15 +205,16 @@ private slots:
         WhenTheBoxOpens([&](QMessageBox& box) {
             parent = box.parentWidget();
             modal = box.isModal();
-            offCentre = box.geometry().center() - owner.geometry().center();
+            // A window manager may take a moment to place the box.
+            auto off = [&] { return box.geometry().center() - owner.geometry().center(); };
+            (void)QTest::qWaitFor([&] { return off().manhattanLength() <= 2 + titleBar; });
+            offCentre = off();
             box.buttons().constFirst()->click();
         });
         tiklar::QtMessageBoxes(&owner).Inform(QStringLiteral("О программе"),
                                               QStringLiteral("Текст"));
         QCOMPARE(parent, &owner);
         QVERIFY(modal);
-        // A window manager's title bar may shift the box by up to its height.
-        const int titleBar = owner.frameGeometry().height() - owner.geometry().height();
         QVERIFY2(offCentre.manhattanLength() <= 2 + titleBar,
                  qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     }
