@@ -40,8 +40,9 @@ StepVerdict CheckStep(const ExplanationStep& step, std::optional<bool> heldGuess
         verdict.right = verdict.right && right;
         if (!verdict.text.empty())
             verdict.text += ' ';
-        verdict.text += "c = " + Plain(typedC.text) +
-                        (right ? " — верно." : " — неверно, правильно: c = " + Plain(expected) + ".");
+        verdict.text +=
+            "c = " + Plain(typedC.text) +
+            (right ? " — верно." : " — неверно, правильно: c = " + Plain(expected) + ".");
     }
     return verdict;
 }

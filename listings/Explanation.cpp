@@ -43,9 +43,9 @@ std::optional<FoundRow> ConditionOfListing(const std::vector<std::string_view>& 
         const std::string_view text = WithoutIndent(rows[row]);
         if (text.size() > n.ifOpen.size() + n.ifClose.size() && text.starts_with(n.ifOpen) &&
             text.ends_with(n.ifClose))
-            return FoundRow{row, std::string(text.substr(n.ifOpen.size(), text.size() -
-                                                                             n.ifOpen.size() -
-                                                                             n.ifClose.size()))};
+            return FoundRow{row,
+                            std::string(text.substr(n.ifOpen.size(), text.size() - n.ifOpen.size() -
+                                                                         n.ifClose.size()))};
     }
     return std::nullopt;
 }

@@ -61,9 +61,8 @@ std::vector<ExplanationStep> TwoArraySteps(const Explanation& e, const Explained
     for (std::size_t n = 0; n < two.changes.size(); ++n)
         ranges += (n == 0 ? " — " : "; ") + SignChangeOf(e, two.changes[n]);
     steps.push_back(stage(std::move(ranges), {e.conditionRow}));
-    ExplanationStep count = stage("c увеличивается на 1 при каждом таком i: c = " +
-                                      Num(e.startC) + " + " + Num(two.heldCount) + " = " +
-                                      Num(e.finalC),
+    ExplanationStep count = stage("c увеличивается на 1 при каждом таком i: c = " + Num(e.startC) +
+                                      " + " + Num(two.heldCount) + " = " + Num(e.finalC),
                                   e.heldRows);
     count.asksC = true;
     count.cAfter = e.finalC;

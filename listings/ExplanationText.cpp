@@ -88,9 +88,7 @@ private:
 };
 
 void Listing(std::string& out, const Explanation& e) {
-    // "Алгоритмический" is an adjective and reads as one.
-    out += e.lang == kAlgorithmicLang ? std::string("Программа на алгоритмическом языке:\n")
-                                      : "Программа на языке " + e.languageName + ":\n";
+    out += "Программа " + LanguagePhrase(e) + ":\n";
     for (const std::string& row : e.listing)
         out += row + '\n';
     out += '\n';
@@ -117,7 +115,11 @@ std::string ConditionCell(const ExplainedPass& pass) {
 void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
             ExplanationForm form) {
     const bool withExchange = form == ExplanationForm::Full;
-    const auto CCell = [](const ExplainedPass& pass) { return "c = " + ChangeOfC(pass); };
+    // The compact form is printed in a narrow column: the change of c without
+    // the elements it came from, which its own row shows.
+    const auto CCell = [&](const ExplainedPass& pass) {
+        return "c = " + ChangeOfC(pass, withExchange ? Source::Shown : Source::Left);
+    };
     std::size_t iWidth = 1;
     std::size_t conditionWidth = Width(e.condition);
     std::size_t cWidth = 1;
@@ -176,8 +178,8 @@ void TwoArray(std::string& out, const Explanation& e, const ExplainedTwoArray& t
 void Result(std::string& out, const Explanation& e, const CheckedAnswer* answer) {
     // The answers without the answer format's leading space, which would stand
     // as a second space after the colon.
-    out += "Итог: c = " + Num(e.finalC) + ", правильный ответ: " +
-           WithoutLeadingSpace(e.expectedAnswer) + '\n';
+    out += "Итог: c = " + Num(e.finalC) +
+           ", правильный ответ: " + WithoutLeadingSpace(e.expectedAnswer) + '\n';
     if (answer)
         out += "Ваш ответ: " + WithoutLeadingSpace(answer->userAnswer) +
                (answer->right ? ", ответ правильный\n" : ", ответ неправильный\n");
@@ -185,17 +187,22 @@ void Result(std::string& out, const Explanation& e, const CheckedAnswer* answer)
 
 } // namespace
 
+std::string LanguagePhrase(const Explanation& e) {
+    // "Алгоритмический" is an adjective and reads as one.
+    return e.lang == kAlgorithmicLang ? "на алгоритмическом языке" : "на языке " + e.languageName;
+}
+
 std::string ElementOf(const Explanation& e, char array, int index) {
     return Element(e, array, Num(index));
 }
 
-std::string ChangeOfC(const ExplainedPass& pass) {
+std::string ChangeOfC(const ExplainedPass& pass, Source source) {
     std::string text = Num(pass.cBefore);
     if (!pass.held)
         return text;
     const int added = pass.cAfter - pass.cBefore;
     text += " + ";
-    if (!pass.addedTerm.empty())
+    if (source == Source::Shown && !pass.addedTerm.empty())
         text += pass.addedTerm + " = " + Num(pass.cBefore) + " + " + pass.addedValues;
     else
         text += added < 0 ? "(" + Num(added) + ")" : Num(added);
@@ -205,8 +212,8 @@ std::string ChangeOfC(const ExplainedPass& pass) {
 std::string ExchangeOf(const Explanation& e, const ExplainedPass& pass) {
     if (!pass.held)
         return "";
-    const std::string pair = ElementOf(e, 'A', pass.exchangedFirst) + " и " +
-                             ElementOf(e, 'A', pass.exchangedSecond);
+    const std::string pair =
+        ElementOf(e, 'A', pass.exchangedFirst) + " и " + ElementOf(e, 'A', pass.exchangedSecond);
     return pass.ExchangeChangesNothing(e.lowBound) ? pair + " равны: A не меняется" : pair;
 }
 
