@@ -63,11 +63,16 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
     txtExplanation->setPlainText(
         QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer)));
     stepView->Show(e);
+    // Where the user has put the window it stays; otherwise every «Разбор»
+    // places it beside the trainer again, as its new size needs.
     const bool opening = !isVisible();
     userSized_ = userSized_ || (!opening && size() != fittedSize_);
+    const bool userMoved = !opening && pos() != placedAt_;
     if (!userSized_)
         fitToText();
-    if (opening)
+    if (userMoved)
+        keepOnScreen();
+    else
         placeBesideTrainer();
     show();
     raise();
@@ -152,10 +157,18 @@ void ExplanationWindow::placeBesideTrainer() {
         fittedSize_ = size().boundedTo(room - frame).expandedTo(QSize(1, 1));
         resize(fittedSize_);
     }
-    // Where the room runs out the window moves back onto the screen.
-    at.setX(std::min(at.x(), screen.right() + 1 - (size() + frame).width()));
-    at.setY(std::min(at.y(), screen.bottom() + 1 - (size() + frame).height()));
     move(at);
+    keepOnScreen();
+    placedAt_ = pos();
+}
+
+// Where the room runs out the window moves back onto the screen.
+void ExplanationWindow::keepOnScreen() {
+    const QRect screen = AvailableArea(*this);
+    const QSize frame = frameGeometry().size() - size();
+    const QSize outer = size() + frame;
+    move(std::max(screen.left(), std::min(x(), screen.right() + 1 - outer.width())),
+         std::max(screen.top(), std::min(y(), screen.bottom() + 1 - outer.height())));
 }
 
 } // namespace tiklar

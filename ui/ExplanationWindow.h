@@ -39,6 +39,7 @@ private:
     QSize wantedSize() const;
     void fitToText();
     void placeBesideTrainer();
+    void keepOnScreen();
 
     QTabWidget* tabs = nullptr;
     StepView* stepView = nullptr;
@@ -47,6 +48,7 @@ private:
     // The size the window last gave itself; once the user changes it, it stays.
     QSize fittedSize_;
     bool userSized_ = false;
+    QPoint placedAt_; // where the window last put itself
 };
 
 } // namespace tiklar
