@@ -346,7 +346,6 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
             shown.exchangedSecond = ExchangePartner(s, pass.i);
         }
         if (pass.held && addedTerm) {
-            const bool difference = addedTerm->find(" - ") != std::string_view::npos;
             std::optional<std::string> term =
                 Rewrite(*addedTerm, Reading::Indices, n, s, *before, pass.i);
             std::optional<std::string> termValues =
@@ -355,7 +354,9 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
                 assert(false && "every action can be read back");
                 return std::nullopt;
             }
-            // A difference, or a negative element, is added in parentheses.
+            // A difference, or a negative element, is added in parentheses; the
+            // term with its indices written as numbers holds no other minus.
+            const bool difference = term->find(" - ") != std::string::npos;
             const bool bracket = difference || termValues->starts_with('-');
             shown.addedTerm = difference ? "(" + *term + ")" : *term;
             shown.addedValues = bracket ? "(" + *termValues + ")" : *termValues;

@@ -297,6 +297,13 @@ void StepView::highlightRows(const std::vector<std::size_t>& rows) {
         selections.append(selection);
     }
     txtListing->setExtraSelections(selections);
+    // Where the window is too short for the whole listing, it scrolls to the
+    // rows that run, the condition row first.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        txtListing->setTextCursor(
+            QTextCursor(txtListing->document()->findBlockByNumber(static_cast<int>(*row))));
+        txtListing->ensureCursorVisible();
+    }
 }
 
 // The highlight takes the theme's colours again when the theme changes.
