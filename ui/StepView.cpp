@@ -222,6 +222,7 @@ void StepView::answerStep() {
     const QString text = DisplayText(Text(verdict.text));
     if (!verdict.read) {
         lblVerdict->setText(text);
+        lblVerdict->show();
         return;
     }
     results_[static_cast<std::size_t>(current_)] = verdict.right;

@@ -614,6 +614,7 @@ private slots:
         QTest::mouseClick(control("cmdGuess"), Qt::LeftButton);
         QCOMPARE(text("lblVerdict"),
                  tiklar::DisplayText(QString::fromUtf8(tiklar::kNotANumberText)));
+        QVERIFY(control("lblVerdict")->isVisible());
         QVERIFY(!control("cmdNext")->isEnabled());
         QCOMPARE(t.boxes.asked.size(), boxesBefore);
 
