@@ -29,12 +29,23 @@ function startTrainer(engine) {
     $('taskListing').textContent = lines.slice(listingStart).join('\n');
   }
 
-  function showExplanation(text) {
+  const stepView = makeStepView(engine, trainer, locale);
+
+  // The step view or the full table, one click apart.
+  function showTab(steps) {
+    $('tabSteps').setAttribute('aria-selected', String(steps));
+    $('tabTable').setAttribute('aria-selected', String(!steps));
+    $('stepView').hidden = !steps;
+    $('explanationText').hidden = steps;
+  }
+
+  function showExplanation(text, steps) {
     const dialog = $('explanation');
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
+    stepView.show(steps);
     if (!dialog.open) dialog.show();
-    $('cmdExplanationClose').focus();
+    (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
   }
 
   function cmdTaskClick() {
@@ -51,6 +62,7 @@ function startTrainer(engine) {
       return;
     }
     const explanation = trainer.explanation();
+    const steps = explanation ? trainer.explanationSteps() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
     const answer = await askBox(check.title, check.text, 'ok', more);
     const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
@@ -59,7 +71,7 @@ function startTrainer(engine) {
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
-    if (answer === 'explain') showExplanation(explanation);
+    if (answer === 'explain') showExplanation(explanation, steps);
   }
 
   // Cancel, or the box closed without a choice, means no entry.
@@ -104,6 +116,8 @@ function startTrainer(engine) {
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
   $('cmdExplanationClose').addEventListener('click', () => $('explanation').close());
+  $('tabSteps').addEventListener('click', () => showTab(true));
+  $('tabTable').addEventListener('click', () => showTab(false));
   $('explanation').addEventListener('keydown', (event) => {
     if (event.key === 'Escape') $('explanation').close();
   });
