@@ -67,8 +67,12 @@ function makeStepView(engine, trainer, locale) {
     }
     $('stepVerdict').textContent = verdicts[current];
     $('stepPosition').textContent = `Шаг ${current + 1} из ${shown.steps.length}`;
+    const focused = document.activeElement;
     $('cmdBack').disabled = current === 0;
     $('cmdNext').disabled = current + 1 >= shown.steps.length || !open;
+    // A button disabled under the focus would drop it to the page, out of reach
+    // of the keys; the panel keeps it.
+    if (focused?.disabled) $('explanation').focus();
     const asked = shown.steps.filter(asks).length;
     const answered = shown.steps.every((s, n) => !asks(s) || results[n] !== null);
     const right = results.filter((result) => result === true).length;
@@ -111,9 +115,9 @@ function makeStepView(engine, trainer, locale) {
 
   const keys = { ArrowLeft: () => current - 1, ArrowRight: () => current + 1, Home: () => 0,
     End: () => shown.steps.length - 1 };
-  $('stepView').addEventListener('keydown', (event) => {
+  $('explanation').addEventListener('keydown', (event) => {
     // The line being typed and the да / нет choice keep the keys for themselves.
-    if (event.target.matches('input[type="text"], input[type="radio"]')) return;
+    if ($('stepView').hidden || event.target.matches('input[type="text"], input[type="radio"]')) return;
     const to = keys[event.key];
     if (!to || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
@@ -124,7 +128,10 @@ function makeStepView(engine, trainer, locale) {
   $('chkSelfCheck').addEventListener('change', () => shown && start());
   $('cmdGuess').addEventListener('click', answerStep);
   $('txtC').addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') answerStep();
+    if (event.key !== 'Enter') return;
+    // Else the key would go on to press «Дальше», which takes the focus.
+    event.preventDefault();
+    answerStep();
   });
 
   return {
