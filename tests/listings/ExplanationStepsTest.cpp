@@ -6,6 +6,7 @@
 
 #include "ExplanationSteps.h"
 #include "ScriptedExplanation.h"
+#include "WorkedTasks.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ struct StepExample {
     std::vector<int> exchanged;
 };
 
-const TaskParams kBackward{.kind = 3,
-                           .variant = 0,
-                           .lowBound = 0,
-                           .highBound = 9,
-                           .c = 2,
-                           .values = {-3, 4, 4, 1, -5, 9, 0, 2, 7, -1}};
 const TaskParams kEqualValues{.kind = 6,
                               .variant = 4,
                               .action = 3,
@@ -41,7 +36,7 @@ const TaskParams kEqualValues{.kind = 6,
 const StepExample kSteps[] = {
     {"BackwardPairThatHolds",
      0,
-     kBackward,
+     tiklar::testing::BackwardPair(),
      2,
      "i = 3: A[2] = 4 больше A[3] = 1? да — c = 2 + 1 = 3, A[3] и A[2] меняются местами",
      {"if A[i - 1] > A[i] then", "c:= c + 1;", "t:= A[i];", "A[i]:= A[i - 1];", "A[i - 1]:= t;"},
@@ -49,7 +44,7 @@ const StepExample kSteps[] = {
      {3, 2}},
     {"BackwardPairThatFails",
      0,
-     kBackward,
+     tiklar::testing::BackwardPair(),
      0,
      "i = 1: A[0] = -3 больше A[1] = 4? нет — c не меняется: c = 2",
      {"if A[i - 1] > A[i] then"},
@@ -57,13 +52,7 @@ const StepExample kSteps[] = {
      {}},
     {"BackwardPairAddsTheEarlierElement",
      0,
-     {.kind = 3,
-      .variant = 0,
-      .action = 1,
-      .lowBound = 0,
-      .highBound = 9,
-      .c = 2,
-      .values = {-3, 4, 4, 1, -5, 9, 0, 2, 7, -1}},
+     tiklar::testing::BackwardPair(1),
      3,
      "i = 4: A[3] = 4 больше A[4] = -5? да — c = 6 + A[3] = 6 + 4 = 10, A[4] и A[3] меняются "
      "местами",
@@ -73,14 +62,7 @@ const StepExample kSteps[] = {
      {4, 3}},
     {"ForwardPairAddsTheLaterElement",
      1,
-     {.kind = 5,
-      .variant = 1,
-      .action = 1,
-      .side = 1,
-      .highBound = 9,
-      .c = -4,
-      .m = 2,
-      .values = {5, 0, 3, 3, -4, 8, 1, 11, 2}},
+     tiklar::testing::kForwardPairWithM,
      1,
      "i = 2: A[3] = 3 больше m = 2? да — c = -4 + A[3] = -4 + 3 = -1, A[2] и A[3] меняются "
      "местами",
@@ -90,7 +72,7 @@ const StepExample kSteps[] = {
      {2, 3}},
     {"EndElementAddsTheDifferenceOfThePair",
      3,
-     {.kind = 6, .variant = 0, .action = 2, .c = 10, .values = {4, -2, 7, 4, 0, 5, -5, 9, 3, 6}},
+     tiklar::testing::kEndElement,
      5,
      "i = 7: A[7] = -5 меньше A[1] = -2? да — c = 4 + (A[7] - A[6]) = 4 + (-5 - 5) = -6, A[7] "
      "и A[1] меняются местами",
@@ -99,12 +81,7 @@ const StepExample kSteps[] = {
      {7, 1}},
     {"DifferenceAgainstTheLoopVariable",
      2,
-     {.kind = 4,
-      .variant = 3,
-      .action = 3,
-      .lowBound = 0,
-      .highBound = 10,
-      .values = {3, 8, 1, 1, 6, -2, 5, 12, 0, 4, 4}},
+     tiklar::testing::kDifferenceAgainstI,
      4,
      "i = 4: A(5) - A(4) = -2 - 8 = -10 меньше i = 4? да — c = 6 + 4 = 10, A(4) и A(5) "
      "меняются местами",

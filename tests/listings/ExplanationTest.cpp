@@ -15,6 +15,7 @@
 #include "NewTask.h"
 #include "RandomSource.h"
 #include "ScriptedExplanation.h"
+#include "WorkedTasks.h"
 
 namespace {
 
@@ -44,13 +45,7 @@ struct ExplainedExample {
 const ExplainedExample kExamples[] = {
     {"BackwardPairCountsOneFromANegativeStart",
      0,
-     {.kind = 3,
-      .variant = 0,
-      .action = 0,
-      .lowBound = 0,
-      .highBound = 9,
-      .c = 2,
-      .values = {-3, 4, 4, 1, -5, 9, 0, 2, 7, -1}},
+     tiklar::testing::BackwardPair(),
      {R"(Программа на языке Pascal:)",
       R"(          c:= 2;)",
       R"(          for i:= 1 to 9 do)",
@@ -82,14 +77,7 @@ const ExplainedExample kExamples[] = {
       R"(Итог: c = 8, правильный ответ: 8)"}},
     {"ForwardPairAddsTheLaterElementWithM",
      1,
-     {.kind = 5,
-      .variant = 1,
-      .action = 1,
-      .side = 1,
-      .highBound = 9,
-      .c = -4,
-      .m = 2,
-      .values = {5, 0, 3, 3, -4, 8, 1, 11, 2}},
+     tiklar::testing::kForwardPairWithM,
      {R"(Программа на алгоритмическом языке:)",
       R"(          c := -4)",
       R"(          m := 2)",
@@ -121,7 +109,7 @@ const ExplainedExample kExamples[] = {
       R"(Итог: c = 21, правильный ответ: 21)"}},
     {"EndElementAddsADifferenceOfThePair",
      3,
-     {.kind = 6, .variant = 0, .action = 2, .c = 10, .values = {4, -2, 7, 4, 0, 5, -5, 9, 3, 6}},
+     tiklar::testing::kEndElement,
      {R"(Программа на языке C++:)",
       R"(          c = 10;)",
       R"(          for (int i = 2; i <= 10; i++))",
@@ -152,12 +140,7 @@ const ExplainedExample kExamples[] = {
       R"(Итог: c = -6, правильный ответ: -6)"}},
     {"LoopVariableAddedInBasicNotation",
      2,
-     {.kind = 4,
-      .variant = 3,
-      .action = 3,
-      .lowBound = 0,
-      .highBound = 10,
-      .values = {3, 8, 1, 1, 6, -2, 5, 12, 0, 4, 4}},
+     tiklar::testing::kDifferenceAgainstI,
      {R"(Программа на языке Basic:)",
       R"(          c = 0)",
       R"(          FOR i = 0 TO 9)",

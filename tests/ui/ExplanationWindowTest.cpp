@@ -13,6 +13,7 @@
 #include "ExplanationSteps.h"
 #include "ExplanationWindow.h"
 #include "ScriptedExplanation.h"
+#include "WorkedTasks.h"
 
 namespace {
 
@@ -20,21 +21,10 @@ using tiklar::Explanation;
 using tiklar::ExplanationWindow;
 using tiklar::testing::ExplainScripted;
 
-// Kind 3 in Pascal, nine passes on small values: a narrow table.
-const tiklar::testing::TaskParams kNarrow{.kind = 3,
-                                          .variant = 0,
-                                          .lowBound = 0,
-                                          .highBound = 9,
-                                          .c = 2,
-                                          .values = {-3, 4, 4, 1, -5, 9, 0, 2, 7, -1}};
-// The same passes adding an element, each change of c with its source: wider.
-const tiklar::testing::TaskParams kWide{.kind = 3,
-                                        .variant = 0,
-                                        .action = 1,
-                                        .lowBound = 0,
-                                        .highBound = 9,
-                                        .c = 2,
-                                        .values = {-3, 4, 4, 1, -5, 9, 0, 2, 7, -1}};
+// Nine passes in Pascal adding 1: a narrow table; adding an element, each
+// change of c with its source: a wider one.
+const tiklar::testing::TaskParams kNarrow = tiklar::testing::BackwardPair(0);
+const tiklar::testing::TaskParams kWide = tiklar::testing::BackwardPair(1);
 
 const tiklar::CheckedAnswer kAnswer{" 7", false};
 
