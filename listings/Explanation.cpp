@@ -121,6 +121,15 @@ void AppendValue(std::string& out, int value) {
         out += ')';
 }
 
+// "A[3]" or "A(3)".
+std::string ElementName(const Notation& n, int index) {
+    std::string text = "A";
+    text += n.open;
+    AppendNum(text, index);
+    text += n.close;
+    return text;
+}
+
 // How Rewrite writes what a text reads.
 enum class Reading {
     Values,  // every element, m and i by its value before the pass: "4 > 1"
@@ -145,14 +154,10 @@ std::optional<std::string> Rewrite(std::string_view text, Reading reading, const
                 return std::nullopt;
             if (read)
                 read->push_back(*index);
-            if (reading == Reading::Values) {
+            if (reading == Reading::Values)
                 AppendValue(out, before[static_cast<std::size_t>(*index - s.lowBound)]);
-            } else {
-                out += 'A';
-                out += n.open;
-                AppendNum(out, *index);
-                out += n.close;
-            }
+            else
+                out += ElementName(n, *index);
             at = close + 1;
             continue;
         }
@@ -180,14 +185,6 @@ std::optional<std::string_view> AddedTermOfListing(std::string_view actionRow, c
     text.remove_prefix(plus + 4);
     if (text.find(n.open) == std::string_view::npos)
         return std::nullopt;
-    return text;
-}
-
-std::string ElementName(const Notation& n, int index) {
-    std::string text = "A";
-    text += n.open;
-    AppendNum(text, index);
-    text += n.close;
     return text;
 }
 

@@ -77,10 +77,7 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
     show();
     raise();
     activateWindow();
-    if (tabs->currentWidget() == stepView)
-        stepView->findChild<QWidget*>(QStringLiteral("cmdNext"))->setFocus();
-    else
-        txtExplanation->setFocus();
+    tabs->currentWidget()->setFocus();
 }
 
 void ExplanationWindow::NewerTaskDrawn() {

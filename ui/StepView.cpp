@@ -30,13 +30,15 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-template <typename Control>
-Control* Named(QWidget* parent, const char* name, const char* text = nullptr) {
+template <typename Control> Control* Named(QWidget* parent, const char* name) {
     auto* control = new Control(parent);
     control->setObjectName(QString::fromLatin1(name));
-    if constexpr (requires { control->setText(QString()); })
-        if (text)
-            control->setText(QString::fromUtf8(text));
+    return control;
+}
+
+template <typename Control> Control* Named(QWidget* parent, const char* name, const char* text) {
+    auto* control = Named<Control>(parent, name);
+    control->setText(QString::fromUtf8(text));
     return control;
 }
 
@@ -112,6 +114,8 @@ void StepView::createControls() {
     buttons->addStretch();
     buttons->addWidget(chkSelfCheck);
     lblScore = Named<QLabel>(this, "lblScore");
+    // The keys step through the loop from the first control the view focuses.
+    setFocusProxy(cmdNext);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtListing, 1);
