@@ -157,11 +157,10 @@ bool StepView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StepView::Show(const Explanation& e) {
-    listing_ = e.listing;
     lowBound_ = e.lowBound;
     steps_ = ExplanationSteps(e);
     QString rows;
-    for (const std::string& row : listing_)
+    for (const std::string& row : e.listing)
         rows += Text(row) + '\n';
     rows.chop(1);
     txtListing->setPlainText(rows);

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "ExplanationSteps.h"
@@ -60,7 +59,6 @@ private:
     void highlightRows(const std::vector<std::size_t>& rows);
 
     QLocale locale_;
-    std::vector<std::string> listing_;
     int lowBound_ = 0;
     std::vector<ExplanationStep> steps_;
     int current_ = 0;
