@@ -8,7 +8,6 @@
 
 #include "AnswerCheck.h"
 #include "DisplayText.h"
-#include "ExplanationText.h"
 #include "ExplanationWindow.h"
 #include "ListingTable.h"
 #include "NameField.h"
@@ -185,6 +184,10 @@ void MainWindow::cmdTaskClick() {
     ExplanationTrace trace;
     NewTask(task_, random_, &trace);
     explanation_ = trace.Explain(task_, task_.langIndex);
+    // The explanation window names its task by the time it was drawn.
+    drawnAt_ = locale_.toString(clock_().time(), QStringLiteral("HH:mm:ss"));
+    if (explanationWindow_)
+        explanationWindow_->NewerTaskDrawn();
     lblTask->setText(DisplayText(QString::fromStdString(task_.taskText)));
     setTaskOpen(true);
     // The digits the student types next are the answer.
@@ -223,9 +226,8 @@ void MainWindow::cmdAboutClick() {
 void MainWindow::showExplanation() {
     const CheckedAnswer answer{task_.userAnswer, task_.userAnswer == task_.expectedAnswer};
     if (!explanationWindow_)
-        explanationWindow_ = new ExplanationWindow(this);
-    explanationWindow_->Explain(
-        QString::fromStdString(ExplanationText(*explanation_, ExplanationForm::Full, &answer)));
+        explanationWindow_ = new ExplanationWindow(this, locale_);
+    explanationWindow_->Explain(*explanation_, answer, drawnAt_);
 }
 
 } // namespace tiklar

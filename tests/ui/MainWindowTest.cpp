@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 
 #include "ColourSchemes.h"
 #include "DisplayText.h"
+#include "ExplanationSteps.h"
 #include "ExplanationText.h"
 #include "ExplanationWindow.h"
 #include "MainWindow.h"
@@ -32,8 +35,10 @@
 #include "RecordedBoxes.h"
 #include "ResultsLog.h"
 #include "ScriptedRandom.h"
+#include "StepCheck.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "TrainerTexts.h"
 #include "WhenTheBoxOpens.h"
 
 using tiklar::BoxAnswer;
@@ -58,16 +63,22 @@ std::vector<double> ExchangingDrawsThenAnother() {
     return draws;
 }
 
-// The explanation the window should show for the first task of draws, built
-// apart from the window, with the answer the user typed.
-QString ExpectedExplanation(const std::vector<double>& draws, std::size_t task,
-                            const std::string& userAnswer) {
+// The explanation of task number `task` of draws, built apart from the window.
+std::optional<tiklar::Explanation> ExplanationOf(const std::vector<double>& draws, std::size_t task,
+                                                 tiklar::TaskState& s) {
     tiklar::testing::ScriptedRandom random(draws);
-    tiklar::TaskState s;
     tiklar::ExplanationTrace trace;
     for (std::size_t drawn = 0; drawn <= task; ++drawn)
         tiklar::NewTask(s, random, &trace);
-    const std::optional<tiklar::Explanation> e = trace.Explain(s, s.langIndex);
+    return trace.Explain(s, s.langIndex);
+}
+
+// The explanation the window should show for that task, with the answer the
+// user typed.
+QString ExpectedExplanation(const std::vector<double>& draws, std::size_t task,
+                            const std::string& userAnswer) {
+    tiklar::TaskState s;
+    const std::optional<tiklar::Explanation> e = ExplanationOf(draws, task, s);
     if (!e)
         return QStringLiteral("(no explanation)");
     const tiklar::CheckedAnswer answer{userAnswer, userAnswer == s.expectedAnswer};
@@ -107,7 +118,10 @@ struct Trainer {
     tiklar::ExplanationWindow* explanation() {
         return window.findChild<tiklar::ExplanationWindow*>();
     }
-    QString explanationText() { return explanation()->findChild<QPlainTextEdit*>()->toPlainText(); }
+    QPlainTextEdit* explanationTable() {
+        return explanation()->findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"));
+    }
+    QString explanationText() { return explanationTable()->toPlainText(); }
     QComboBox* cmbLPr() { return find<QComboBox>("cmbLPr"); }
     QLineEdit* txtAnswer() { return find<QLineEdit>("txtAnswer"); }
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
@@ -611,12 +625,15 @@ private slots:
             return;
         QVERIFY(explanation->isWindow());
         QVERIFY(!explanation->isModal());
-        QCOMPARE(explanation->windowTitle(), QStringLiteral("Разбор задания"));
-        const QString shown = explanation->findChild<QPlainTextEdit*>()->toPlainText();
+        QCOMPARE(explanation->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
+        const QString shown =
+            explanation->findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))
+                ->toPlainText();
         QCOMPARE(shown, ExpectedExplanation(ExchangingDrawsThenAnother(), 0, " 5"));
         // Plain text: the condition keeps its "<", the verdict follows the result.
         QVERIFY2(shown.contains(QStringLiteral("if A[i - 1] < A[i] then")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("Ваш ответ:  5, ответ неправильный")),
+        QVERIFY2(shown.contains(QStringLiteral("Ваш ответ: 5, ответ неправильный")),
                  qPrintable(shown));
     }
 
@@ -633,16 +650,92 @@ private slots:
         const QString first = t.explanationText();
         QCOMPARE(first, ExpectedExplanation(draws, 0, "-2"));
 
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
         t.click("cmdTask");
         QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
         QVERIFY(t.explanation()->isVisible());
         QCOMPARE(t.explanationText(), first);
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор предыдущего задания, выданного в 09:30:15"));
 
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
         QCOMPARE(t.window.findChildren<tiklar::ExplanationWindow*>().size(), 1);
         QCOMPARE(t.explanationText(), ExpectedExplanation(draws, 1, " 0"));
         QVERIFY(t.explanationText() != first);
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
+    }
+
+    // «Проверь себя» scores right and wrong guesses, reads the typed c by the
+    // answer rules with its message in the step view, and writes nothing.
+    void selfCheckScoresTheGuessesAndLeavesTheLogAsItIs() {
+        const std::vector<double> draws = ExchangingDrawsThenAnother();
+        Trainer t({BoxAnswer::Explain}, draws);
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("5"));
+        t.click("cmdAnswer");
+        QFile log(QString::fromUtf8(tiklar::kResultsLogName));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logBefore = log.readAll();
+        log.close();
+        const std::size_t boxesBefore = t.boxes.asked.size();
+        tiklar::TaskState s;
+        const std::vector<tiklar::ExplanationStep> steps =
+            tiklar::ExplanationSteps(ExplanationOf(draws, 0, s).value());
+
+        auto* view = t.explanation()->findChild<QWidget*>(QStringLiteral("stepView"));
+        const auto control = [&](const char* name) {
+            auto* found = view->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!found)
+                qFatal("the step view has no control %s", name);
+            return found;
+        };
+        const auto text = [&](const char* name) {
+            return qobject_cast<QLabel*>(control(name))->text();
+        };
+        auto* chkSelfCheck = qobject_cast<QCheckBox*>(control("chkSelfCheck"));
+        QVERIFY(!chkSelfCheck->isChecked());
+        QCOMPARE(text("lblSentence"), QString::fromStdString(steps[0].sentence));
+        chkSelfCheck->click();
+        QVERIFY(control("lblSentence")->isHidden());
+        QVERIFY(!control("cmdNext")->isEnabled());
+
+        QTest::mouseClick(control("optYes"), Qt::LeftButton);
+        qobject_cast<QLineEdit*>(control("txtC"))->setText(QStringLiteral("пять"));
+        QTest::mouseClick(control("cmdGuess"), Qt::LeftButton);
+        QCOMPARE(text("lblVerdict"),
+                 tiklar::DisplayText(QString::fromUtf8(tiklar::kNotANumberText)));
+        QVERIFY(control("lblVerdict")->isVisible());
+        QVERIFY(!control("cmdNext")->isEnabled());
+        QCOMPARE(t.boxes.asked.size(), boxesBefore);
+
+        // Every third step guessed wrong on the condition, every other right.
+        int right = 0;
+        for (std::size_t n = 0; n < steps.size(); ++n) {
+            const tiklar::ExplanationStep& step = steps[n];
+            const bool guessRight = n % 3 != 0;
+            right += guessRight;
+            const bool sayYes = *step.held == guessRight;
+            QTest::mouseClick(control(sayYes ? "optYes" : "optNo"), Qt::LeftButton);
+            auto* txtC = qobject_cast<QLineEdit*>(control("txtC"));
+            txtC->clear();
+            QTest::keyClicks(txtC, QString::number(step.cAfter));
+            QTest::keyClick(txtC, Qt::Key_Return);
+            const QString verdict = QStringLiteral("Условие: ") + (sayYes ? "да" : "нет") +
+                                    (guessRight ? " — верно." : " — неверно");
+            QVERIFY2(text("lblVerdict").startsWith(verdict),
+                     qPrintable(text("lblVerdict") + QStringLiteral(" | ") + verdict));
+            QCOMPARE(text("lblSentence"), QString::fromStdString(step.sentence));
+            QCOMPARE(text("lblScore").isEmpty(), n + 1 < steps.size());
+            QTest::keyClick(control("cmdNext"), Qt::Key_Right);
+        }
+        QCOMPARE(text("lblScore"), QString::fromStdString(tiklar::SelfCheckScore(
+                                       right, static_cast<int>(steps.size()))));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), logBefore);
+        QCOMPARE(t.boxes.asked.size(), boxesBefore);
     }
 
     void escapeClosesTheExplanation() {
@@ -651,7 +744,7 @@ private slots:
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
         QVERIFY(t.explanation() && t.explanation()->isVisible());
-        QTest::keyClick(t.explanation()->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
+        QTest::keyClick(t.explanationTable(), Qt::Key_Escape);
         QVERIFY(!t.explanation()->isVisible());
         QVERIFY(t.window.isVisible());
     }
@@ -662,7 +755,7 @@ private slots:
         t.click("cmdTask");
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
-        auto* text = t.explanation()->findChild<QPlainTextEdit*>();
+        QPlainTextEdit* text = t.explanationTable();
         QVERIFY(QFontInfo(text->font()).fixedPitch());
         QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(text->isReadOnly());

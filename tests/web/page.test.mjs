@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { answerOf, decoded, desktopSheet, entries } from './desktopSheet.mjs';
+import { answerOf, decoded, desktopKey, desktopSheet, entries } from './desktopSheet.mjs';
 import {
   answerBox, boxLayout, click, controlStates, focused, IDLE, openBox, openPage, settle, shownTask,
   stored, TASK_OPEN, typeAnswer,
@@ -239,14 +239,94 @@ test('«Разбор» after a check explains that task with the user\'s answer'
   assert.ok(shown.open);
   assert.equal(shown.title, 'Разбор задания');
   assert.ok(shown.text.startsWith('Программа на языке Pascal:\n'), shown.text);
-  assert.ok(shown.text.includes(`правильный ответ: ${answer}\n`), shown.text);
-  assert.ok(shown.text.includes(`Ваш ответ: ${answer}, ответ правильный`), shown.text);
+  assert.ok(shown.text.includes(`правильный ответ: ${answer.trim()}\n`), shown.text);
+  assert.ok(shown.text.includes(`Ваш ответ: ${answer.trim()}, ответ правильный`), shown.text);
   // It stays with its task while the next one is drawn.
   await click(page, '#cmdTask');
   assert.equal(await page.$eval('#explanationText', (pre) => pre.textContent), shown.text);
-  await page.click('#explanationText');
+  await page.click('#explanationTitle');
   await page.keyboard.press('Escape');
   assert.equal(await page.$eval('#explanation', (dialog) => dialog.open), false);
+});
+
+// A seeded task in C++ checked and explained; its steps are shown.
+async function explainedSteps(seed) {
+  const { page } = await open({ seed });
+  await click(page, '#cmbLPrOpen');
+  await click(page, '#cmbLPrEntry3');
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '0');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  return page;
+}
+
+function shownStep(page) {
+  return page.evaluate(() => ({
+    sentence: document.getElementById('stepSentence').textContent,
+    c: document.getElementById('stepC').textContent,
+    position: document.getElementById('stepPosition').textContent,
+    runs: [...document.querySelectorAll('#stepListing .runs')].map((row) => row.textContent.trim()),
+  }));
+}
+
+test('the panel steps through the passes the desktop\'s key shows, with their verdicts and c', async () => {
+  // Seed 37 adds differences and exchanges equal values.
+  const passes = [...desktopKey(37, 'cpp').matchAll(/^ ?(\d+) {2}(.*?)\? (да|нет) +c = (\S+(?: [-+=] \S+)*)/gm)];
+  assert.ok(passes.length >= 8, 'the key should hold one row per pass');
+  const page = await explainedSteps(37);
+  for (const [n, [, i, , verdict, change]] of passes.entries()) {
+    const step = await shownStep(page);
+    assert.equal(step.position, `Шаг ${n + 1} из ${passes.length}`);
+    assert.ok(step.sentence.startsWith(`i = ${i}: `), step.sentence);
+    assert.ok(step.sentence.includes(`? ${verdict} — `), step.sentence);
+    assert.ok(step.sentence.includes(verdict === 'да' ? `c = ${change}, ` : `c не меняется: c = ${change}`),
+      `${step.sentence} / ${change}`);
+    assert.equal(step.c.match(/(-?\d+)(, не меняется)?$/)[1], change.split(' = ').pop(), step.c);
+    assert.ok(step.runs[0].startsWith('if ('), step.runs.join('|'));
+    assert.equal(step.runs.length, verdict === 'да' ? 5 : 1);
+    await page.keyboard.press('ArrowRight');
+  }
+  await page.keyboard.press('Home');
+  assert.equal((await shownStep(page)).position, `Шаг 1 из ${passes.length}`);
+  await page.keyboard.press('End');
+  assert.equal((await shownStep(page)).position, `Шаг ${passes.length} из ${passes.length}`);
+  await page.keyboard.press('ArrowLeft');
+  assert.equal((await shownStep(page)).position, `Шаг ${passes.length - 1} из ${passes.length}`);
+  await click(page, '#tabTable');
+  assert.equal(await page.$eval('#explanationText', (pre) => pre.hidden), false);
+  assert.equal(await page.$eval('#stepView', (view) => view.hidden), true);
+});
+
+test('«Проверь себя» in the panel scores the guesses, asks again for a text that is not a number, and stores nothing', async () => {
+  const page = await explainedSteps(37);
+  const storedBefore = await page.evaluate(() => JSON.stringify(window.localStorage));
+  await click(page, '#chkSelfCheck');
+  assert.equal(await page.$eval('#stepSentence', (p) => p.hidden), true);
+  assert.equal(await page.$eval('#cmdNext', (b) => b.disabled), true);
+  await click(page, '#optYes');
+  await page.type('#txtC', 'пять');
+  await click(page, '#cmdGuess');
+  assert.equal(await page.$eval('#stepVerdict', (p) => p.textContent),
+    'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.');
+  assert.equal(await page.$eval('#box', (box) => box.open), false);
+
+  const count = await page.evaluate(() => document.getElementById('stepPosition').textContent.split(' ').pop());
+  let right = 0;
+  for (let n = 0; n < Number(count); ++n) {
+    // The first guess on the condition is always да: right where it held.
+    await page.$eval('#txtC', (field) => { field.value = ''; });
+    await click(page, n === 0 ? '#optYes' : '#optNo');
+    await page.type('#txtC', '0');
+    await page.keyboard.press('Enter');
+    await settle(page);
+    const verdict = await page.$eval('#stepVerdict', (p) => p.textContent);
+    assert.match(verdict, /^Условие: (да|нет) — (верно|неверно.*)\. c = 0 — (верно|неверно, правильно: c = -?\d+)\.$/);
+    if (!verdict.includes('неверно')) ++right;
+    await page.keyboard.press('ArrowRight');
+  }
+  assert.equal(await page.$eval('#stepScore', (p) => p.textContent), `Верно решено шагов: ${right} из ${count}.`);
+  assert.equal(await page.evaluate(() => JSON.stringify(window.localStorage)), storedBefore);
 });
 
 test('storage that refuses to take more gets a Russian message and loses nothing', async () => {

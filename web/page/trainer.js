@@ -33,13 +33,24 @@ function startTrainer(engine) {
   // unless that control has been disabled meanwhile.
   let beforeExplanation = null;
 
-  function showExplanation(text) {
+  const stepView = makeStepView(engine, trainer, locale);
+
+  // The step view or the full table, one click apart.
+  function showTab(steps) {
+    $('tabSteps').setAttribute('aria-selected', String(steps));
+    $('tabTable').setAttribute('aria-selected', String(!steps));
+    $('stepView').hidden = !steps;
+    $('explanationText').hidden = steps;
+  }
+
+  function showExplanation(text, steps) {
     const dialog = $('explanation');
     if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
+    stepView.show(steps);
     if (!dialog.open) dialog.show();
-    $('cmdExplanationClose').focus();
+    (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
   }
 
   function closeExplanation() {
@@ -71,6 +82,7 @@ function startTrainer(engine) {
       return;
     }
     const explanation = trainer.explanation();
+    const steps = explanation ? trainer.explanationSteps() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
     const answer = await askBox(check.title, check.text, 'ok', more);
     const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
@@ -80,7 +92,7 @@ function startTrainer(engine) {
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
-    if (answer === 'explain') showExplanation(explanation);
+    if (answer === 'explain') showExplanation(explanation, steps);
   }
 
   // Cancel, or the box closed without a choice, means no entry.
@@ -126,6 +138,8 @@ function startTrainer(engine) {
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
   $('cmdExplanationClose').addEventListener('click', closeExplanation);
+  $('tabSteps').addEventListener('click', () => showTab(true));
+  $('tabTable').addEventListener('click', () => showTab(false));
   $('explanation').addEventListener('keydown', (event) => {
     if (event.key === 'Escape') closeExplanation();
   });
