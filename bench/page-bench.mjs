@@ -1,8 +1,10 @@
 // The page's figures in the system's headless Chromium: the size of
 // tiklar.html, the time from opening it to the first task shown, and the time
-// of one new task from the click to the laid-out text. The anchor, measured in
-// the same run with loads taken in turns, is a page holding only the same
-// engine module, as Emscripten builds it, and one button that shows a new task.
+// of one new task from the click to the laid-out text, and of one pass of the
+// explanation's step view from «Дальше» to the laid-out step. The anchor,
+// measured in the same run with loads taken in turns, is a page holding only
+// the same engine module, as Emscripten builds it, and one button that shows a
+// new task.
 //   node bench/page-bench.mjs [build-web/web/tiklar.html]
 import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,6 +17,7 @@ const pagePath = resolve(process.argv[2] ?? 'build-web/web/tiklar.html');
 const enginePath = join(dirname(pagePath), 'tiklar-engine.js');
 const loads = 20;
 const newTasks = 500;
+const passes = 500;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile95 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
@@ -76,6 +79,25 @@ function newTaskTimes(count) {
   return times;
 }
 
+// «Дальше» and the layout of the next pass, over and over; at the last pass
+// Home goes back to the first, outside the timing.
+function stepTimes(count) {
+  const next = document.getElementById('cmdNext');
+  const view = document.getElementById('stepView');
+  const times = [];
+  while (times.length < count) {
+    if (next.disabled) {
+      view.dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true }));
+      continue;
+    }
+    const start = performance.now();
+    next.click();
+    void view.offsetHeight;
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
 async function loadToFirstTask(chromium, url) {
   const context = await chromium.browser.createBrowserContext();
   const page = await context.newPage();
@@ -105,6 +127,13 @@ try {
   await tab.goto(url);
   await tab.waitForSelector('body[data-ready]');
   const times = await tab.evaluate(newTaskTimes, newTasks);
+  await tab.type('#txtAnswer', '7');
+  await tab.click('#cmdAnswer');
+  await tab.waitForSelector('#box[open]');
+  for (const button of await tab.$$('#boxButtons button'))
+    if (await button.evaluate((b) => b.textContent) === 'Разбор') await button.click();
+  await tab.waitForSelector('#explanation[open]');
+  const steps = await tab.evaluate(stepTimes, passes);
 
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`page size:                 ${(statSync(pagePath).size / 1024).toFixed(1)} KB (${pagePath})`);
@@ -115,6 +144,7 @@ try {
   console.log(`page / engine alone:       ${(median(page.firstTask) / median(bare.firstTask)).toFixed(2)} first task to first task, ` +
     `${(median(page.firstTask) / median(bare.ready)).toFixed(2)} first task to engine ready`);
   console.log(`new task (click to layout): median ${ms(median(times))}, 95th percentile ${ms(percentile95(times))} of ${newTasks}`);
+  console.log(`step one pass (to layout): median ${ms(median(steps))}, 95th percentile ${ms(percentile95(steps))} of ${passes}`);
 } finally {
   await chromium.close();
   rmSync(scratch, { recursive: true, force: true });

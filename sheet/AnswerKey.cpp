@@ -25,6 +25,7 @@ constexpr std::string_view kHeadingCount = "\" (заданий: ";
 constexpr std::string_view kHeadingSeed = ", начальное значение генератора: ";
 constexpr std::string_view kEntryStart = "Задание ";
 constexpr std::string_view kEntryAnswer = ". Ответ: ";
+constexpr std::string_view kLanguageStart = " (разбор — ";
 
 } // namespace
 
@@ -45,18 +46,27 @@ void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int task
 }
 
 void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
-                    const ExplanationTrace& trace, std::string& explanation) {
-    explanation.clear();
+                    const ExplanationTrace& trace, EntryForm form, std::string& explanation) {
     // The sheet's language, or Pascal, the first, for a sheet in all five.
-    if (const std::optional<Explanation> e = trace.Explain(s, s.langIndex))
+    const std::optional<Explanation> e = trace.Explain(s, s.langIndex);
+    const std::string language =
+        e && form == EntryForm::AllLanguages ? LanguagePhrase(*e) : std::string();
+    explanation.clear();
+    if (e)
         AppendExplanationText(explanation, *e, ExplanationForm::Full);
     Windows1251Writer writer(bytes, kEntryStart.size() + kNumberRoom + kEntryAnswer.size() +
-                                        s.expectedAnswer.size() + 2 * explanation.size() +
+                                        s.expectedAnswer.size() + kLanguageStart.size() +
+                                        language.size() + 1 + 2 * explanation.size() +
                                         2 * kLineEnd.size());
     writer.Text(kEntryStart);
     WriteNumber(writer, number);
     writer.Text(kEntryAnswer);
     writer.Text(s.expectedAnswer);
+    if (!language.empty()) {
+        writer.Text(kLanguageStart);
+        writer.Text(language);
+        writer.Ascii(")");
+    }
     writer.LineEnd();
     writer.Lines(explanation);
     writer.LineEnd();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Explanation.h"
+#include "TaskEntryText.h"
 #include "TaskState.h"
 
 namespace tiklar {
@@ -18,10 +19,11 @@ void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int task
 
 // The key of one task after its run was traced: "Задание N. " followed by the
 // answer line exactly as the sheet writes it, then the task's step-by-step
-// explanation as the trainer's «Разбор» shows it, then an empty line. The
+// explanation as the trainer's «Разбор» shows it, then an empty line. A sheet
+// in all five languages is explained in one, which the heading names. The
 // explanation's text is composed in explanation first, which the caller keeps
 // from task to task so that its memory serves them all.
 void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
-                    const ExplanationTrace& trace, std::string& explanation);
+                    const ExplanationTrace& trace, EntryForm form, std::string& explanation);
 
 } // namespace tiklar

@@ -52,7 +52,7 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
         if (!sheet.Gathered())
             return sheet.errorText();
         if (key) {
-            AppendKeyEntry(key->Buffer(), number, s, trace, explanation);
+            AppendKeyEntry(key->Buffer(), number, s, trace, form, explanation);
             if (!key->Gathered())
                 return key->errorText();
         }

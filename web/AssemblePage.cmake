@@ -1,13 +1,14 @@
 cmake_minimum_required(VERSION 3.25)
 # Writes OUTPUT: TEMPLATE with its three markers replaced by the style, the
-# engine module's script and the page's script, and without the template's
-# comments and the white space between its tags.
+# engine module's script and the page's script, without the template's
+# comments, and each run of white space between its tags one space, which
+# shows the same.
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
 file(READ ${ENGINE} engine)
 file(READ ${SCRIPT} script)
 string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" page "${page}")
-string(REGEX REPLACE ">[ \n]+<" "><" page "${page}")
+string(REGEX REPLACE ">[ \n]+<" "> <" page "${page}")
 # Inside a script element the text "</script" would end it early.
 string(REPLACE "</script" "<\\/script" engine "${engine}")
 string(REPLACE "</script" "<\\/script" script "${script}")
