@@ -20,13 +20,13 @@ void PdfVariantsWithKey(benchmark::State& state) {
         options.language = static_cast<int>(state.range(1));
     options.pdfKey = true;
     options.pdfPath = "sheet.pdf";
-    int pages = 0;
+    tiklar::PdfSheetPages pages;
     for (auto _ : state) {
         const QString error = tiklar::WritePdfSheet(options, 1, pages);
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
     }
-    state.counters["pages"] = pages;
+    state.counters["pages"] = pages.sheet;
     state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
 }
 

@@ -1,5 +1,6 @@
 #include "PdfPages.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -12,8 +13,13 @@ namespace {
 constexpr qreal kLeftMargin = 20;
 constexpr qreal kRightMargin = 15;
 constexpr qreal kTopMargin = 15;
-constexpr qreal kBottomMargin = 20;
-constexpr qreal kFooterBaseline = 11; // above the bottom edge
+constexpr qreal kBottomMargin = 15;
+// Baselines of the header and the footer from the nearer edge: their letters
+// stay at least 10 mm from it and clear of the text area.
+constexpr qreal kHeaderBaseline = 13.5;
+constexpr qreal kFooterBaseline = 11.5;
+// Between the header's title and the section's name.
+constexpr qreal kHeaderGap = 6;
 
 constexpr qreal MillimetresToPoints(qreal mm) {
     return mm * 72.0 / 25.4;
@@ -21,13 +27,13 @@ constexpr qreal MillimetresToPoints(qreal mm) {
 
 } // namespace
 
-PdfPages::PdfPages(QIODevice* device, const QString& title, const QFont& footerFont)
-    : writer_(device), footerFont_(footerFont) {
+PdfPages::PdfPages(QIODevice* device, const QString& title, const QFont& marginFont, bool duplex)
+    : writer_(device), title_(title.simplified()), marginFont_(marginFont), duplex_(duplex) {
     writer_.setResolution(kResolution);
     writer_.setTitle(title);
     writer_.setCreator("tiklar-sheet");
     // The margins are kept here rather than in the page layout, so that the
-    // footer can go below the text area.
+    // header and the footer can go outside the text area.
     writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     started_ = painter_.begin(&writer_);
@@ -39,35 +45,79 @@ PdfPages::PdfPages(QIODevice* device, const QString& title, const QFont& footerF
                            Points(MillimetresToPoints(kTopMargin)));
 }
 
+void PdfPages::StartSection(const QString& label) {
+    EndSection();
+    label_ = label;
+    section_.emplace_back();
+    y_ = 0;
+}
+
 qreal PdfPages::Place(qreal blockHeight) {
     if (y_ > 0 && blockHeight > spaceLeft())
         BreakPage();
     return y_;
 }
 
+void PdfPages::Draw(std::function<void(QPainter&)> paint) {
+    if (section_.empty())
+        section_.emplace_back();
+    section_.back().push_back(std::move(paint));
+}
+
 void PdfPages::BreakPage() {
     if (y_ == 0)
         return;
-    NumberPage();
-    writer_.newPage();
-    ++pageCount_;
+    section_.emplace_back();
     y_ = 0;
 }
 
 bool PdfPages::Finish() {
     if (!started_)
         return false;
-    NumberPage();
+    EndSection();
     return painter_.end();
 }
 
-void PdfPages::NumberPage() {
-    painter_.setFont(footerFont_);
+void PdfPages::EndSection() {
+    while (section_.size() > 1 && section_.back().empty())
+        section_.pop_back();
+    const int pages = static_cast<int>(section_.size());
+    for (int page = 0; started_ && page < pages; ++page) {
+        NewPage();
+        for (const auto& paint : section_[static_cast<std::size_t>(page)])
+            paint(painter_);
+        DrawMargins(page + 1, pages);
+    }
+    if (started_ && duplex_ && pages % 2 == 1)
+        NewPage(); // left empty: the back of the section's last sheet
+    section_.clear();
+}
+
+void PdfPages::NewPage() {
+    if (pageCount_ > 0)
+        writer_.newPage();
+    ++pageCount_;
+}
+
+void PdfPages::DrawMargins(int pageInSection, int sectionPages) {
+    painter_.save();
+    painter_.setFont(marginFont_);
+    const QFontMetricsF metrics(marginFont_, &writer_);
+    const qreal top = Points(MillimetresToPoints(kTopMargin));
+    const qreal header = Points(MillimetresToPoints(kHeaderBaseline)) - top;
+    const QString where =
+        QString("%1, стр. %2 из %3").arg(label_).arg(pageInSection).arg(sectionPages);
+    const qreal whereWidth = metrics.horizontalAdvance(where);
+    painter_.drawText(QPointF(width_ - whereWidth, header), where);
+    // A long title gives way to the section's name.
+    const qreal titleRoom = width_ - whereWidth - Points(MillimetresToPoints(kHeaderGap));
+    painter_.drawText(QPointF(0, header), metrics.elidedText(title_, Qt::ElideRight, titleRoom));
+
     const qreal pageHeight = Points(QPageSize(QPageSize::A4).size(QPageSize::Point).height());
-    const qreal baseline = pageHeight - Points(MillimetresToPoints(kFooterBaseline + kTopMargin));
-    const QString text = QString("Страница %1").arg(pageCount_);
-    const qreal textWidth = QFontMetricsF(footerFont_, &writer_).horizontalAdvance(text);
-    painter_.drawText(QPointF((width_ - textWidth) / 2, baseline), text);
+    const qreal footer = pageHeight - Points(MillimetresToPoints(kFooterBaseline)) - top;
+    const QString number = QString("Страница %1").arg(pageCount_);
+    painter_.drawText(QPointF((width_ - metrics.horizontalAdvance(number)) / 2, footer), number);
+    painter_.restore();
 }
 
 } // namespace tiklar

@@ -102,6 +102,10 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         return "Имя файла после " + Quoted(option) + " не может быть пустым.";
     if (option == "--pdf")
         options.pdfPath = value;
+    else if (option == "--key-pdf")
+        options.keyPdfPath = value;
+    else if (option == "--from")
+        options.fromPath = value;
     else
         (option == "-o" ? options.sheetPath : options.keyPath) = value;
     return {};
@@ -116,7 +120,8 @@ const char* ValueName(const QString& option) {
         return "язык";
     if (option == "--seed")
         return "начальное значение генератора";
-    if (option == "-o" || option == "--key" || option == "--pdf")
+    if (option == "-o" || option == "--key" || option == "--pdf" || option == "--key-pdf" ||
+        option == "--from")
         return "имя файла";
     if (option == "--variants")
         return "число вариантов";
@@ -141,6 +146,22 @@ ParsedSheetOptions Failed(const QString& error) {
     return parsed;
 }
 
+// A sheet of the tasks a file holds: the file says how many tasks there are and
+// in which languages, and it is only read.
+ParsedSheetOptions CheckFromOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
+    for (const char* option : {"-n", "--lang", "--seed"})
+        if (given.contains(option))
+            return Failed("С \"--from\" задания, их число и языки берутся из файла заданий: "
+                          "параметр " +
+                          Quoted(option) + " не указывается.");
+    const SheetOptions& options = parsed.options;
+    for (const QString& written : {options.pdfPath, options.keyPdfPath})
+        if (!written.isEmpty() && SameFile(written, options.fromPath))
+            return Failed("Файл заданий " + Quoted(options.fromPath) +
+                          " только читается: PDF записывается в другой файл.");
+    return parsed;
+}
+
 // given: the options of the command line, without their values.
 ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
     // "--pdf" was there only as the value of another option.
@@ -152,7 +173,16 @@ ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStri
     if (given.contains("--answers"))
         return Failed("С \"--pdf\" ответы печатаются на страницах ключа: вместо \"--answers\" "
                       "укажите \"--key\".");
-    const qint64 total = qint64{parsed.options.variants} * parsed.options.taskCount;
+    const SheetOptions& options = parsed.options;
+    if (options.pdfKey && !options.keyPdfPath.isEmpty())
+        return Failed("Укажите что-то одно: \"--key\" (ключ в том же PDF после вариантов) или "
+                      "\"--key-pdf ФАЙЛ\" (ключ в отдельном PDF).");
+    if (!options.keyPdfPath.isEmpty() && SameFile(options.keyPdfPath, options.pdfPath))
+        return Failed("Ключ нельзя записывать в тот же файл, что и варианты: укажите для "
+                      "\"--key-pdf\" другой файл.");
+    if (!options.fromPath.isEmpty())
+        return CheckFromOptions(parsed, given);
+    const qint64 total = qint64{options.variants} * options.taskCount;
     if (total > kSheetMaxTasks)
         return Failed(QString("Всего заданий в PDF (--variants × -n) может быть не больше %1, "
                               "а не %2.")
@@ -180,10 +210,15 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
             parsed.options.withAnswers = true;
             continue;
         }
+        if (argument == "--duplex") {
+            parsed.options.duplex = true;
+            continue;
+        }
         if (pdf && argument == "--key") {
             if (at + 1 < arguments.size() && !arguments[at + 1].startsWith('-'))
                 return Failed("С \"--pdf\" ключ печатается в том же PDF после вариантов: "
-                              "\"--key\" указывается без имени файла.");
+                              "\"--key\" указывается без имени файла. Ключ в отдельном PDF "
+                              "даёт \"--key-pdf ФАЙЛ\".");
             parsed.options.pdfKey = true;
             continue;
         }
@@ -196,11 +231,11 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
         if (!error.isEmpty())
             return Failed(error);
     }
-    if (parsed.options.taskCount == 0)
+    if (parsed.options.taskCount == 0 && parsed.options.fromPath.isEmpty())
         return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
     if (pdf)
         return CheckPdfOptions(parsed, given);
-    for (const char* option : {"--variants", "--title"})
+    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from"})
         if (given.contains(option))
             return Failed("Параметр " + Quoted(option) + " действует только вместе с \"--pdf\".");
     // Both files are appended to in chunks of their own; one file would get them interleaved.
