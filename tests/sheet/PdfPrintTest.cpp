@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "NewTask.h"
+#include "PdfText.h"
+#include "SheetFiles.h"
+#include "SheetOptions.h"
+#include "SheetProgram.h"
+#include "SheetRandom.h"
+#include "TaskEntry.h"
+#include "VariantDraw.h"
+
+namespace {
+
+using namespace tiklar::testing;
+using PdfPrintTest = InFreshDirectory;
+
+// The margins of the page in millimetres, and where the header's and the
+// footer's letters may go.
+constexpr double kLeft = 20;
+constexpr double kRight = 210 - 15;
+constexpr double kBodyTop = 15;
+constexpr double kBodyBottom = 297 - 15;
+constexpr double kEdgeTop = 10;
+constexpr double kEdgeBottom = 297 - 10;
+constexpr double kColumnLine = kLeft + (kRight - kLeft) / 2;
+// pdftotext rounds its boxes a little.
+constexpr double kSlack = 0.05;
+
+bool Blank(const Lines& page) {
+    return std::all_of(page.begin(), page.end(),
+                       [](const std::string& line) { return Normalised(line).empty(); });
+}
+
+// The page as a section's page: its name, which page of the section it is, of how many.
+struct Header {
+    std::string section;
+    int page = 0;
+    int of = 0;
+};
+
+std::optional<Header> HeaderOf(const Lines& page) {
+    static const QRegularExpression header(
+        QString::fromUtf8(R"(^(.+?) +(Вариант \d+|Ответы), стр\. (\d+) из (\d+)$)"));
+    if (page.empty())
+        return std::nullopt;
+    const QRegularExpressionMatch m = header.match(QString::fromStdString(Normalised(page[0])));
+    if (!m.hasMatch() || m.captured(1).toStdString() != tiklar::kDefaultSheetTitle)
+        return std::nullopt;
+    return Header{m.captured(2).toStdString(), m.captured(3).toInt(), m.captured(4).toInt()};
+}
+
+// What the summary says after "marker": the number that follows.
+int Reported(const std::string& out, const std::string& marker) {
+    const std::size_t at = out.find(marker);
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + marker.size()));
+}
+
+// Every page of every variant and of the key names its section, its place in
+// it and the section's page count, and carries its number in the file; with
+// --duplex each section fills an even number of pages, an empty one last.
+TEST_F(PdfPrintTest, EveryPageNamesItsSectionAndDuplexGivesEachAnEvenCount) {
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int variants;
+        bool duplex;
+    } runs[] = {
+        // One page a variant, three pages of key.
+        {"pascal", {"-n", "2", "--variants", "3", "--lang", "pascal", "--seed", "4"}, 3, false},
+        {"pascal, duplex",
+         {"-n", "2", "--variants", "3", "--lang", "pascal", "--seed", "4", "--duplex"}, 3, true},
+        // Three pages a variant.
+        {"all five, duplex", {"-n", "3", "--variants", "2", "--seed", "5", "--duplex"}, 2, true},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const Outcome outcome = RunSheet(QStringList{"--pdf", "s.pdf", "--key"} + run.arguments);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const std::vector<Lines> pages = PdfPages("s.pdf", false);
+        ASSERT_EQ(static_cast<int>(pages.size()), PageCountOf("s.pdf"));
+        EXPECT_EQ(Reported(outcome.out, "страниц "), static_cast<int>(pages.size()));
+
+        std::vector<std::string> sections;
+        int keyStart = 0;
+        int emptyPages = 0;
+        std::size_t sectionStart = 0;
+        Header last;
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page + 1);
+            const std::optional<Header> header = HeaderOf(pages[page]);
+            if (!header) {
+                // Only the back of a section's odd last page stays empty.
+                EXPECT_TRUE(run.duplex && Blank(pages[page]) && last.page == last.of &&
+                            last.of % 2 == 1 && page == sectionStart + last.of)
+                    << (pages[page].empty() ? "" : pages[page][0]);
+                ++emptyPages;
+                continue;
+            }
+            EXPECT_NE(Find(pages, page, "Страница " + std::to_string(page + 1)).page, pages.size());
+            if (header->page == 1) {
+                sections.push_back(header->section);
+                sectionStart = page;
+                if (header->section == "Ответы")
+                    keyStart = static_cast<int>(page) + 1;
+                EXPECT_TRUE(!run.duplex || page % 2 == 0) << "a section starts on a sheet's front";
+            } else {
+                EXPECT_EQ(header->section, last.section);
+                EXPECT_EQ(header->page, last.page + 1);
+                EXPECT_EQ(header->of, last.of);
+            }
+            last = *header;
+            EXPECT_EQ(static_cast<std::size_t>(header->of),
+                      page - sectionStart + (header->of - header->page) + 1);
+        }
+        EXPECT_EQ(last.page, last.of) << "the last section has all its pages";
+        EXPECT_TRUE(!run.duplex || pages.size() % 2 == 0);
+        EXPECT_EQ(emptyPages > 0, run.duplex) << "the runs have sections of an odd page count";
+        std::vector<std::string> expected;
+        for (int variant = 1; variant <= run.variants; ++variant)
+            expected.push_back("Вариант " + std::to_string(variant));
+        expected.push_back("Ответы");
+        EXPECT_EQ(sections, expected);
+        EXPECT_EQ(Reported(outcome.out, "ключ начинается на странице "), keyStart);
+    }
+}
+
+// A tasks file of the tasks whose rows are widest in each language, in all
+// five and in each language alone.
+QByteArray WidestRows() {
+    tiklar::SheetRandom random(77);
+    tiklar::TaskState s;
+    std::vector<tiklar::TaskState> widest(tiklar::kLanguageCount);
+    std::vector<std::size_t> width(tiklar::kLanguageCount, 0);
+    for (int draw = 0; draw < 5000; ++draw) {
+        tiklar::NewTask(s, random);
+        for (std::size_t lang = 0; lang < width.size(); ++lang)
+            for (int row = 2; row <= s.rowCount[lang]; ++row) {
+                const std::size_t chars =
+                    QString::fromStdString(s.listing[static_cast<std::size_t>(row)][lang]).size();
+                if (chars > width[lang]) {
+                    width[lang] = chars;
+                    widest[lang] = s;
+                }
+            }
+    }
+    QByteArray file;
+    for (std::size_t lang = 0; lang < widest.size(); ++lang) {
+        tiklar::TaskState& task = widest[lang];
+        file += tiklar::ComposeTaskEntry(task, tiklar::EntryForm::AllLanguages, true);
+        task.langIndex = static_cast<uint8_t>(lang);
+        file += tiklar::ComposeTaskEntry(task, tiklar::EntryForm::OneLanguage, true);
+    }
+    return file;
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Inside the margins, the header and the footer in their own bands; in the
+// listings of all five, no word across the line between the two columns.
+void ExpectInsideMargins(const char* pdf) {
+    const std::vector<Word> words = PdfWords(pdf);
+    ASSERT_FALSE(words.empty());
+    double listingTop = -1;
+    std::size_t listingPage = 0;
+    for (const Word& word : words) {
+        SCOPED_TRACE(testing::Message()
+                     << "page " << word.page + 1 << ", «" << word.text << "» at " << word.xMin
+                     << "–" << word.xMax << " × " << word.yMin << "–" << word.yMax << " mm");
+        EXPECT_GE(word.xMin, kLeft - kSlack);
+        EXPECT_LE(word.xMax, kRight + kSlack);
+        const bool header = word.yMax <= kBodyTop + kSlack;
+        const bool footer = word.yMin >= kBodyBottom - kSlack;
+        EXPECT_TRUE(header || footer ||
+                    (word.yMin >= kBodyTop - kSlack && word.yMax <= kBodyBottom + kSlack))
+            << "a word across the edge of the text area";
+        EXPECT_GE(word.yMin, kEdgeTop - kSlack);
+        EXPECT_LE(word.yMax, kEdgeBottom + kSlack);
+        // From the first language's name to the answer line the words are listings.
+        if (word.text == "Язык" && (listingTop < 0 || word.page != listingPage)) {
+            listingTop = word.yMin;
+            listingPage = word.page;
+        }
+        if (word.text == "Ответ:")
+            listingTop = -1;
+        if (listingTop >= 0 && word.page == listingPage && word.yMin >= listingTop) {
+            EXPECT_FALSE(word.xMin < kColumnLine && word.xMax > kColumnLine)
+                << "a word across the line between the columns";
+        }
+    }
+}
+
+TEST_F(PdfPrintTest, NoWordCrossesAMarginOrTheColumnLine) {
+    WriteFile("widest.txt", WidestRows());
+    const Outcome fromFile = RunSheet({"--pdf", "widest.pdf", "--from", "widest.txt", "--key"});
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    {
+        SCOPED_TRACE("the widest rows of every language");
+        ExpectInsideMargins("widest.pdf");
+    }
+    // The explanations of the key, and a long title in the header.
+    const Outcome drawn = RunSheet({"--pdf", "key.pdf", "-n", "10", "--variants", "3", "--seed",
+                                    "6", "--key", "--title", QString(200, u'Ш')});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    SCOPED_TRACE("explanations and a long title");
+    ExpectInsideMargins("key.pdf");
+}
+
+} // namespace
