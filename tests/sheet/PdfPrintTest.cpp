@@ -76,7 +76,9 @@ TEST_F(PdfPrintTest, EveryPageNamesItsSectionAndDuplexGivesEachAnEvenCount) {
         // One page a variant, three pages of key.
         {"pascal", {"-n", "2", "--variants", "3", "--lang", "pascal", "--seed", "4"}, 3, false},
         {"pascal, duplex",
-         {"-n", "2", "--variants", "3", "--lang", "pascal", "--seed", "4", "--duplex"}, 3, true},
+         {"-n", "2", "--variants", "3", "--lang", "pascal", "--seed", "4", "--duplex"},
+         3,
+         true},
         // Three pages a variant.
         {"all five, duplex", {"-n", "3", "--variants", "2", "--seed", "5", "--duplex"}, 2, true},
     };
@@ -215,6 +217,141 @@ TEST_F(PdfPrintTest, NoWordCrossesAMarginOrTheColumnLine) {
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     SCOPED_TRACE("explanations and a long title");
     ExpectInsideMargins("key.pdf");
+}
+
+// Lines of the pages without the file's running page numbers.
+std::vector<Lines> WithoutFooters(std::vector<Lines> pages) {
+    for (Lines& page : pages)
+        page.erase(std::remove_if(page.begin(), page.end(),
+                                  [](const std::string& line) {
+                                      return Normalised(line).rfind("Страница ", 0) == 0;
+                                  }),
+                   page.end());
+    return pages;
+}
+
+// The key in a file of its own holds the very key pages of a sheet with --key,
+// bar their running numbers and the command that draws the sheet again; the
+// sheet then ends with its variants.
+TEST_F(PdfPrintTest, KeyPdfHoldsTheKeyPagesAndTheSheetNone) {
+    const QStringList common = {"-n", "3", "--variants", "2", "--lang", "basic", "--seed", "31"};
+    const Outcome together = RunSheet(QStringList{"--pdf", "t.pdf", "--key"} + common);
+    ASSERT_EQ(together.exitCode, 0) << together.err;
+    const Outcome apart = RunSheet(QStringList{"--pdf", "s.pdf", "--key-pdf", "k.pdf"} + common);
+    ASSERT_EQ(apart.exitCode, 0) << apart.err;
+    const std::vector<Lines> all = PdfPages("t.pdf", false);
+    const std::vector<Lines> sheet = PdfPages("s.pdf", false);
+    std::vector<Lines> key = PdfPages("k.pdf", false);
+    ASSERT_FALSE(sheet.empty());
+    ASSERT_EQ(sheet.size() + key.size(), all.size());
+    EXPECT_EQ(Reported(together.out, "ключ начинается на странице "),
+              static_cast<int>(sheet.size()) + 1);
+    EXPECT_EQ(apart.out.find("ключ начинается"), std::string::npos) << apart.out;
+    EXPECT_EQ(Reported(apart.out, "Ключ записан в файл \"k.pdf\", страниц "),
+              static_cast<int>(key.size()))
+        << apart.out;
+    EXPECT_EQ(std::vector<Lines>(all.begin(), all.begin() + static_cast<long>(sheet.size())),
+              sheet);
+
+    const Place command = Find(key, 0,
+                               "tiklar-sheet --pdf s.pdf -n 3 --variants 2 --lang basic "
+                               "--seed 31 --key-pdf k.pdf");
+    ASSERT_LT(command.page, key.size()) << "the key names the command of its own run";
+    const Place commandTogether =
+        Find(all, sheet.size(),
+             "tiklar-sheet --pdf t.pdf -n 3 --variants 2 --lang basic --seed 31 --key");
+    ASSERT_LT(commandTogether.page, all.size());
+    key[command.page][command.line] = all[commandTogether.page][commandTogether.line];
+    EXPECT_EQ(WithoutFooters(key), WithoutFooters(std::vector<Lines>(
+                                       all.begin() + static_cast<long>(sheet.size()), all.end())));
+}
+
+// The entries of a tasks file in its order, over variants as evenly as they go.
+std::vector<int> VariantSizes(int tasks, int variants) {
+    std::vector<int> sizes;
+    for (int variant = 0; variant < variants; ++variant)
+        sizes.push_back(tasks / variants + (variant < tasks % variants ? 1 : 0));
+    return sizes;
+}
+
+// What the trainer exported, in each language alone and in all five, with and
+// without answers, comes out with the same texts and rows, and the answers
+// make the key's table.
+TEST_F(PdfPrintTest, TasksFileIsLaidOutAsTheTrainerExportedIt) {
+    const struct {
+        const char* name;
+        int lang; // -1: all five
+        bool withAnswers;
+        int variants;
+    } forms[] = {
+        {"Pascal", 0, true, 1},
+        {"Алгоритмический", 1, false, 1},
+        {"Basic", 2, true, 1},
+        {"C++", 3, false, 1},
+        {"Python", 4, false, 2},
+        {"all five", -1, true, 3},
+        {"all five, no answers", -1, false, 1},
+    };
+    constexpr int kTasks = 3;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        tiklar::SheetRandom random(100 + form.lang);
+        tiklar::TaskState s;
+        s.langIndex = static_cast<uint8_t>(std::max(form.lang, 0));
+        std::vector<tiklar::TaskState> tasks;
+        QByteArray bytes;
+        for (int n = 0; n < kTasks; ++n) {
+            tiklar::NewTask(s, random);
+            bytes += tiklar::ComposeTaskEntry(
+                s, form.lang < 0 ? tiklar::EntryForm::AllLanguages : tiklar::EntryForm::OneLanguage,
+                form.withAnswers);
+            tasks.push_back(s);
+        }
+        WriteFile("tasks.txt", bytes);
+        QStringList arguments = {"--pdf",     "from.pdf",   "--from",
+                                 "tasks.txt", "--variants", QString::number(form.variants)};
+        if (form.withAnswers)
+            arguments << "--key";
+        const Outcome outcome = RunSheet(arguments);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find("заданий из файла \"tasks.txt\" 3, вариантов " +
+                                   std::to_string(form.variants)),
+                  std::string::npos)
+            << outcome.out;
+        const std::vector<Lines> fixed = PdfPages("from.pdf", true);
+        const std::vector<Lines> plain = PdfPages("from.pdf", false);
+        std::size_t task = 0;
+        std::size_t page = 0;
+        std::vector<std::string> answers(static_cast<std::size_t>(form.variants));
+        const std::vector<int> sizes = VariantSizes(kTasks, form.variants);
+        for (int variant = 1; variant <= form.variants; ++variant) {
+            const Place start = Find(plain, page, "Вариант " + std::to_string(variant));
+            ASSERT_LT(start.page, plain.size());
+            page = start.page;
+            for (int number = 1; number <= sizes[variant - 1]; ++number, ++task) {
+                SCOPED_TRACE(testing::Message() << "task " << task + 1);
+                const Place heading = Find(plain, page, "Задание " + std::to_string(number));
+                ASSERT_LT(heading.page, plain.size());
+                page = heading.page;
+                if (form.lang < 0)
+                    ExpectAllFive(plain[page], heading.line, tasks[task]);
+                else
+                    ExpectTask(fixed, plain, Find(fixed, page, "Задание " + std::to_string(number)),
+                               tasks[task], form.lang);
+                answers[static_cast<std::size_t>(variant - 1)] +=
+                    ' ' + Normalised(tasks[task].expectedAnswer);
+            }
+        }
+        if (!form.withAnswers) {
+            EXPECT_EQ(Find(plain, 0, "Ключ").page, plain.size());
+            continue;
+        }
+        const AnswerTable table = ReadAnswerTable(plain, sizes.front());
+        for (int variant = 1; variant <= form.variants; ++variant)
+            EXPECT_EQ(table.rows.count(variant) ? table.rows.at(variant) : "(no row)",
+                      answers[static_cast<std::size_t>(variant - 1)])
+                << "variant " << variant;
+    }
 }
 
 } // namespace

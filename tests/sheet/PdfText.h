@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -127,7 +128,12 @@ inline AnswerTable ReadAnswerTable(const std::vector<Lines>& pages, int tasks) {
             table.heads.push_back({page, line});
             for (std::size_t row = line + 1; row < pages[page].size(); ++row) {
                 const std::vector<std::string> cells = Words(pages[page][row]);
-                if (cells.empty() || cells.size() % head.size() != 0)
+                const bool numbers =
+                    std::all_of(cells.begin(), cells.end(), [](const std::string& cell) {
+                        return cell == "—" ||
+                               cell.find_first_not_of("-0123456789") == std::string::npos;
+                    });
+                if (cells.empty() || cells.size() % head.size() != 0 || !numbers)
                     break;
                 for (std::size_t copy = 0; copy < cells.size(); copy += head.size()) {
                     std::string answers;
