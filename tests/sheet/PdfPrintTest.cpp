@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <string>
@@ -351,6 +352,191 @@ TEST_F(PdfPrintTest, TasksFileIsLaidOutAsTheTrainerExportedIt) {
             EXPECT_EQ(table.rows.count(variant) ? table.rows.at(variant) : "(no row)",
                       answers[static_cast<std::size_t>(variant - 1)])
                 << "variant " << variant;
+    }
+}
+
+// Two Pascal tasks, as the trainer's export writes them.
+QByteArray TwoTasks(bool withAnswers) {
+    tiklar::SheetRandom random(9);
+    tiklar::TaskState s;
+    QByteArray bytes;
+    for (int n = 0; n < 2; ++n) {
+        tiklar::NewTask(s, random);
+        bytes += tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, withAnswers);
+    }
+    return bytes;
+}
+
+// A file that is not a whole tasks file, or that does not hold what the sheet
+// asks for, is refused with its line; the old PDF stays and nothing is left beside it.
+TEST_F(PdfPrintTest, UnfitTasksFileIsRefusedWithItsLineAndTheOldPdfStays) {
+    const QByteArray good = TwoTasks(true);
+    const QByteArray cut = good.left(good.size() - 30);
+    const struct {
+        const char* name;
+        QByteArray bytes; // written to tasks.txt unless empty
+        bool folder;      // tasks.txt is a folder
+        QStringList more;
+        std::string message;
+    } cases[] = {
+        {"missing", {}, false, {}, "Не найден файл заданий \"tasks.txt\"."},
+        {"a folder",
+         {},
+         true,
+         {},
+         "Не удалось прочитать файл заданий \"tasks.txt\": Is a directory."},
+        {"binary",
+         QByteArray("\x7F"
+                    "ELF\x02\x01\x01\x00\x00\x00",
+                    10),
+         false,
+         {},
+         "файл заданий \"tasks.txt\", строка 1: в строке есть байт 0x7F"},
+        {"cut short",
+         cut,
+         false,
+         {},
+         "строка " + std::to_string(cut.count('\n') + 1) + ": строка обрывается"},
+        {"UTF-8",
+         QString(QStringDecoder("windows-1251").decode(good)).toUtf8(),
+         false,
+         {},
+         "строка 1: файл записан не в кодировке Windows-1251, а в UTF-8"},
+        {"fewer tasks than variants",
+         good,
+         false,
+         {"--variants", "3"},
+         "В файле заданий \"tasks.txt\" заданий 2, а вариантов нужно 3"},
+        {"a key without answers",
+         TwoTasks(false),
+         false,
+         {"--key"},
+         "В файле заданий \"tasks.txt\" нет ни одной строки «Ответ:»"},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        const QString sub = QString("case-%1").arg(&fault - cases);
+        ASSERT_TRUE(QDir().mkdir(sub) && QDir::setCurrent(sub));
+        WriteFile("old.pdf", "лист прошлой недели");
+        if (!fault.bytes.isEmpty())
+            WriteFile("tasks.txt", fault.bytes);
+        if (fault.folder) {
+            ASSERT_TRUE(QDir().mkdir("tasks.txt"));
+        }
+        const QStringList before =
+            QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const Outcome outcome =
+            RunSheet(QStringList{"--pdf", "old.pdf", "--from", "tasks.txt"} + fault.more);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_NE(outcome.err.find(fault.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("PDF не записан."), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(ReadBytes("old.pdf"), QByteArray("лист прошлой недели"));
+        EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+}
+
+// Up to ten tasks the answers of a variant stand in one row of one band, even
+// the widest answers there are; a band that runs on repeats its head row.
+TEST_F(PdfPrintTest, AnswerTableOfTenTasksStandsInOneBand) {
+    // Ten tasks whose answers are all the widest a 16-bit c can give.
+    tiklar::SheetRandom random(12);
+    tiklar::TaskState s;
+    QByteArray widest;
+    for (int n = 0; n < 10; ++n) {
+        tiklar::NewTask(s, random);
+        s.expectedAnswer = "-32768";
+        widest += tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, true);
+    }
+    WriteFile("widest.txt", widest);
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int variants;
+    } runs[] = {
+        {"a class set",
+         {"--pdf", "s.pdf", "-n", "10", "--variants", "30", "--lang", "pascal", "--seed", "3",
+          "--key"},
+         30},
+        {"the widest answers", {"--pdf", "s.pdf", "--from", "widest.txt", "--key"}, 1},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const Outcome outcome = RunSheet(run.arguments);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const std::vector<Lines> pages = PdfPages("s.pdf", false);
+        const AnswerTable table = ReadAnswerTable(pages, 10);
+        EXPECT_FALSE(table.heads.empty());
+        ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(run.variants));
+        for (const auto& [variant, answers] : table.rows)
+            EXPECT_EQ(Words(answers).size(), 10u) << "variant " << variant << ":" << answers;
+        for (int fewer = 2; fewer < 10; ++fewer)
+            EXPECT_TRUE(ReadAnswerTable(pages, fewer).heads.empty())
+                << "a band of " << fewer << " tasks";
+    }
+}
+
+// The page as pdftoppm draws it in grey, a byte a pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+    static constexpr double kDpi = 100;
+
+    int Pixel(double mm) const { return static_cast<int>(mm / 25.4 * kDpi); }
+    bool Dark(int x, int y) const {
+        return static_cast<unsigned char>(pixels[y * width + x]) < 160;
+    }
+};
+
+Picture FirstPage(const char* pdf) {
+    Tool("pdftoppm", {"-gray", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, "page"});
+    const QByteArray pgm = ReadBytes("page.pgm");
+    // "P5", the width, the height, the greatest value, each after white space.
+    const QList<QByteArray> fields = pgm.left(64).simplified().split(' ');
+    Picture picture;
+    if (fields.size() < 4 || fields[0] != "P5")
+        return picture;
+    picture.width = fields[1].toInt();
+    picture.height = fields[2].toInt();
+    picture.pixels = pgm.right(qsizetype{picture.width} * picture.height);
+    return picture;
+}
+
+// The length in millimetres of the longest dark line that starts within a
+// few millimetres right of the label, at the label's height.
+double RuleAfter(const Picture& picture, const Word& label) {
+    int longest = 0;
+    const int from = picture.Pixel(label.xMax);
+    for (int y = picture.Pixel(label.yMin); y <= picture.Pixel(label.yMax + 1); ++y) {
+        int x = from;
+        while (x < picture.width && x < from + picture.Pixel(4) && !picture.Dark(x, y))
+            ++x;
+        int run = 0;
+        while (x + run < picture.width && picture.Dark(x + run, y))
+            ++run;
+        longest = std::max(longest, run);
+    }
+    return longest * 25.4 / Picture::kDpi;
+}
+
+// The lines of the form are long enough to write on by hand.
+TEST_F(PdfPrintTest, FormLinesAreLongEnoughToWriteOn) {
+    ASSERT_EQ(RunSheet({"--pdf", "s.pdf", "-n", "2", "--lang", "cpp", "--seed", "1"}).exitCode, 0);
+    const Picture picture = FirstPage("s.pdf");
+    ASSERT_GT(picture.width, 0) << "pdftoppm drew the page";
+    const std::vector<Word> words = PdfWords("s.pdf");
+    const struct {
+        const char* label;
+        double shortest; // mm
+    } fields[] = {{"имя", 70}, {"Класс", 20}, {"Дата", 30}, {"Ответ:", 40}};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.label);
+        const auto label = std::find_if(words.begin(), words.end(),
+                                        [&](const Word& word) { return word.text == field.label; });
+        ASSERT_NE(label, words.end());
+        EXPECT_GE(RuleAfter(picture, *label), field.shortest);
     }
 }
 
