@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "NewTask.h"
 #include "PdfSheet.h"
 #include "ScratchDirectory.h"
+#include "SheetRandom.h"
+#include "TaskEntry.h"
 
 namespace {
 
@@ -30,7 +33,48 @@ void PdfVariantsWithKey(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
 }
 
+// A teacher's collection printed: a tasks file of 1 000 entries with their
+// answers, the trainer's own format, laid out as one variant with the key.
+// Language 0: Pascal entries; -1: entries in all five.
+void PdfFromTasksFile(benchmark::State& state) {
+    const tiklar::bench::ScratchDirectory scratch;
+    tiklar::SheetRandom random(5);
+    tiklar::TaskState s;
+    QByteArray entries;
+    const auto form =
+        state.range(1) >= 0 ? tiklar::EntryForm::OneLanguage : tiklar::EntryForm::AllLanguages;
+    for (int n = 0; n < state.range(0); ++n) {
+        tiklar::NewTask(s, random);
+        entries += tiklar::ComposeTaskEntry(s, form, true);
+    }
+    QFile file("tasks.txt");
+    if (!file.open(QIODevice::WriteOnly) || file.write(entries) != entries.size()) {
+        state.SkipWithError("the tasks file could not be written");
+        return;
+    }
+    file.close();
+    tiklar::SheetOptions options;
+    options.fromPath = "tasks.txt";
+    options.pdfPath = "sheet.pdf";
+    options.pdfKey = true;
+    tiklar::PdfSheetPages pages;
+    for (auto _ : state) {
+        const QString error = tiklar::WritePdfSheet(options, 0, pages);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["pages"] = pages.sheet;
+    state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
+}
+
 } // namespace
+
+BENCHMARK(PdfFromTasksFile)
+    ->ArgNames({"entries", "lang"})
+    ->Args({1000, 0})
+    ->Args({1000, -1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK(PdfVariantsWithKey)
     ->ArgNames({"variants", "lang"})
