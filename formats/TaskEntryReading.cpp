@@ -98,7 +98,7 @@ class EntryReader {
 public:
     explicit EntryReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
 
-    ReadTaskFile Read() {
+    TaskFileContents Read() {
         while (at_ < lines_.size() && file_.fault.empty()) {
             // Empty lines between entries, as an editor may leave them, are passed over.
             if (lines_[at_].empty()) {
@@ -133,7 +133,6 @@ private:
     void ReadEntry() {
         ReadTaskEntry entry;
         const std::size_t first = at_;
-        entry.firstLine = first + 1;
         entry.introText = lines_[at_];
         if (entry.introText.front() == ' ')
             return Fault(at_ + 1, "ожидалось начало задания: строка о массиве без отступа");
@@ -211,13 +210,13 @@ private:
 
     std::vector<std::string> lines_;
     std::size_t at_ = 0;
-    ReadTaskFile file_;
+    TaskFileContents file_;
 };
 
 } // namespace
 
-ReadTaskFile ReadTaskEntries(std::string_view bytes) {
-    ReadTaskFile file;
+TaskFileContents ReadTaskEntries(std::string_view bytes) {
+    TaskFileContents file;
     if (std::string reason = CodePageFault(bytes, file.faultLine); !reason.empty()) {
         file.fault = std::move(reason);
         return file;

@@ -17,7 +17,6 @@ struct ReadListing {
 
 // One entry of the tasks file as ComposeTaskEntryText writes it; texts UTF-8.
 struct ReadTaskEntry {
-    std::size_t firstLine = 0; // counted from 1
     std::string introText;
     std::vector<ReadListing> listings; // one language, or all five in index order
     std::optional<int16_t> answer;     // the final c, when the entry has its answer line
@@ -25,7 +24,7 @@ struct ReadTaskEntry {
 
 // What a tasks file held: its entries, or the first line that is not in the
 // format (0 when the fault is the file as a whole) with a Russian reason.
-struct ReadTaskFile {
+struct TaskFileContents {
     std::vector<ReadTaskEntry> entries;
     std::size_t faultLine = 0;
     std::string fault; // empty when the whole file was read
@@ -36,6 +35,6 @@ struct ReadTaskFile {
 // entries with or without their answer line, in one language or in all five.
 // A file in another code page, a binary file and one that stops within an
 // entry are refused, naming the line.
-ReadTaskFile ReadTaskEntries(std::string_view bytes);
+TaskFileContents ReadTaskEntries(std::string_view bytes);
 
 } // namespace tiklar

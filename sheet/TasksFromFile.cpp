@@ -32,7 +32,7 @@ QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) 
             return "Не удалось прочитать " + named + ": " + SystemReason() + ".";
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    ReadTaskFile read = ReadTaskEntries(bytes);
+    TaskFileContents read = ReadTaskEntries(bytes);
     if (!read.fault.empty()) {
         const QString where =
             read.faultLine == 0 ? QString() : QString(", строка %1").arg(read.faultLine);

@@ -53,17 +53,14 @@ TEST(TaskEntryReading, GivesBackWhatTheExportWroteInEveryForm) {
                      << "language " << form.lang << ", all five "
                      << (form.form == EntryForm::AllLanguages) << ", answers " << form.withAnswer);
         const Written written = Export(40 + form.lang, 30, form.lang, form.form, form.withAnswer);
-        const tiklar::ReadTaskFile file = tiklar::ReadTaskEntries(written.bytes);
+        const tiklar::TaskFileContents file = tiklar::ReadTaskEntries(written.bytes);
         ASSERT_EQ(file.fault, "") << "line " << file.faultLine;
         ASSERT_EQ(file.entries.size(), written.tasks.size());
-        std::size_t line = 1;
         for (std::size_t n = 0; n < written.tasks.size(); ++n) {
             const tiklar::TaskState& s = written.tasks[n];
             const tiklar::ReadTaskEntry& entry = file.entries[n];
-            EXPECT_EQ(entry.firstLine, line) << "entry " << n;
             EXPECT_EQ(entry.introText, s.introText);
             ASSERT_EQ(entry.listings.size(), form.form == EntryForm::AllLanguages ? 5u : 1u);
-            line += 4 + entry.listings.size() + form.withAnswer;
             for (const tiklar::ReadListing& listing : entry.listings) {
                 EXPECT_EQ(listing.language, form.form == EntryForm::AllLanguages
                                                 ? static_cast<int>(&listing - &entry.listings[0])
@@ -72,7 +69,6 @@ TEST(TaskEntryReading, GivesBackWhatTheExportWroteInEveryForm) {
                 ASSERT_EQ(listing.rows.size(), s.rowCount[column] - 1u);
                 for (std::size_t r = 0; r < listing.rows.size(); ++r)
                     EXPECT_EQ(listing.rows[r], s.listing[r + 2][column]) << "row " << r + 2;
-                line += listing.rows.size();
             }
             EXPECT_EQ(entry.answer.has_value(), form.withAnswer);
             if (entry.answer) {
@@ -89,7 +85,7 @@ TEST(TaskEntryReading, TakesLinesEndedByLineFeedAlone) {
     for (char ch : written.bytes)
         if (ch != '\r')
             unix += ch;
-    const tiklar::ReadTaskFile file = tiklar::ReadTaskEntries(unix);
+    const tiklar::TaskFileContents file = tiklar::ReadTaskEntries(unix);
     ASSERT_EQ(file.fault, "");
     EXPECT_EQ(file.entries.size(), 4u);
 }
@@ -163,7 +159,7 @@ TEST(TaskEntryReading, RefusesWhatIsNotATasksFileNamingTheLine) {
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.name);
-        const tiklar::ReadTaskFile file = tiklar::ReadTaskEntries(fault.bytes);
+        const tiklar::TaskFileContents file = tiklar::ReadTaskEntries(fault.bytes);
         EXPECT_NE(file.fault.find(fault.reason), std::string::npos) << file.fault;
         EXPECT_EQ(file.faultLine, fault.line) << file.fault;
         EXPECT_TRUE(file.entries.empty());

@@ -267,6 +267,21 @@ TEST_F(PdfPrintTest, KeyPdfHoldsTheKeyPagesAndTheSheetNone) {
                                        all.begin() + static_cast<long>(sheet.size()), all.end())));
 }
 
+// A key that cannot be written leaves the sheet's old file as it was too.
+TEST_F(PdfPrintTest, KeyPdfThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
+    WriteFile("old.pdf", "лист прошлой недели");
+    const Outcome outcome =
+        RunSheet({"--pdf", "old.pdf", "-n", "3", "--seed", "2", "--key-pdf", "missing/k.pdf"});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~k.pdf\""),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadBytes("old.pdf"), QByteArray("лист прошлой недели"));
+    EXPECT_EQ(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"old.pdf"});
+}
+
 // The entries of a tasks file in its order, over variants as evenly as they go.
 std::vector<int> VariantSizes(int tasks, int variants) {
     std::vector<int> sizes;
