@@ -11,6 +11,18 @@
 
 namespace {
 
+// The sheet written anew in every iteration; its pages and bytes counted.
+void WriteEveryIteration(benchmark::State& state, const tiklar::SheetOptions& options) {
+    tiklar::PdfSheetPages pages;
+    for (auto _ : state) {
+        const QString error = tiklar::WritePdfSheet(options, 1, pages);
+        if (!error.isEmpty())
+            state.SkipWithError(error.toStdString().c_str());
+    }
+    state.counters["pages"] = pages.sheet;
+    state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
+}
+
 // A class set: V variants of 10 tasks with the key (30 variants is a class,
 // 300 shows that time grows with the tasks and memory does not). Language 0:
 // Pascal only; -1: all five side by side.
@@ -23,14 +35,7 @@ void PdfVariantsWithKey(benchmark::State& state) {
         options.language = static_cast<int>(state.range(1));
     options.pdfKey = true;
     options.pdfPath = "sheet.pdf";
-    tiklar::PdfSheetPages pages;
-    for (auto _ : state) {
-        const QString error = tiklar::WritePdfSheet(options, 1, pages);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["pages"] = pages.sheet;
-    state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
+    WriteEveryIteration(state, options);
 }
 
 // A teacher's collection printed: a tasks file of 1 000 entries with their
@@ -57,14 +62,7 @@ void PdfFromTasksFile(benchmark::State& state) {
     options.fromPath = "tasks.txt";
     options.pdfPath = "sheet.pdf";
     options.pdfKey = true;
-    tiklar::PdfSheetPages pages;
-    for (auto _ : state) {
-        const QString error = tiklar::WritePdfSheet(options, 0, pages);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
-    }
-    state.counters["pages"] = pages.sheet;
-    state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());
+    WriteEveryIteration(state, options);
 }
 
 } // namespace
