@@ -14,6 +14,7 @@
 #include "PdfFonts.h"
 #include "PdfKeyTable.h"
 #include "PdfPages.h"
+#include "PrintedTask.h"
 #include "ReplacingDevice.h"
 #include "SheetStop.h"
 #include "TasksFromFile.h"
@@ -29,59 +30,9 @@ const char* const kLanguageOptions[] = {"pascal", "algorithmic", "basic", "cpp",
 // In the key's table, for a task of a tasks file that came without its answer.
 const char* const kNoAnswer = "—";
 
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The answer as the key's table shows it: the digits, a minus before them.
 QString TableAnswer(int16_t c) {
-    return Text(FormatAnswer(c)).trimmed();
-}
-
-// One program of a task as its page shows it.
-struct PrintedListing {
-    QString name;
-    std::vector<QString> rows;
-};
-
-// A task as its page shows it: the array, then one program or all five.
-struct PrintedTask {
-    QString introText;
-    std::vector<PrintedListing> listings;
-};
-
-PrintedListing ListingOf(const TaskState& s, int lang) {
-    const auto column = static_cast<std::size_t>(lang);
-    PrintedListing listing{Text(s.listing[1][column]), {}};
-    for (int row = 2; row <= s.rowCount[column]; ++row)
-        listing.rows.push_back(Text(s.listing[static_cast<std::size_t>(row)][column]));
-    return listing;
-}
-
-PrintedTask Printed(const TaskState& s, const std::optional<int>& language) {
-    PrintedTask task{Text(s.introText), {}};
-    if (language) {
-        task.listings.push_back(ListingOf(s, *language));
-        return task;
-    }
-    for (int lang = 0; lang < kLanguageCount; ++lang)
-        task.listings.push_back(ListingOf(s, lang));
-    return task;
-}
-
-PrintedTask Printed(const ReadTaskEntry& entry) {
-    PrintedTask task{Text(entry.introText), {}};
-    for (const ReadListing& read : entry.listings) {
-        PrintedListing listing{Text(kLanguageNames[static_cast<std::size_t>(read.language)]), {}};
-        for (const std::string& row : read.rows)
-            listing.rows.push_back(Text(row));
-        task.listings.push_back(std::move(listing));
-    }
-    return task;
+    return QString::fromStdString(FormatAnswer(c)).trimmed();
 }
 
 int Widest(const std::vector<QString>& lines) {
@@ -313,7 +264,7 @@ private:
         // language; a sheet in all five takes the first, Pascal.
         QString language = "все пять языков (условия в разборе записаны как на Pascal)";
         if (options_.language)
-            language = Text(kLanguageNames[static_cast<std::size_t>(*options_.language)]);
+            language = LanguageName(*options_.language);
         block.Paragraph(QString("Вариантов: %1, заданий в варианте: %2, язык: %3.")
                             .arg(options_.variants)
                             .arg(options_.taskCount)
@@ -368,7 +319,7 @@ private:
         const std::optional<Explanation> e = trace.Explain(s, Language());
         if (e) {
             const QStringList text =
-                Text(ExplanationText(*e, ExplanationForm::Compact)).split('\n');
+                QString::fromStdString(ExplanationText(*e, ExplanationForm::Compact)).split('\n');
             std::vector<QString> lines(text.begin(), text.end());
             while (!lines.empty() && lines.back().isEmpty())
                 lines.pop_back();
