@@ -9,7 +9,6 @@
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "FormatAnswer.h"
-#include "ListingTable.h"
 #include "PdfBlock.h"
 #include "PdfFonts.h"
 #include "PdfKeyTable.h"
