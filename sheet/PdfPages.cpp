@@ -45,11 +45,27 @@ PdfPages::PdfPages(QIODevice* device, const QString& title, const QFont& marginF
                            Points(MillimetresToPoints(kTopMargin)));
 }
 
-void PdfPages::StartSection(const QString& label) {
+void PdfPages::StartSection(const QString& label, int knownPages) {
     EndSection();
+    inSection_ = true;
     label_ = label;
-    section_.emplace_back();
-    y_ = 0;
+    mode_ = knownPages > 0 ? Mode::Drawn : Mode::Kept;
+    knownPages_ = knownPages;
+    sectionPage_ = 0;
+    BeginPage();
+}
+
+void PdfPages::StartCounting() {
+    EndSection();
+    inSection_ = true;
+    mode_ = Mode::Counted;
+    sectionPage_ = 0;
+    BeginPage();
+}
+
+int PdfPages::CountedPages() {
+    inSection_ = false;
+    return sectionPage_;
 }
 
 qreal PdfPages::Place(qreal blockHeight) {
@@ -59,15 +75,20 @@ qreal PdfPages::Place(qreal blockHeight) {
 }
 
 void PdfPages::Draw(std::function<void(QPainter&)> paint) {
-    if (section_.empty())
-        section_.emplace_back();
-    section_.back().push_back(std::move(paint));
+    if (breakPending_)
+        BeginPage();
+    if (mode_ == Mode::Kept)
+        kept_.back().push_back(std::move(paint));
+    else if (mode_ == Mode::Drawn && started_)
+        paint(painter_);
 }
 
 void PdfPages::BreakPage() {
     if (y_ == 0)
         return;
-    section_.emplace_back();
+    if (mode_ == Mode::Drawn && started_)
+        DrawMargins(sectionPage_, knownPages_);
+    breakPending_ = true;
     y_ = 0;
 }
 
@@ -78,19 +99,38 @@ bool PdfPages::Finish() {
     return painter_.end();
 }
 
-void PdfPages::EndSection() {
-    while (section_.size() > 1 && section_.back().empty())
-        section_.pop_back();
-    const int pages = static_cast<int>(section_.size());
-    for (int page = 0; started_ && page < pages; ++page) {
+void PdfPages::BeginPage() {
+    breakPending_ = false;
+    y_ = 0;
+    ++sectionPage_;
+    if (mode_ == Mode::Kept)
+        kept_.emplace_back();
+    else if (mode_ == Mode::Drawn && started_)
         NewPage();
-        for (const auto& paint : section_[static_cast<std::size_t>(page)])
-            paint(painter_);
-        DrawMargins(page + 1, pages);
+}
+
+void PdfPages::EndSection() {
+    if (!inSection_ || !started_ || mode_ == Mode::Counted) {
+        inSection_ = false;
+        kept_.clear();
+        return;
     }
-    if (started_ && duplex_ && pages % 2 == 1)
+    inSection_ = false;
+    int pages = knownPages_;
+    if (mode_ == Mode::Kept) {
+        pages = static_cast<int>(kept_.size());
+        for (int page = 0; page < pages; ++page) {
+            NewPage();
+            for (const auto& paint : kept_[static_cast<std::size_t>(page)])
+                paint(painter_);
+            DrawMargins(page + 1, pages);
+        }
+        kept_.clear();
+    } else if (!breakPending_) {
+        DrawMargins(sectionPage_, knownPages_);
+    }
+    if (duplex_ && pages % 2 == 1)
         NewPage(); // left empty: the back of the section's last sheet
-    section_.clear();
 }
 
 void PdfPages::NewPage() {

@@ -15,9 +15,11 @@ namespace tiklar {
 // Points converts. The painter's origin is the top left corner of the text
 // area, inside margins wide enough for school printers and a hole punch on the
 // left. Above the text area every page names its section and says which of
-// the section's pages it is; below, it carries its number in the file. So
-// that the section's page count is known, what a section's pages hold is kept
-// until the section ends, then drawn.
+// the section's pages it is, of how many; below, it carries its number in the
+// file. A section whose page count is not known beforehand keeps what its
+// pages hold until it ends, then draws them; a long one is better laid out
+// once for counting only, then drawn as it goes with the count it gave, so
+// that its pages need not be kept.
 class PdfPages {
 public:
     // With duplex, every section fills an even number of pages, an empty page
@@ -37,8 +39,13 @@ public:
     qreal spaceLeft() const { return height_ - y_; }
 
     // Ends the section before, if any, and starts a new one on a new page;
-    // label names it in the header of each of its pages.
-    void StartSection(const QString& label);
+    // label names it in the header of each of its pages. With knownPages, the
+    // section's pages are drawn as they go and the header counts that many.
+    void StartSection(const QString& label, int knownPages = 0);
+    // Ends the section before and starts one that only counts its pages:
+    // nothing of it is drawn, until CountedPages says how many it took.
+    void StartCounting();
+    int CountedPages();
     // The top of a block of this height: on this page when it fits, else at the
     // top of the next one. A block taller than a whole page starts a fresh page
     // and runs off its bottom; nothing the sheet draws is that tall.
@@ -59,7 +66,14 @@ private:
     static constexpr int kResolution = 1200;
     using Page = std::vector<std::function<void(QPainter&)>>;
 
+    enum class Mode {
+        Kept,    // drawn when the section ends
+        Drawn,   // drawn as it goes
+        Counted, // never drawn
+    };
+
     void EndSection();
+    void BeginPage();
     void NewPage();
     void DrawMargins(int pageInSection, int sectionPages);
 
@@ -72,7 +86,14 @@ private:
     qreal height_ = 0;
     qreal y_ = 0;
     QString label_;
-    std::vector<Page> section_;
+    Mode mode_ = Mode::Kept;
+    bool inSection_ = false;
+    // A page break asked for: the next page begins with the next thing drawn,
+    // so that no section ends in an empty page.
+    bool breakPending_ = false;
+    int sectionPage_ = 0; // pages begun in the section
+    int knownPages_ = 0;
+    std::vector<Page> kept_;
     int pageCount_ = 0;
     bool started_ = false;
 };

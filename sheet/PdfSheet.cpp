@@ -71,9 +71,14 @@ public:
             return false;
         if (!options_.WantsPdfKey())
             return true;
-        key_.StartSection("Ответы");
+        // The key may run to thousands of pages: laid out once to count them,
+        // then again to draw them, it keeps none of them in memory.
+        key_.StartCounting();
         if (&key_ == &sheet_)
             keyStart_ = key_.pageCount() + 1;
+        if (!Key(answers))
+            return false;
+        key_.StartSection("Ответы", key_.CountedPages());
         return Key(answers);
     }
 
