@@ -26,6 +26,10 @@ namespace {
 // --lang names, for the command that draws the same sheet again.
 const char* const kLanguageOptions[] = {"pascal", "algorithmic", "basic", "cpp", "python"};
 
+// Up to this many tasks a variant's pages are kept until it ends; above, it
+// is laid out twice.
+constexpr int kKeptTasks = 25;
+
 // In the key's table, for a task of a tasks file that came without its answer.
 const char* const kNoAnswer = "—";
 
@@ -106,24 +110,52 @@ private:
         return FittingMonoFont(fonts_, maxPoints, pages.InPoints(width), widest);
     }
 
-    void StartVariant(int variant) {
-        sheet_.StartSection(QString("Вариант %1").arg(variant));
+    using NextTask = std::function<PrintedTask()>;
+
+    // One variant of count tasks, each given by next. A variant of many tasks
+    // is laid out once to count its pages, its tasks given by rehearse, then
+    // drawn as it goes, so that its pages are not kept in memory.
+    bool Variant(int variant, int count, const NextTask& next, const NextTask& rehearse) {
+        const QString label = QString("Вариант %1").arg(variant);
+        if (count <= kKeptTasks) {
+            sheet_.StartSection(label);
+        } else {
+            sheet_.StartCounting();
+            if (!VariantPages(variant, count, rehearse))
+                return false;
+            sheet_.StartSection(label, sheet_.CountedPages());
+        }
+        return VariantPages(variant, count, next);
+    }
+
+    bool VariantPages(int variant, int count, const NextTask& next) {
         Put(sheet_, VariantHeading(variant));
+        for (int number = 1; number <= count; ++number) {
+            if (Interrupted())
+                return false;
+            Put(sheet_, Task(number, next()));
+        }
+        return true;
     }
 
     bool NewTasks(std::vector<std::vector<QString>>& answers) {
         VariantDraw draw(seed_, Language());
         for (int variant = 1; variant <= options_.variants; ++variant) {
-            StartVariant(variant);
             draw.StartVariant();
-            for (int number = 1; number <= options_.taskCount; ++number) {
-                if (Interrupted())
-                    return false;
+            // The same tasks again from a copy of the sequence where the variant starts.
+            VariantDraw rehearsal = draw;
+            auto& variantAnswers = answers[static_cast<std::size_t>(variant - 1)];
+            const NextTask next = [&] {
                 const TaskState& s = draw.NextTask();
-                Put(sheet_, Task(number, Printed(s, options_.language)));
-                answers[static_cast<std::size_t>(variant - 1)].push_back(TableAnswer(s.c));
-                ++tasks_;
-            }
+                variantAnswers.push_back(TableAnswer(s.c));
+                return Printed(s, options_.language);
+            };
+            const NextTask rehearse = [&] {
+                return Printed(rehearsal.NextTask(), options_.language);
+            };
+            if (!Variant(variant, options_.taskCount, next, rehearse))
+                return false;
+            tasks_ += options_.taskCount;
         }
         return true;
     }
@@ -132,19 +164,21 @@ private:
     // the first variants take one more where they do not go evenly.
     bool FileTasks(std::vector<std::vector<QString>>& answers) {
         const auto variants = static_cast<std::size_t>(options_.variants);
-        auto entry = entries_.begin();
+        std::size_t first = 0;
         for (std::size_t variant = 0; variant < variants; ++variant) {
-            StartVariant(static_cast<int>(variant) + 1);
             const std::size_t count =
                 entries_.size() / variants + (variant < entries_.size() % variants ? 1 : 0);
-            for (std::size_t number = 1; number <= count; ++number, ++entry) {
-                if (Interrupted())
-                    return false;
-                Put(sheet_, Task(static_cast<int>(number), Printed(*entry)));
-                answers[variant].push_back(entry->answer ? TableAnswer(*entry->answer)
-                                                         : QString(kNoAnswer));
-                ++tasks_;
-            }
+            for (std::size_t n = first; n < first + count; ++n)
+                answers[variant].push_back(entries_[n].answer ? TableAnswer(*entries_[n].answer)
+                                                              : QString(kNoAnswer));
+            std::size_t at = first;
+            std::size_t rehearsed = first;
+            const NextTask next = [&] { return Printed(entries_[at++]); };
+            const NextTask rehearse = [&] { return Printed(entries_[rehearsed++]); };
+            if (!Variant(static_cast<int>(variant) + 1, static_cast<int>(count), next, rehearse))
+                return false;
+            tasks_ += static_cast<int>(count);
+            first += count;
         }
         return true;
     }

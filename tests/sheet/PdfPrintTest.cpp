@@ -82,6 +82,11 @@ TEST_F(PdfPrintTest, EveryPageNamesItsSectionAndDuplexGivesEachAnEvenCount) {
          true},
         // Three pages a variant.
         {"all five, duplex", {"-n", "3", "--variants", "2", "--seed", "5", "--duplex"}, 2, true},
+        // A variant long enough to be counted first and drawn as it goes: 11 pages.
+        {"a long variant, duplex",
+         {"-n", "31", "--lang", "pascal", "--seed", "4", "--duplex"},
+         1,
+         true},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
