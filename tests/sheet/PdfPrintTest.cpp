@@ -140,6 +140,28 @@ TEST_F(PdfPrintTest, EveryPageNamesItsSectionAndDuplexGivesEachAnEvenCount) {
     }
 }
 
+// A variant too long to keep its pages until it ends, counted first and then
+// drawn, holds the tasks of the seeded sequence.
+TEST_F(PdfPrintTest, LongVariantHoldsTheSeededTasks) {
+    constexpr int kTasks = 30;
+    const Outcome outcome =
+        RunSheet({"--pdf", "long.pdf", "-n", "30", "--lang", "pascal", "--seed", "4", "--key"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::vector<Lines> fixed = PdfPages("long.pdf", true);
+    const std::vector<Lines> plain = PdfPages("long.pdf", false);
+    tiklar::VariantDraw draw(4, 0);
+    draw.StartVariant();
+    std::size_t page = 0;
+    for (int number = 1; number <= kTasks; ++number) {
+        SCOPED_TRACE(testing::Message() << "task " << number);
+        const tiklar::TaskState& s = draw.NextTask();
+        const Place heading = Find(fixed, page, "Задание " + std::to_string(number));
+        ASSERT_LT(heading.page, fixed.size());
+        ExpectTask(fixed, plain, heading, s);
+        page = heading.page;
+    }
+}
+
 // A tasks file of the tasks whose rows are widest in each language, in all
 // five and in each language alone.
 QByteArray WidestRows() {
