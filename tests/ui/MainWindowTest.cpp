@@ -11,9 +11,12 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +154,16 @@ void ChooseLanguageFromTheList(QComboBox* box, int index) {
     QTRY_VERIFY(!list->isVisible());
 }
 
+// How well the frame of the task, as drawn, stands out from the task's
+// background and from the window around it: the lesser of the two.
+double FrameContrast(QLabel& task) {
+    const QImage shown = task.grab().toImage();
+    const QColor frame = shown.pixelColor(0, shown.height() / 2);
+    const QPalette& palette = task.palette();
+    return std::min(tiklar::ContrastRatio(frame, palette.color(task.backgroundRole())),
+                    tiklar::ContrastRatio(frame, palette.color(QPalette::Window)));
+}
+
 // How well the text of a widget stands out from its background.
 double TextContrast(const QWidget& widget) {
     const QPalette& palette = widget.palette();
@@ -238,7 +251,8 @@ private slots:
     }
 
     // The task label keeps the highlighted-text background, in a dark scheme
-    // near-white, so its text must not take the scheme's near-white text colour.
+    // near-white, so its text must not take the scheme's near-white text colour,
+    // and its frame must not vanish against the dark window.
     void taskStandsOutFromItsBackground_data() {
         QTest::addColumn<QPalette>("atStart");
         QTest::addColumn<QPalette>("switchedTo");
@@ -256,6 +270,8 @@ private slots:
         QCOMPARE(t.lblTask()->backgroundRole(), QPalette::HighlightedText);
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
 
         QApplication::setPalette(switchedTo);
         // Qt hands the new palette to the widgets from the event loop.
@@ -263,16 +279,18 @@ private slots:
                      switchedTo.color(QPalette::HighlightedText));
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
     }
 
-    // The field is narrower than "Алгоритмический": it shows the name from its
-    // first letter and cuts it at the end, in Idle and with the task open, and
-    // also after Tab has passed through the box or the name was typed.
+    // The field shows the name whole, from its first letter, in Idle and with
+    // the task open, and also after Tab has passed through the box or the name
+    // was typed (a typed text longer than the field is cut at its end).
     void chosenLanguageIsShownFromItsFirstLetter_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("fewestShown");
         QTest::newRow("Pascal") << 0 << 6;
-        QTest::newRow("Алгоритмический") << 1 << 10;
+        QTest::newRow("Алгоритмический") << 1 << 15;
         QTest::newRow("Basic") << 2 << 5;
         QTest::newRow("C++") << 3 << 3;
         QTest::newRow("Python") << 4 << 6;
@@ -303,6 +321,45 @@ private slots:
         check("typed, then Tab onwards");
         t.click("cmdTask");
         check("task open");
+    }
+
+    // Measured with the metrics of the font each control really draws in: the
+    // window's stand-in for its small font is narrow enough for every caption
+    // of the fixed layout, and the language field shows every name whole.
+    void everyCaptionFitsItsControl() {
+        Trainer t;
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QStringList cut;
+        auto measure = [&](const QWidget& control, const QString& text, int room) {
+            const int width = control.fontMetrics().horizontalAdvance(text);
+            if (width > room)
+                cut << QStringLiteral("%1 \"%2\": %3 px in %4 (%5)")
+                           .arg(control.objectName(), text)
+                           .arg(width)
+                           .arg(room)
+                           .arg(QFontInfo(control.font()).family());
+        };
+        for (const char* name : {"lblLPr", "lblAnswer"}) {
+            const QLabel* label = t.find<QLabel>(name);
+            measure(*label, label->text(), label->contentsRect().width());
+        }
+        for (const char* name : {"cmdTask", "cmdFile", "cmdAnswer", "cmdAbout"}) {
+            const QPushButton* button = t.button(name);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            measure(*button, button->text(), contents.width());
+        }
+        for (int index = 0; index < t.cmbLPr()->count(); ++index) {
+            t.cmbLPr()->setCurrentIndex(index);
+            const QString name = t.cmbLPr()->itemText(index);
+            const QString shown = ShownText(t.cmbLPr());
+            if (shown != name)
+                cut << QStringLiteral("cmbLPr \"%1\" shows \"%2\"").arg(name, shown);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void openTaskLocksLanguageAndNewTask() {
@@ -453,6 +510,42 @@ private slots:
             order << FocusName();
         }
         QCOMPARE(order.join(u' '), visited);
+    }
+
+    // Keys only, pressed where the focus is: the student types the answer right
+    // after a new task, and Space after a check or an export draws the next one.
+    void focusGoesWhereTheStudentGoesOn_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<int>("tabsToTheButton");
+        QTest::newRow("check") << "cmdAnswer" << 1;
+        QTest::newRow("export") << "cmdFile" << 3;
+    }
+    void focusGoesWhereTheStudentGoesOn() {
+        QFETCH(QString, closedBy);
+        QFETCH(int, tabsToTheButton);
+        Trainer t({BoxAnswer::Yes});
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+
+        // An empty answer is not checked: the student types it in the same box.
+        t.click("cmdAnswer");
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(t.txtAnswer()->text(), QStringLiteral("7"));
+
+        for (int tab = 0; tab < tabsToTheButton; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), closedBy);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kIdle));
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
     }
 
     // Through the real verdict box: whoever ignores "Разбор" sees the check of

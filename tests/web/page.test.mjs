@@ -7,8 +7,8 @@ import { after, afterEach, before, test } from 'node:test';
 import { launchBrowser } from './browser.mjs';
 import { answerOf, decoded, desktopSheet, entries } from './desktopSheet.mjs';
 import {
-  answerBox, click, controlStates, IDLE, openBox, openPage, settle, shownTask, stored,
-  TASK_OPEN, typeAnswer,
+  answerBox, boxLayout, click, controlStates, focused, IDLE, openBox, openPage, settle, shownTask,
+  stored, TASK_OPEN, typeAnswer,
 } from './pageDriver.mjs';
 
 const TASKS_FILE = 'Задания Тиклар - Vuvovoroz azavurod.txt';
@@ -310,4 +310,78 @@ test('at 360 pixels the controls stack under the task and nothing is cut off', a
   // Unwrapped: one line of height per row (a scroll bar may add one more).
   assert.ok(layout.listingHeight <= (layout.listingLines + 1) * layout.lineHeight,
     `${layout.listingLines} rows in ${layout.listingHeight} px`);
+});
+
+test('keys alone: the focus goes where the student goes on, and comes back after a box', async () => {
+  const { page } = await open({ seed: 5 });
+  const press = async (...keys) => {
+    for (const key of keys) await page.keyboard.press(key);
+    await settle(page);
+  };
+  await press('Tab', 'Enter');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.equal(await focused(page), 'txtAnswer', 'after a new task');
+  await page.keyboard.type('7');
+  await press('Tab', 'Enter');
+  assert.equal((await openBox(page)).title, 'Проверка ответа');
+  await press('Enter');
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await focused(page), 'cmdTask', 'after a check');
+
+  await press('Enter');
+  await press('Tab', 'Tab', 'Tab');
+  assert.equal(await focused(page), 'cmdFile');
+  await press('Enter');
+  assert.equal(await focused(page), 'Да');
+  await press('Escape');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.equal(await focused(page), 'cmdFile', 'after a declined export');
+  await press('Enter', 'Enter');
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await focused(page), 'cmdTask', 'after an export');
+
+  await press('Tab', 'Enter', 'Escape');
+  assert.equal(await focused(page), 'cmdAbout', 'after the about box');
+
+  await click(page, '#cmdTask');
+  await click(page, '#cmdAnswer');
+  assert.equal((await openBox(page)).title, 'Ошибка!');
+  await press('Enter');
+  assert.equal(await focused(page), 'txtAnswer', 'after an empty answer');
+  await page.keyboard.type('1');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  await press('Escape');
+  assert.equal(await page.$eval('#explanation', (dialog) => dialog.open), false);
+  assert.equal(await focused(page), 'cmdTask', 'after the explanation');
+});
+
+test('at 360 pixels every box keeps a margin from the edges and leaves no word alone on a line', async () => {
+  const { page } = await open({ seed: 6, width: 360, height: 740 });
+  const seen = [];
+  const look = async (name) => {
+    const layout = await boxLayout(page);
+    assert.ok(layout.left >= 8 && layout.right >= 8, `${name}: ${layout.left} and ${layout.right} px`);
+    seen.push(...layout.lonely.map((word) => `${name}: ${word}`));
+  };
+  await click(page, '#cmdAbout');
+  await look('about');
+  await answerBox(page, 'ОК');
+  await page.click('#cmbLPrOpen');
+  await page.click('#cmbLPrEntry1');
+  await click(page, '#cmdTask');
+  await click(page, '#cmdFile');
+  await look('first question');
+  await answerBox(page, 'Нет');
+  await look('second question');
+  await answerBox(page, 'Нет');
+  await typeAnswer(page, 'семь');
+  await click(page, '#cmdAnswer');
+  await look('not a number');
+  await answerBox(page, 'ОК');
+  await typeAnswer(page, '-123');
+  await click(page, '#cmdAnswer');
+  await look('verdict');
+  await answerBox(page, 'ОК');
+  assert.deepEqual(seen, []);
 });

@@ -29,17 +29,36 @@ function startTrainer(engine) {
     $('taskListing').textContent = lines.slice(listingStart).join('\n');
   }
 
+  // Where the focus goes when the explanation closes: where it was before,
+  // unless that control has been disabled meanwhile.
+  let beforeExplanation = null;
+
   function showExplanation(text) {
     const dialog = $('explanation');
+    if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
     if (!dialog.open) dialog.show();
     $('cmdExplanationClose').focus();
   }
 
+  function closeExplanation() {
+    $('explanation').close();
+    const back = beforeExplanation instanceof HTMLElement && !beforeExplanation.disabled ?
+      beforeExplanation : workGoesOn();
+    back.focus();
+  }
+
+  // The control where the student goes on: the answer while a task is open,
+  // otherwise the next task.
+  function workGoesOn() {
+    return $('cmdTask').disabled ? $('txtAnswer') : $('cmdTask');
+  }
+
   function cmdTaskClick() {
     showTask(trainer.newTask());
     setTaskOpen(true);
+    $('txtAnswer').focus();
   }
 
   async function cmdAnswerClick() {
@@ -48,6 +67,7 @@ function startTrainer(engine) {
     if (check.outcome === 'empty' || check.outcome === 'notANumber') {
       // An unchecked answer stays in the box, so that it can be corrected.
       await askBox(check.title, check.text, 'ok');
+      $('txtAnswer').focus();
       return;
     }
     const explanation = trainer.explanation();
@@ -56,6 +76,7 @@ function startTrainer(engine) {
     const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
     setTaskOpen(false);
     $('txtAnswer').value = '';
+    $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
@@ -78,6 +99,7 @@ function startTrainer(engine) {
     const saved = writeStored(STORED.tasks, tasks);
     downloadFile(texts.tasksFile, engine.windows1251(tasks));
     setTaskOpen(false);
+    $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, `Задание не сохранено в памяти браузера: она переполнена или ` +
         `недоступна.\rСкачанный файл «${texts.tasksFile}» его содержит, но следующие задания будут ` +
@@ -103,9 +125,9 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
-  $('cmdExplanationClose').addEventListener('click', () => $('explanation').close());
+  $('cmdExplanationClose').addEventListener('click', closeExplanation);
   $('explanation').addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') $('explanation').close();
+    if (event.key === 'Escape') closeExplanation();
   });
 
   setTaskOpen(false);
