@@ -12,4 +12,11 @@ QString InWorkingFolder() {
     return QStringLiteral("в папке \"") + QDir::toNativeSeparators(path) + u'"';
 }
 
+QString WhatToCheck(const ReplacementResult& failed) {
+    if (failed.refused)
+        return failed.errorText;
+    return QStringLiteral("Проверьте, что ") + InWorkingFolder() +
+           QStringLiteral(" можно создавать файлы и на диске есть место.");
+}
+
 } // namespace tiklar

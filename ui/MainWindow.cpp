@@ -17,6 +17,7 @@
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
+#include "WaitingNote.h"
 
 namespace tiklar {
 
@@ -79,7 +80,8 @@ QPushButton* PlaceButton(QWidget* window, const char* name, const QRect& rect, c
 } // namespace
 
 MainWindow::MainWindow(RandomSource& random, MessageBoxes& boxes, QLocale locale, Clock clock)
-    : random_(random), boxes_(boxes), locale_(std::move(locale)), clock_(std::move(clock)) {
+    : random_(random), boxes_(boxes), locale_(std::move(locale)), clock_(std::move(clock)),
+      waitLimit_(WaitingNote::kDefaultLimit) {
     createControls();
     setFocusOrder();
     connectEvents();
@@ -185,8 +187,9 @@ void MainWindow::cmdTaskClick() {
 void MainWindow::cmdAnswerClick() {
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
-    const CheckOutcome outcome =
-        CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(), explanation_.has_value());
+    WaitingNote waiting(*this, kResultsLogName, waitLimit_);
+    const CheckOutcome outcome = CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(),
+                                             explanation_.has_value(), waiting.Hook());
     if (outcome == CheckOutcome::TaskStillOpen)
         return;
     setTaskOpen(false);
@@ -196,7 +199,8 @@ void MainWindow::cmdAnswerClick() {
 }
 
 void MainWindow::cmdFileClick() {
-    if (ExportTask(task_, cmbLPr->currentText(), boxes_) == ExportOutcome::Written)
+    WaitingNote waiting(*this, kTasksFileName, waitLimit_);
+    if (ExportTask(task_, cmbLPr->currentText(), boxes_, waiting.Hook()) == ExportOutcome::Written)
         setTaskOpen(false);
 }
 
