@@ -190,9 +190,10 @@ bool FileReplacement::FindTarget() {
     }
     tempName_ = QFile::encodeName(tempPath_).toStdString();
     const std::string folder = DirectoryPart(tempName_);
+    // A folder that cannot be found orders first; creating the temporary file
+    // in it then fails and says why.
     struct stat folderStatus {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) != 0)
-        return Failed("Не найдена папка файла", path_, errno);
+    ::stat(folder.empty() ? "." : folder.c_str(), &folderStatus);
     lockOrder_ = {folderStatus.st_dev, folderStatus.st_ino, tempName_.substr(folder.size())};
     if (::stat(targetName_.c_str(), &status) != 0) {
         targetFound_ = true; // a missing file is started afresh; other failures show on opening

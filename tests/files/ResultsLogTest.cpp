@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -133,6 +135,39 @@ TEST(ResultsLog, ProcessKilledAtAnyStepLeavesTheOldLogWholeAndTheNextCheckWorks)
         ASSERT_TRUE(PrependResultLine(kNewLine)) << context;
         ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
                    NewLineThen(Numbered(498)), context);
+        EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
+    }
+}
+
+// Two trainers in one folder: one check is held at each step in turn while
+// another check runs; each waits for the other, and the log keeps both lines.
+TEST(ResultsLog, TwoChecksAtOnceKeepBothLinesWhereverOneIsHeld) {
+    const std::string old = WithCrLf(Numbered(600));
+    for (const ReplacementStep held : kSteps) {
+        const auto context = "held after step " + std::to_string(static_cast<int>(held));
+        ScratchDirectory scratch;
+        WriteBytes(kResultsLogName, old);
+        const pid_t first = StartChild([held] {
+            return PrependResultLine("FIRST",
+                                     [held](ReplacementStep step) {
+                                         if (step == held)
+                                             std::this_thread::sleep_for(
+                                                 std::chrono::milliseconds(150));
+                                         return true;
+                                     })
+                       ? 0
+                       : 1;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const pid_t second = StartChild([] { return PrependResultLine("SECOND") ? 0 : 1; });
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child) << context;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << context << ": not saved";
+        }
+        std::vector<std::string> expected = Numbered(497);
+        expected.insert(expected.begin(), {"SECOND", "FIRST"});
+        ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")), expected, context);
         EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
     }
 }
