@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 
 #include <sys/resource.h>
@@ -103,6 +105,25 @@ TEST_F(SheetProgramTest, BadArgumentsAreRefusedWithARussianMessageAndExitCode2) 
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(QDir().entryList(QDir::Files).join(", ").toStdString(), "")
             << "nothing is written";
+    }
+}
+
+// The web page's ?seed= refuses the same values with the same message; its test
+// reads the same table.
+TEST_F(SheetProgramTest, RefusedSeedsGetTheirMessageAndExitCode2) {
+    QFile table(TIKLAR_REFUSED_SEEDS);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << TIKLAR_REFUSED_SEEDS;
+    const QJsonArray seeds = QJsonDocument::fromJson(table.readAll()).array();
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const QJsonValue& row : seeds) {
+        const QString seed = row["seed"].toString();
+        SCOPED_TRACE(row["name"].toString().toStdString());
+        const Outcome outcome = RunSheet({"-n", "1", "--seed", seed});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, "tiklar-sheet: Начальное значение генератора должно быть целым "
+                               "числом от 0 до 18446744073709551615, а не \"" +
+                                   seed.toStdString() + "\".\nСправка: tiklar-sheet --help\n");
+        EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
     }
 }
 
