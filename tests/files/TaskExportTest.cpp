@@ -283,9 +283,9 @@ TEST(TaskExport, NearlyFullDiskIsReportedAndLeavesTheTasksFileByteIdentical) {
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
         // The disk, not the file, is in the way: the message says what to check.
-        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что в папке \"" +
+        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что в папке\r\"" +
                                            QDir::currentPath().toStdString() +
-                                           "\" можно создавать файлы и на диске есть место."),
+                                           "\"\rможно создавать файлы и на диске есть место."),
                   std::string::npos)
             << c.name << ": " << boxes.asked[1].text;
         EXPECT_TRUE(ReadBytes(kTasksFileName) == old) << c.name;
