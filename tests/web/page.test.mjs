@@ -508,6 +508,7 @@ test('a download of the log that cannot read the storage says so and saves nothi
   });
   await answerBox(page, 'ОК');
   assert.deepEqual(downloaded(), []);
+});
 
 test('keys alone: the focus goes where the student goes on, and comes back after a box', async () => {
   const { page } = await open({ seed: 5 });
