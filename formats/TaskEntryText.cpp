@@ -35,7 +35,7 @@ void WriteEntry(Writer& writer, TaskState& s, EntryForm form, bool withAnswer) {
     // The header line, then rows 2 to the language's own last row.
     const auto block = [&](int lang) {
         const auto column = static_cast<std::size_t>(lang);
-        writer.Text("      Язык ");
+        writer.Text(kLanguageHeaderStart);
         writer.Text(s.listing[1][column]);
         line(":");
         const int lastRow = std::min<int>(s.rowCount[column], kLastListingRow);
@@ -50,10 +50,10 @@ void WriteEntry(Writer& writer, TaskState& s, EntryForm form, bool withAnswer) {
         for (int lang = 0; lang < kLanguageCount; ++lang)
             block(lang);
     }
-    line("(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", "
-         "разработчик: " TIKLAR_EXPORT_CREDIT ")");
+    writer.Text(kEntryFooterStart);
+    line(TIKLAR_EXPORT_CREDIT ")");
     if (withAnswer) {
-        writer.Text("Ответ: ");
+        writer.Text(kAnswerLineStart);
         line(s.expectedAnswer);
     }
     writer.LineEnd();

@@ -18,9 +18,11 @@ public:
     AppendingFile(const AppendingFile&) = delete;
     AppendingFile& operator=(const AppendingFile&) = delete;
 
-    // Starts the copy with the old bytes; a missing file counts as empty. False
-    // on failure, with the reason in errorText().
-    bool Open();
+    // Starts the copies of both files (second may be null) with their old bytes;
+    // a missing file counts as empty. Their locks are taken in the order every
+    // run uses, so that runs crossing the same two files take turns. Null when
+    // both are open, otherwise the one that failed, with the reason in errorText().
+    static AppendingFile* OpenBoth(AppendingFile& first, AppendingFile* second);
     // The run composes its bytes straight into this buffer, then calls
     // Gathered(), which writes them once a few megabytes have gathered.
     std::string& Buffer() { return gathered_; }
