@@ -67,7 +67,7 @@ bool FileHandle::Close() {
 }
 
 FileHandle OpenForReading(const char* name) {
-    return FileHandle(OpenRetrying(name, O_RDONLY));
+    return FileHandle(OpenRetrying(name, O_RDONLY | O_NONBLOCK));
 }
 
 bool IsMissing(const char* name) {
