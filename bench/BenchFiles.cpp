@@ -10,7 +10,7 @@
 #include "NewTask.h"
 #include "ResultsLog.h"
 #include "ScratchDirectory.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 #include "TaskExport.h"
 
 namespace {

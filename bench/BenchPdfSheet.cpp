@@ -7,7 +7,7 @@
 #include "PdfSheet.h"
 #include "ScratchDirectory.h"
 #include "SheetRandom.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void PdfFromTasksFile(benchmark::State& state) {
         state.range(1) >= 0 ? tiklar::EntryForm::OneLanguage : tiklar::EntryForm::AllLanguages;
     for (int n = 0; n < state.range(0); ++n) {
         tiklar::NewTask(s, random);
-        entries += tiklar::ComposeTaskEntry(s, form, true);
+        entries += QByteArray::fromStdString(tiklar::ComposeTaskEntry(s, form, true));
     }
     QFile file("tasks.txt");
     if (!file.open(QIODevice::WriteOnly) || file.write(entries) != entries.size()) {

@@ -1,22 +1,45 @@
 // The page's figures in the system's headless Chromium: the size of
 // tiklar.html, the time from opening it to the first task shown, and the time
 // of one new task from the click to the laid-out text, and of one pass of the
-// explanation's step view from «Дальше» to the laid-out step.
+// explanation's step view from «Дальше» to the laid-out step. The anchor,
+// measured in the same run with loads taken in turns, is a page holding only
+// the same engine module, as Emscripten builds it, and one button that shows a
+// new task.
 //   node bench/page-bench.mjs [build-web/web/tiklar.html]
-import { statSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from '../tests/web/browser.mjs';
 
 const pagePath = resolve(process.argv[2] ?? 'build-web/web/tiklar.html');
-const url = pathToFileURL(pagePath).href;
+const enginePath = join(dirname(pagePath), 'tiklar-engine.js');
 const loads = 20;
 const newTasks = 500;
 const passes = 500;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile95 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
+
+function writeBarePage(directory) {
+  const engine = readFileSync(enginePath, 'utf8').replaceAll('</script', '<\\/script');
+  const path = join(directory, 'bare.html');
+  writeFileSync(path, `<!DOCTYPE html>
+<html lang="ru"><head><meta charset="utf-8"><title>engine</title></head>
+<body><button id="cmdTask" type="button">Новое задание</button><pre id="lblTask"></pre>
+<script>${engine}
+TiklarEngine().then((engine) => {
+  const trainer = new engine.Trainer();
+  document.getElementById('cmdTask').addEventListener('click', () => {
+    document.getElementById('lblTask').textContent = trainer.newTask();
+  });
+  document.body.dataset.ready = 'true';
+});
+</script></body></html>
+`);
+  return path;
+}
 
 // When the page has its engine and marks itself ready, on the page's own clock.
 function recordReady() {
@@ -75,39 +98,54 @@ function stepTimes(count) {
   return times;
 }
 
-const chromium = await launchBrowser();
-try {
-  const toFirstTask = [];
-  const ready = [];
-  for (let n = 0; n < loads; ++n) {
-    const context = await chromium.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.evaluateOnNewDocument(recordReady);
-    await page.goto(url);
-    await page.waitForSelector('body[data-ready]');
-    const { readyAt, task } = await page.evaluate(firstTask);
-    ready.push(readyAt);
-    toFirstTask.push(readyAt + task);
-    await context.close();
-  }
-  const page = await chromium.browser.newPage();
+async function loadToFirstTask(chromium, url) {
+  const context = await chromium.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(recordReady);
   await page.goto(url);
   await page.waitForSelector('body[data-ready]');
-  const times = await page.evaluate(newTaskTimes, newTasks);
-  await page.type('#txtAnswer', '7');
-  await page.click('#cmdAnswer');
-  await page.waitForSelector('#box[open]');
-  for (const button of await page.$$('#boxButtons button'))
+  const { readyAt, task } = await page.evaluate(firstTask);
+  await context.close();
+  return { ready: readyAt, firstTask: readyAt + task };
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'tiklar-page-bench-'));
+const chromium = await launchBrowser();
+try {
+  const url = pathToFileURL(pagePath).href;
+  const bareUrl = pathToFileURL(writeBarePage(scratch)).href;
+  const page = { ready: [], firstTask: [] };
+  const bare = { ready: [], firstTask: [] };
+  for (let n = 0; n < loads; ++n) {
+    for (const [target, times] of [[url, page], [bareUrl, bare]]) {
+      const { ready, firstTask } = await loadToFirstTask(chromium, target);
+      times.ready.push(ready);
+      times.firstTask.push(firstTask);
+    }
+  }
+  const tab = await chromium.browser.newPage();
+  await tab.goto(url);
+  await tab.waitForSelector('body[data-ready]');
+  const times = await tab.evaluate(newTaskTimes, newTasks);
+  await tab.type('#txtAnswer', '7');
+  await tab.click('#cmdAnswer');
+  await tab.waitForSelector('#box[open]');
+  for (const button of await tab.$$('#boxButtons button'))
     if (await button.evaluate((b) => b.textContent) === 'Разбор') await button.click();
-  await page.waitForSelector('#explanation[open]');
-  const steps = await page.evaluate(stepTimes, passes);
+  await tab.waitForSelector('#explanation[open]');
+  const steps = await tab.evaluate(stepTimes, passes);
 
   const ms = (value) => `${value.toFixed(2)} ms`;
   console.log(`page size:                 ${(statSync(pagePath).size / 1024).toFixed(1)} KB (${pagePath})`);
-  console.log(`load to engine ready:      median ${ms(median(ready))} of ${loads} loads`);
-  console.log(`load to first task shown:  median ${ms(median(toFirstTask))}, slowest ${ms(Math.max(...toFirstTask))}`);
+  console.log(`load to engine ready:      median ${ms(median(page.ready))} of ${loads} loads`);
+  console.log(`load to first task shown:  median ${ms(median(page.firstTask))}, slowest ${ms(Math.max(...page.firstTask))}`);
+  console.log(`engine alone, first task:  median ${ms(median(bare.firstTask))}, slowest ${ms(Math.max(...bare.firstTask))}` +
+    ` (ready ${ms(median(bare.ready))})`);
+  console.log(`page / engine alone:       ${(median(page.firstTask) / median(bare.firstTask)).toFixed(2)} first task to first task, ` +
+    `${(median(page.firstTask) / median(bare.ready)).toFixed(2)} first task to engine ready`);
   console.log(`new task (click to layout): median ${ms(median(times))}, 95th percentile ${ms(percentile95(times))} of ${newTasks}`);
   console.log(`step one pass (to layout): median ${ms(median(steps))}, 95th percentile ${ms(percentile95(steps))} of ${passes}`);
 } finally {
   await chromium.close();
+  rmSync(scratch, { recursive: true, force: true });
 }

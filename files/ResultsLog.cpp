@@ -7,6 +7,7 @@
 
 #include "ResultLine.h"
 #include "TextFile.h"
+#include "Windows1251.h"
 
 namespace tiklar {
 
@@ -83,7 +84,7 @@ bool CopyOldLog(FileReplacement& log) {
 QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool right) {
     const QString time =
         locale.toString(now.time(), WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
-    return ToWindows1251(QString::fromStdString(
+    return QByteArray::fromStdString(ToWindows1251Bytes(
         ResultLineText(locale.toString(now.date(), QLocale::ShortFormat).toStdString(),
                        time.toStdString(), right)));
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "FileReplacement.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 #include "TextFile.h"
 #include "TrainerTexts.h"
 #include "WorkingFolder.h"
@@ -39,10 +39,8 @@ ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxe
         return ExportOutcome::NotWritten;
     // The whole entry is composed first and appended in one go, so the tasks
     // file never holds half an entry.
-    const QByteArray entry = ComposeTaskEntry(s, *form, CanOpenForReading(kAnswerMarkerName));
     const ReplacementResult written = AppendWhole(
-        kTasksFileName, std::string_view(entry.constData(), static_cast<std::size_t>(entry.size())),
-        waiting);
+        kTasksFileName, ComposeTaskEntry(s, *form, CanOpenForReading(kAnswerMarkerName)), waiting);
     if (written)
         return ExportOutcome::Written;
     // The task stays open, so it can still be answered or exported again.

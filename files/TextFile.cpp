@@ -1,9 +1,5 @@
 #include "TextFile.h"
 
-#include <QStringEncoder>
-
-#include "CodePageCheck.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,11 +18,6 @@ int OpenRetrying(const char* name, int flags) {
 }
 
 } // namespace
-
-QByteArray ToWindows1251(const QString& text) {
-    QStringEncoder encoder(kFileCodePage);
-    return encoder.encode(text);
-}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {

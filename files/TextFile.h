@@ -1,19 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstddef>
 #include <string_view>
 
 namespace tiklar {
-
-// Every line the trainer writes into a text file ends with these two bytes.
-inline constexpr std::string_view kLineEnd = "\r\n";
-
-// The trainer's text files are in the single-byte Cyrillic code page; the
-// programs make sure at start that Qt has its encoder (CodePageCheck.h).
-QByteArray ToWindows1251(const QString& text);
 
 // A file descriptor that is closed when it goes out of scope. The results log
 // needs what a buffered stream hides: flushing to the disk and a close whose

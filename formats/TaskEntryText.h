@@ -23,4 +23,9 @@ enum class EntryForm {
 // line ended by CR LF. Uses loopIndex as row counter.
 std::string ComposeTaskEntryText(TaskState& s, EntryForm form, bool withAnswer);
 
+// The same entry as it is written into the file, in Windows-1251 bytes,
+// appended to bytes as it is composed.
+void AppendTaskEntry(std::string& bytes, TaskState& s, EntryForm form, bool withAnswer);
+std::string ComposeTaskEntry(TaskState& s, EntryForm form, bool withAnswer);
+
 } // namespace tiklar

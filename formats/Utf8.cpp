@@ -21,35 +21,37 @@ std::size_t SequenceLength(unsigned char lead) {
 
 } // namespace
 
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = SequenceLength(lead);
+    if (length == 1) {
+        ++pos;
+        return lead;
+    }
+    char32_t point = length == 0 ? 0 : lead & (0xFF >> (length + 1));
+    std::size_t taken = 1;
+    for (; length > 0 && taken < length && pos + taken < text.size(); ++taken) {
+        const auto next = static_cast<unsigned char>(text[pos + taken]);
+        if ((next & 0xC0) != 0x80)
+            break;
+        point = (point << 6) | (next & 0x3F);
+    }
+    pos += taken;
+    const bool whole = length > 0 && taken == length;
+    // Overlong forms, surrogates and points beyond U+10FFFF are not text.
+    const bool valid = whole &&
+                       point >= (length == 2   ? 0x80u
+                                 : length == 3 ? 0x800u
+                                               : 0x10000u) &&
+                       !(point >= 0xD800 && point <= 0xDFFF) && point <= 0x10FFFF;
+    return valid ? point : kReplacement;
+}
+
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string decoded;
     decoded.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        const std::size_t length = SequenceLength(lead);
-        if (length == 1) {
-            decoded += lead;
-            ++pos;
-            continue;
-        }
-        char32_t point = length == 0 ? 0 : lead & (0xFF >> (length + 1));
-        std::size_t taken = 1;
-        for (; length > 0 && taken < length && pos + taken < text.size(); ++taken) {
-            const auto next = static_cast<unsigned char>(text[pos + taken]);
-            if ((next & 0xC0) != 0x80)
-                break;
-            point = (point << 6) | (next & 0x3F);
-        }
-        const bool whole = length > 0 && taken == length;
-        // Overlong forms, surrogates and points beyond U+10FFFF are not text.
-        const bool valid = whole &&
-                           point >= (length == 2   ? 0x80u
-                                     : length == 3 ? 0x800u
-                                                   : 0x10000u) &&
-                           !(point >= 0xD800 && point <= 0xDFFF) && point <= 0x10FFFF;
-        decoded += valid ? point : kReplacement;
-        pos += taken;
-    }
+    for (std::size_t pos = 0; pos < text.size();)
+        decoded += NextCodePoint(text, pos);
     return decoded;
 }
 

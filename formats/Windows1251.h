@@ -1,14 +1,45 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace tiklar {
 
+// Every line the trainer and tiklar-sheet write into a text file ends with
+// these two bytes.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // UTF-8 text in the single-byte Cyrillic code page of the trainer's files. A
 // character the code page lacks becomes the byte 0x1A, as with the desktop's
 // encoder; characters that are never shown, such as a zero-width space, are
 // left out as it leaves them out.
+//
+// The writer encodes text straight into the end of bytes: room for all of it
+// is made once, each piece is encoded into that room, and what is left of it
+// is cut off when the writer goes. The room given must hold every piece
+// written; no character takes more bytes in the code page than in UTF-8.
+class Windows1251Writer {
+public:
+    Windows1251Writer(std::string& bytes, std::size_t room);
+    Windows1251Writer(const Windows1251Writer&) = delete;
+    Windows1251Writer& operator=(const Windows1251Writer&) = delete;
+    ~Windows1251Writer();
+
+    // Room: utf8.size().
+    void Text(std::string_view utf8);
+    // Text whose lines end in LF, each written as CR LF. Room: 2 * utf8.size().
+    void Lines(std::string_view utf8);
+    // Room: the bytes themselves, which are the same in the code page.
+    void Ascii(std::string_view ascii) { out_ = std::copy(ascii.begin(), ascii.end(), out_); }
+    void LineEnd() { Ascii(kLineEnd); }
+
+private:
+    std::string& bytes_;
+    char* out_;
+};
+
 std::string ToWindows1251Bytes(std::string_view utf8);
 
 // Bytes of the code page as UTF-8 text. The one byte the code page leaves

@@ -243,6 +243,12 @@ std::string SignChangeOf(const Explanation& e, const SignChange& change) {
 std::string ExplanationText(const Explanation& e, ExplanationForm form,
                             const CheckedAnswer* answer) {
     std::string out;
+    AppendExplanationText(out, e, form, answer);
+    return out;
+}
+
+void AppendExplanationText(std::string& out, const Explanation& e, ExplanationForm form,
+                           const CheckedAnswer* answer) {
     if (form == ExplanationForm::Full)
         Listing(out, e);
     if (e.twoArray) {
@@ -253,7 +259,6 @@ std::string ExplanationText(const Explanation& e, ExplanationForm form,
         Passes(out, e, columns, form);
     }
     Result(out, e, answer);
-    return out;
 }
 
 } // namespace tiklar

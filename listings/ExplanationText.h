@@ -43,5 +43,8 @@ std::string SignChangeOf(const Explanation& e, const SignChange& change);
 // they were equal.
 std::string ExplanationText(const Explanation& e, ExplanationForm form,
                             const CheckedAnswer* answer = nullptr);
+// The same text appended to out.
+void AppendExplanationText(std::string& out, const Explanation& e, ExplanationForm form,
+                           const CheckedAnswer* answer = nullptr);
 
 } // namespace tiklar

@@ -2,8 +2,9 @@
 # Installs whatever the trainer, its tests and its packages need on Debian 12,
 # then configures and builds one preset ("default" unless given). Meant to be
 # sourced by run.sh and test.sh; safe to run again, it installs only what is missing.
-# The web page needs Emscripten (with acorn), Node.js and npm for its tests'
-# one npm package (puppeteer-core, locked in package-lock.json), and Chromium.
+# The web page needs Emscripten (with acorn), Node.js and npm for its two npm
+# packages (terser, which minifies its script, and its tests' puppeteer-core,
+# both locked in package-lock.json), and Chromium.
 set -euo pipefail
 
 tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

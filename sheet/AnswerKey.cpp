@@ -1,49 +1,75 @@
 #include "AnswerKey.h"
 
+#include <charconv>
 #include <optional>
 
 #include "ExplanationText.h"
+#include "Windows1251.h"
 
 namespace tiklar {
 
 namespace {
 
-constexpr const char* kKeyLineEnd = "\r\n";
-
-// The explanation's lines end in LF; the key's in CR LF.
-void AppendWithKeyLineEnds(std::string& out, const std::string& text) {
-    for (char ch : text) {
-        if (ch == '\n')
-            out += kKeyLineEnd;
-        else
-            out += ch;
-    }
+// Numbers in the key are plain decimal, like those of the task text; their
+// digits are the same bytes in the code page.
+template <typename Number> void WriteNumber(Windows1251Writer& writer, Number value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    writer.Ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
+
+constexpr std::size_t kNumberRoom = 24;
+
+constexpr std::string_view kHeadingStart = "Ключ к заданиям, добавленным в файл \"";
+constexpr std::string_view kHeadingCount = "\" (заданий: ";
+constexpr std::string_view kHeadingSeed = ", начальное значение генератора: ";
+constexpr std::string_view kEntryStart = "Задание ";
+constexpr std::string_view kEntryAnswer = ". Ответ: ";
+constexpr std::string_view kLanguageStart = " (разбор — ";
 
 } // namespace
 
-std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint64_t seed) {
-    // Numbers in the key are plain decimal, like those of the task text.
-    std::string out = "Ключ к заданиям, добавленным в файл \"" + sheetName +
-                      "\" (заданий: " + std::to_string(taskCount) +
-                      ", начальное значение генератора: " + std::to_string(seed) + ")";
-    out += kKeyLineEnd;
-    out += kKeyLineEnd;
-    return out;
+void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int taskCount,
+                      uint64_t seed) {
+    Windows1251Writer writer(bytes, kHeadingStart.size() + sheetName.size() + kHeadingCount.size() +
+                                        kHeadingSeed.size() + 2 * kNumberRoom + 1 +
+                                        2 * kLineEnd.size());
+    writer.Text(kHeadingStart);
+    writer.Text(sheetName);
+    writer.Text(kHeadingCount);
+    WriteNumber(writer, taskCount);
+    writer.Text(kHeadingSeed);
+    WriteNumber(writer, seed);
+    writer.Ascii(")");
+    writer.LineEnd();
+    writer.LineEnd();
 }
 
-std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace,
-                            EntryForm form) {
-    std::string out = "Задание " + std::to_string(number) + ". Ответ: " + s.expectedAnswer;
+void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
+                    const ExplanationTrace& trace, EntryForm form, std::string& explanation) {
     // The sheet's language, or Pascal, the first, for a sheet in all five.
     const std::optional<Explanation> e = trace.Explain(s, s.langIndex);
-    if (e && form == EntryForm::AllLanguages)
-        out += " (разбор — " + LanguagePhrase(*e) + ")";
-    out += kKeyLineEnd;
+    const std::string language =
+        e && form == EntryForm::AllLanguages ? LanguagePhrase(*e) : std::string();
+    explanation.clear();
     if (e)
-        AppendWithKeyLineEnds(out, ExplanationText(*e, ExplanationForm::Full));
-    out += kKeyLineEnd;
-    return out;
+        AppendExplanationText(explanation, *e, ExplanationForm::Full);
+    Windows1251Writer writer(bytes, kEntryStart.size() + kNumberRoom + kEntryAnswer.size() +
+                                        s.expectedAnswer.size() + kLanguageStart.size() +
+                                        language.size() + 1 + 2 * explanation.size() +
+                                        2 * kLineEnd.size());
+    writer.Text(kEntryStart);
+    WriteNumber(writer, number);
+    writer.Text(kEntryAnswer);
+    writer.Text(s.expectedAnswer);
+    if (!language.empty()) {
+        writer.Text(kLanguageStart);
+        writer.Text(language);
+        writer.Ascii(")");
+    }
+    writer.LineEnd();
+    writer.Lines(explanation);
+    writer.LineEnd();
 }
 
 } // namespace tiklar

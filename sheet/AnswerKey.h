@@ -9,16 +9,21 @@
 
 namespace tiklar {
 
+// Both append the key's text to bytes in Windows-1251, every line ended by
+// CR LF, as it is composed.
+
 // The first lines of the key of one run: which file the tasks went to, how many
 // there are and the seed that draws the same sheet again; then an empty line.
-std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint64_t seed);
+void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int taskCount,
+                      uint64_t seed);
 
 // The key of one task after its run was traced: "Задание N. " followed by the
 // answer line exactly as the sheet writes it, then the task's step-by-step
 // explanation as the trainer's «Разбор» shows it, then an empty line. A sheet
-// in all five languages is explained in one, which the heading names.
-// UTF-8, every line ended by CR LF.
-std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace,
-                            EntryForm form);
+// in all five languages is explained in one, which the heading names. The
+// explanation's text is composed in explanation first, which the caller keeps
+// from task to task so that its memory serves them all.
+void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
+                    const ExplanationTrace& trace, EntryForm form, std::string& explanation);
 
 } // namespace tiklar

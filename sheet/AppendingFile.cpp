@@ -1,14 +1,12 @@
 #include "AppendingFile.h"
 
-#include <string_view>
-
 namespace tiklar {
 
 namespace {
 
 // Large enough that 150 MB go out in a few dozen writes, small enough to stay
 // far from any memory limit of a school computer.
-constexpr qsizetype kChunkSize = 4 * 1024 * 1024;
+constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -28,15 +26,13 @@ AppendingFile* AppendingFile::OpenBoth(AppendingFile& first, AppendingFile* seco
     return failed == &first.file_ ? &first : second;
 }
 
-bool AppendingFile::Append(const QByteArray& bytes) {
-    gathered_ += bytes;
+bool AppendingFile::Gathered() {
     return gathered_.size() < kChunkSize || WriteGathered();
 }
 
 bool AppendingFile::WriteGathered() {
-    const bool written = file_.Write(
-        std::string_view(gathered_.constData(), static_cast<std::size_t>(gathered_.size())));
-    gathered_.resize(0); // keeps its capacity for the next chunk
+    const bool written = file_.Write(gathered_);
+    gathered_.clear(); // keeps its capacity for the next chunk
     return written;
 }
 

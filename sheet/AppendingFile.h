@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <string>
 
 #include "FileReplacement.h"
 
@@ -22,8 +23,10 @@ public:
     // run uses, so that runs crossing the same two files take turns. Null when
     // both are open, otherwise the one that failed, with the reason in errorText().
     static AppendingFile* OpenBoth(AppendingFile& first, AppendingFile* second);
-    // Takes the bytes; writes once a few megabytes have gathered.
-    bool Append(const QByteArray& bytes);
+    // The run composes its bytes straight into this buffer, then calls
+    // Gathered(), which writes them once a few megabytes have gathered.
+    std::string& Buffer() { return gathered_; }
+    bool Gathered();
     // Writes what is left and flushes the copy to the disk.
     bool Finish();
     // The finished copy takes the file's place.
@@ -37,7 +40,7 @@ private:
     bool WriteGathered();
 
     FileReplacement file_;
-    QByteArray gathered_;
+    std::string gathered_;
 };
 
 } // namespace tiklar

@@ -7,38 +7,11 @@
 #include "NewTask.h"
 #include "SheetRandom.h"
 #include "SheetStop.h"
-#include "TaskEntry.h"
-#include "TextFile.h"
+#include "TaskEntryText.h"
 
 namespace tiklar {
 
 namespace {
-
-// The key's text gathers as UTF-8 and goes to the code page a megabyte at a
-// time, at the end of an entry, so that the file only ever receives whole entries.
-class KeyFile {
-public:
-    KeyFile(const QString& path, ReplacementHook hook) : file(path, std::move(hook)) {}
-
-    bool Add(const std::string& text) {
-        pending_ += text;
-        return pending_.size() < kPendingSize || Encode();
-    }
-    bool Finish() { return Encode() && file.Finish(); }
-
-    AppendingFile file;
-
-private:
-    static constexpr std::size_t kPendingSize = 1024 * 1024;
-
-    bool Encode() {
-        const bool appended = file.Append(ToWindows1251(QString::fromStdString(pending_)));
-        pending_.clear();
-        return appended;
-    }
-
-    std::string pending_;
-};
 
 const QString kNothingAdded =
     QStringLiteral(" Ничего не добавлено: файлы оставлены такими, какими были до запуска.");
@@ -55,37 +28,46 @@ ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
 
 // Appends the tasks, and their key when there is one, to files already open,
 // and flushes both to the disk. Ends early, with no error, when a stop is asked.
+// Each entry is composed straight into its file's buffer, which goes to the
+// file only between entries, so that the file only ever receives whole ones.
 QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
-                    KeyFile* key) {
-    if (key &&
-        !key->Add(ComposeKeyHeading(options.sheetPath.toStdString(), options.taskCount, seed)))
-        return key->file.errorText();
+                    AppendingFile* key) {
+    if (key) {
+        AppendKeyHeading(key->Buffer(), options.sheetPath.toStdString(), options.taskCount, seed);
+        if (!key->Gathered())
+            return key->errorText();
+    }
     // One record for the whole run, as the trainer keeps one for its whole life.
     TaskState s;
     s.langIndex = static_cast<uint8_t>(options.language.value_or(0));
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
     SheetRandom random(seed);
     ExplanationTrace trace;
+    std::string explanation;
     for (int number = 1; number <= options.taskCount; ++number) {
         if (StopAsked())
             return {};
         NewTask(s, random, key ? &trace : nullptr);
-        if (!sheet.Append(ComposeTaskEntry(s, form, options.withAnswers)))
+        AppendTaskEntry(sheet.Buffer(), s, form, options.withAnswers);
+        if (!sheet.Gathered())
             return sheet.errorText();
-        if (key && !key->Add(ComposeKeyEntry(number, s, trace, form)))
-            return key->file.errorText();
+        if (key) {
+            AppendKeyEntry(key->Buffer(), number, s, trace, form, explanation);
+            if (!key->Gathered())
+                return key->errorText();
+        }
     }
     if (!sheet.Finish())
         return sheet.errorText();
     if (key && !key->Finish())
-        return key->file.errorText();
+        return key->errorText();
     return {};
 }
 
-QString TakeBack(const QString& error, AppendingFile& sheet, KeyFile* key) {
+QString TakeBack(const QString& error, AppendingFile& sheet, AppendingFile* key) {
     sheet.Rollback();
     if (key)
-        key->file.Rollback();
+        key->Rollback();
     if (StopAsked())
         return "Работа прервана." + kNothingAdded;
     return error + kNothingAdded;
@@ -95,10 +77,10 @@ QString TakeBack(const QString& error, AppendingFile& sheet, KeyFile* key) {
 
 QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook) {
     AppendingFile sheet(options.sheetPath, StepsOf(options.sheetPath, hook));
-    std::unique_ptr<KeyFile> key;
+    std::unique_ptr<AppendingFile> key;
     if (!options.keyPath.isEmpty())
-        key = std::make_unique<KeyFile>(options.keyPath, StepsOf(options.keyPath, hook));
-    if (const AppendingFile* failed = AppendingFile::OpenBoth(sheet, key ? &key->file : nullptr))
+        key = std::make_unique<AppendingFile>(options.keyPath, StepsOf(options.keyPath, hook));
+    if (const AppendingFile* failed = AppendingFile::OpenBoth(sheet, key.get()))
         return TakeBack(failed->errorText(), sheet, key.get());
     const QString error = AppendTasks(options, seed, sheet, key.get());
     if (!error.isEmpty() || StopAsked())
@@ -107,8 +89,8 @@ QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& 
     // key whose last run is not yet in the sheet, and that run names the seed
     // that draws its tasks again; the other order could leave tasks in the sheet
     // that no key answers and no seed reproduces.
-    if (key && !key->file.PutInPlace())
-        return TakeBack(key->file.errorText(), sheet, key.get());
+    if (key && !key->PutInPlace())
+        return TakeBack(key->errorText(), sheet, key.get());
     if (sheet.PutInPlace())
         return {};
     if (!key)

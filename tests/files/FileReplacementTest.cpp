@@ -17,7 +17,7 @@
 #include "RandomSource.h"
 #include "ResultsLog.h"
 #include "ScratchDirectory.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 #include "TaskExport.h"
 
 namespace {
@@ -35,7 +35,7 @@ std::string DrawnEntry(uint64_t seed, tiklar::EntryForm form) {
     random.Seed(seed);
     tiklar::TaskState s;
     tiklar::NewTask(s, random);
-    return tiklar::ComposeTaskEntry(s, form, true).toStdString();
+    return tiklar::ComposeTaskEntry(s, form, true);
 }
 
 const std::string kEntry = DrawnEntry(19, tiklar::EntryForm::OneLanguage);

@@ -17,7 +17,7 @@
 #include "SheetOptions.h"
 #include "SheetProgram.h"
 #include "SheetRandom.h"
-#include "TaskEntry.h"
+#include "TaskEntryText.h"
 #include "VariantDraw.h"
 
 namespace {
@@ -186,9 +186,11 @@ QByteArray WidestRows() {
     QByteArray file;
     for (std::size_t lang = 0; lang < widest.size(); ++lang) {
         tiklar::TaskState& task = widest[lang];
-        file += tiklar::ComposeTaskEntry(task, tiklar::EntryForm::AllLanguages, true);
+        file += QByteArray::fromStdString(
+            tiklar::ComposeTaskEntry(task, tiklar::EntryForm::AllLanguages, true));
         task.langIndex = static_cast<uint8_t>(lang);
-        file += tiklar::ComposeTaskEntry(task, tiklar::EntryForm::OneLanguage, true);
+        file += QByteArray::fromStdString(
+            tiklar::ComposeTaskEntry(task, tiklar::EntryForm::OneLanguage, true));
     }
     return file;
 }
@@ -347,9 +349,9 @@ TEST_F(PdfPrintTest, TasksFileIsLaidOutAsTheTrainerExportedIt) {
         QByteArray bytes;
         for (int n = 0; n < kTasks; ++n) {
             tiklar::NewTask(s, random);
-            bytes += tiklar::ComposeTaskEntry(
+            bytes += QByteArray::fromStdString(tiklar::ComposeTaskEntry(
                 s, form.lang < 0 ? tiklar::EntryForm::AllLanguages : tiklar::EntryForm::OneLanguage,
-                form.withAnswers);
+                form.withAnswers));
             tasks.push_back(s);
         }
         WriteFile("tasks.txt", bytes);
@@ -406,7 +408,8 @@ QByteArray TwoTasks(bool withAnswers) {
     QByteArray bytes;
     for (int n = 0; n < 2; ++n) {
         tiklar::NewTask(s, random);
-        bytes += tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, withAnswers);
+        bytes += QByteArray::fromStdString(
+            tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, withAnswers));
     }
     return bytes;
 }
@@ -492,7 +495,8 @@ TEST_F(PdfPrintTest, AnswerTableOfTenTasksStandsInOneBand) {
     for (int n = 0; n < 10; ++n) {
         tiklar::NewTask(s, random);
         s.expectedAnswer = "-32768";
-        widest += tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, true);
+        widest += QByteArray::fromStdString(
+            tiklar::ComposeTaskEntry(s, tiklar::EntryForm::OneLanguage, true));
     }
     WriteFile("widest.txt", widest);
     const struct {

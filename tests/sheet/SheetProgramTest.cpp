@@ -25,6 +25,7 @@
 #include "SheetProgram.h"
 #include "SmallDisk.h"
 #include "TextFile.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -310,9 +311,13 @@ TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
     // Every run added 3000 entries to one file and its key heading to the other.
     for (const char* name : {"a.txt", "b.txt"}) {
         const QByteArray bytes = tiklar::testing::ReadBytes(name);
-        EXPECT_EQ(bytes.count(tiklar::ToWindows1251("Запишите значение переменной c")), 5 * 3000)
+        EXPECT_EQ(bytes.count(QByteArray::fromStdString(
+                      tiklar::ToWindows1251Bytes("Запишите значение переменной c"))),
+                  5 * 3000)
             << name;
-        EXPECT_EQ(bytes.count(tiklar::ToWindows1251("(заданий: 3000,")), 5)
+        EXPECT_EQ(
+            bytes.count(QByteArray::fromStdString(tiklar::ToWindows1251Bytes("(заданий: 3000,"))),
+            5)
             << name << ": key headings";
     }
     EXPECT_EQ(Leftovers(), "");

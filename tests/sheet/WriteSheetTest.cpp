@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringEncoder>
+
 #include <chrono>
 #include <optional>
 #include <random>
@@ -11,6 +13,7 @@
 #include "NewTask.h"
 #include "SheetFiles.h"
 #include "SheetRandom.h"
+#include "TaskEntryText.h"
 #include "TaskExport.h"
 #include "WriteSheet.h"
 
@@ -183,6 +186,60 @@ TEST_F(WriteSheetTest, KeyOfASheetInAllLanguagesNamesTheLanguageItExplainsIn) {
         EXPECT_TRUE(entry.answerLine.ends_with(" (разбор — на языке Pascal)")) << entry.answerLine;
         ASSERT_FALSE(entry.explanation.empty());
         EXPECT_EQ(entry.explanation.front(), "Программа на языке Pascal:");
+    }
+}
+
+// What the desktop's Qt encoder writes for UTF-8 text.
+QByteArray DesktopBytes(const std::string& utf8) {
+    QStringEncoder desktop("windows-1251");
+    return desktop.encode(QString::fromStdString(utf8));
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    for (const char ch : text)
+        out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+}
+
+// The bytes the sheet and the key had when each was composed as UTF-8 text
+// and encoded by Qt: the same for a few seeds, in one language and in all five.
+// The sheet's name in the key's heading holds characters the code page lacks.
+TEST_F(WriteSheetTest, SheetAndKeyAreTheDesktopEncodingOfTheirTexts) {
+    const struct {
+        uint64_t seed;
+        std::optional<int> language;
+    } runs[] = {{1, std::nullopt}, {19, 1}, {2024, 3}};
+    constexpr int kTasks = 25;
+    const QString sheetName = QString::fromUtf8("лист ї😀\u200b.txt");
+    for (const auto& run : runs) {
+        SCOPED_TRACE("seed " + std::to_string(run.seed));
+        SheetOptions options = Options(kTasks, run.language, true, "ключ.txt");
+        options.sheetPath = sheetName;
+        const QByteArray sheet = SheetIn(QString("seed-%1").arg(run.seed), options, run.seed);
+
+        std::string sheetText;
+        std::string keyText = "Ключ к заданиям, добавленным в файл \"" + sheetName.toStdString() +
+                              "\" (заданий: " + std::to_string(kTasks) +
+                              ", начальное значение генератора: " + std::to_string(run.seed) +
+                              ")\r\n\r\n";
+        tiklar::TaskState s;
+        s.langIndex = static_cast<uint8_t>(run.language.value_or(0));
+        tiklar::SheetRandom random(run.seed);
+        for (int n = 1; n <= kTasks; ++n) {
+            tiklar::ExplanationTrace trace;
+            tiklar::NewTask(s, random, &trace);
+            sheetText += tiklar::ComposeTaskEntryText(
+                s, run.language ? tiklar::EntryForm::OneLanguage : tiklar::EntryForm::AllLanguages,
+                true);
+            const tiklar::Explanation e = *trace.Explain(s, s.langIndex);
+            keyText += "Задание " + std::to_string(n) + ". Ответ: " + s.expectedAnswer +
+                       (run.language ? "" : " (разбор — " + LanguagePhrase(e) + ")") + "\r\n" +
+                       WithCrLf(ExplanationText(e, tiklar::ExplanationForm::Full)) + "\r\n";
+        }
+        tiklar::testing::ExpectSameFile(sheet, DesktopBytes(sheetText));
+        tiklar::testing::ExpectSameFile(tiklar::testing::ReadBytes("ключ.txt"),
+                                        DesktopBytes(keyText));
     }
 }
 

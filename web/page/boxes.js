@@ -30,7 +30,7 @@ function showLines(text) {
 // The focus goes back where it was when the box opened, unless that control
 // has been disabled meanwhile; the caller then puts it where work goes on.
 function askBox(title, text, kind, extraButtons = []) {
-  const dialog = document.getElementById('box');
+  const dialog = pagePart('box');
   const row = document.getElementById('boxButtons');
   const { buttons, escape } = BOX_BUTTONS[kind];
   const opener = document.activeElement;

@@ -9,21 +9,31 @@ function makeLanguageBox(names, onChoose) {
   const list = document.getElementById('cmbLPrList');
   let chosen = 0;
 
-  names.forEach((name, index) => {
-    const item = document.createElement('li');
-    item.setAttribute('role', 'option');
-    item.id = `cmbLPrEntry${index}`;
-    item.textContent = name;
-    // Chosen before the field loses its focus to the list.
-    item.addEventListener('mousedown', (event) => {
-      event.preventDefault();
-      choose(index);
-      showList(false);
+  // The entries are built when the list is first shown.
+  function fillList() {
+    names.forEach((name, index) => {
+      const item = document.createElement('li');
+      item.setAttribute('role', 'option');
+      item.id = `cmbLPrEntry${index}`;
+      item.textContent = name;
+      // Chosen before the field loses its focus to the list.
+      item.addEventListener('mousedown', (event) => {
+        event.preventDefault();
+        choose(index);
+        showList(false);
+      });
+      list.append(item);
     });
-    list.append(item);
-  });
+    markChosen();
+  }
+
+  function markChosen() {
+    for (const item of list.children)
+      item.setAttribute('aria-selected', String(item.id === `cmbLPrEntry${chosen}`));
+  }
 
   function showList(shown) {
+    if (shown && list.children.length === 0) fillList();
     list.hidden = !shown;
     field.setAttribute('aria-expanded', String(shown));
   }
@@ -31,8 +41,7 @@ function makeLanguageBox(names, onChoose) {
   function choose(index) {
     chosen = index;
     field.value = names[index];
-    for (const item of list.children)
-      item.setAttribute('aria-selected', String(item.id === `cmbLPrEntry${index}`));
+    markChosen();
     onChoose(index);
   }
 

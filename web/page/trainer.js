@@ -33,8 +33,21 @@ function startTrainer(engine) {
   // Where the focus goes when the explanation closes: where it was before,
   // unless that control has been disabled meanwhile.
   let beforeExplanation = null;
+  let stepView = null;
 
-  const stepView = makeStepView(engine, trainer, locale);
+  // The explanation joins the page when it is first shown, with its step view
+  // and its controls.
+  function explanationPart() {
+    return pagePart('explanation', (part) => {
+      stepView = makeStepView(engine, trainer, locale);
+      $('cmdExplanationClose').addEventListener('click', closeExplanation);
+      $('tabSteps').addEventListener('click', () => showTab(true));
+      $('tabTable').addEventListener('click', () => showTab(false));
+      part.addEventListener('keydown', (event) => {
+        if (event.key === 'Escape') closeExplanation();
+      });
+    });
+  }
 
   // The step view or the full table, one click apart.
   function showTab(steps) {
@@ -45,7 +58,7 @@ function startTrainer(engine) {
   }
 
   function showExplanation(text, steps) {
-    const dialog = $('explanation');
+    const dialog = explanationPart();
     if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
@@ -156,12 +169,6 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
-  $('cmdExplanationClose').addEventListener('click', closeExplanation);
-  $('tabSteps').addEventListener('click', () => showTab(true));
-  $('tabTable').addEventListener('click', () => showTab(false));
-  $('explanation').addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') closeExplanation();
-  });
 
   setTaskOpen(false);
   languageBox.choose(0);
@@ -173,4 +180,4 @@ function startTrainer(engine) {
   document.body.dataset.ready = 'true';
 }
 
-TiklarEngine().then(startTrainer);
+tiklarEngine.then(startTrainer);
