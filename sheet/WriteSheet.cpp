@@ -55,9 +55,7 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
         AppendTaskEntry(sheet.Buffer(), s, form, options.withAnswers);
         if (!sheet.Gathered())
             return sheet.errorText();
-        // The sheet's language, or Pascal, the first, for a sheet in all five.
-        if (keyComposer &&
-            !keyComposer->Add(number, s.expectedAnswer, trace.Explain(s, s.langIndex)))
+        if (keyComposer && !keyComposer->Add(number, s, trace))
             return key->errorText();
     }
     if (!sheet.Finish())
