@@ -67,9 +67,6 @@ HttpResponse EmbeddedFile(std::string_view name) {
     return NotFoundPage();
 }
 
-// A teacher's session ends after 12 hours without a request.
-constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
-
 } // namespace
 
 int64_t SystemClock() {
@@ -150,6 +147,10 @@ void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply
         finish(ErrorResponse(http::status::service_unavailable,
                              "Сервер не смог прочитать или записать данные. Попробуйте ещё раз "
                              "через минуту; если не выйдет, сообщите учителю."));
+    } catch (const std::exception&) {
+        // Whatever went wrong with this request, the others are still served.
+        finish(ErrorResponse(http::status::internal_server_error,
+                             "На сервере произошла ошибка. Попробуйте ещё раз."));
     }
 }
 

@@ -102,9 +102,10 @@ public:
     virtual std::optional<std::string> PasswordHash() = 0;
     virtual void SetPasswordHash(const std::string& hash) = 0;
 
-    virtual void AddSession(const std::string& tokenHash, int64_t now) = 0;
-    // False when there is no such session or it was idle for longer than
-    // idleLimit; otherwise its idle time starts again.
+    virtual void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
+    // Sessions idle for longer than idleLimit end: a new one clears them away,
+    // and touching one gives false, as for one that does not exist. Otherwise
+    // its idle time starts again (give or take a minute).
     virtual bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
     virtual void RemoveSession(const std::string& tokenHash) = 0;
 

@@ -174,20 +174,34 @@ void SqliteStorage::SetPasswordHash(const std::string& hash) {
     transaction.Commit();
 }
 
-void SqliteStorage::AddSession(const std::string& tokenHash, int64_t now) {
+void SqliteStorage::AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
+    SqliteTransaction transaction(db_);
+    db_.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
     db_.Query("INSERT INTO sessions (token_hash, last_seen) VALUES (?1, ?2)")
         .Bind(1, tokenHash)
         .Bind(2, now)
         .Run();
+    transaction.Commit();
 }
 
 bool SqliteStorage::TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
-    db_.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
-    db_.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
-        .Bind(1, tokenHash)
-        .Bind(2, now)
-        .Run();
-    return db_.Changes() == 1;
+    std::optional<int64_t> lastSeen;
+    {
+        SqliteQuery q = db_.Query("SELECT last_seen FROM sessions WHERE token_hash = ?1");
+        q.Bind(1, tokenHash);
+        if (q.Step())
+            lastSeen = q.Int(0);
+    }
+    if (!lastSeen || *lastSeen < now - idleLimit)
+        return false;
+    // The teacher's page asks every second; a minute's precision spares the
+    // disk a write with each of those requests.
+    if (*lastSeen <= now - 60)
+        db_.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
+            .Bind(1, tokenHash)
+            .Bind(2, now)
+            .Run();
+    return true;
 }
 
 void SqliteStorage::RemoveSession(const std::string& tokenHash) {

@@ -18,7 +18,7 @@ public:
     std::optional<std::string> PasswordHash() override;
     void SetPasswordHash(const std::string& hash) override;
 
-    void AddSession(const std::string& tokenHash, int64_t now) override;
+    void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     void RemoveSession(const std::string& tokenHash) override;
 

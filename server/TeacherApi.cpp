@@ -156,7 +156,7 @@ void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& 
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     }
     const std::string token = NewToken();
-    storage_.AddSession(TokenHash(token), now);
+    storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie, CookieHeader(kSessionCookie, token, std::nullopt));
     reply(std::move(response));
