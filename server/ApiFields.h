@@ -18,5 +18,7 @@ std::optional<int64_t> WholeField(const nlohmann::json& body, const char* key);
 // "2026-12-22T10:40:00Z"
 std::string IsoTime(int64_t seconds);
 nlohmann::json IsoTimeOrNull(const std::optional<int64_t>& seconds);
+// "2026-12-22 13:40" in the server's own time zone, for people.
+std::string LocalTime(int64_t seconds);
 
 } // namespace tiklar

@@ -18,6 +18,11 @@ namespace tiklar {
 
 enum class WorkMode { Training, Test };
 
+// How the database and the API spell a mode.
+inline const char* ModeName(WorkMode mode) {
+    return mode == WorkMode::Test ? "test" : "training";
+}
+
 struct WorkDraft {
     std::string title;
     int taskCount = 0;
@@ -40,24 +45,18 @@ struct Student {
     std::string className;
 };
 
-struct Attempt {
-    int64_t id = 0;
+// What an attempt starts with.
+struct AttemptStart {
     int64_t workId = 0;
     Student student;
     int lang = 0;
     uint64_t seed = 0;
     int64_t started = 0;
-    std::optional<int64_t> finished;
 };
 
-struct AttemptDraft {
-    int64_t workId = 0;
-    std::string tokenHash;
-    Student student;
-    int lang = 0;
-    uint64_t seed = 0;
-    int64_t started = 0;
-    std::vector<DrawnTask> tasks;
+struct Attempt : AttemptStart {
+    int64_t id = 0;
+    std::optional<int64_t> finished;
 };
 
 struct GivenAnswer {
@@ -124,7 +123,8 @@ public:
     virtual bool SetWorkClosed(int64_t id, bool closed) = 0;
 
     // The attempt and all its tasks in one transaction.
-    virtual int64_t AddAttempt(const AttemptDraft& draft) = 0;
+    virtual int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                               const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;

@@ -69,10 +69,6 @@ constexpr std::array kMigrations = {
        CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
 };
 
-const char* ModeName(WorkMode mode) {
-    return mode == WorkMode::Test ? "test" : "training";
-}
-
 JoinState StateOf(const std::string& name) {
     static const std::map<std::string, JoinState> states = {{"waiting", JoinState::Waiting},
                                                             {"allowed", JoinState::Allowed},
@@ -282,22 +278,23 @@ bool SqliteStorage::SetWorkClosed(int64_t id, bool closed) {
     return db_.Changes() == 1;
 }
 
-int64_t SqliteStorage::AddAttempt(const AttemptDraft& draft) {
+int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                                  const std::vector<DrawnTask>& tasks) {
     SqliteTransaction transaction(db_);
     db_.Query("INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
               "started) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        .Bind(1, draft.workId)
-        .Bind(2, draft.tokenHash)
-        .Bind(3, draft.student.surname)
-        .Bind(4, draft.student.name)
-        .Bind(5, draft.student.className)
-        .Bind(6, int64_t{draft.lang})
-        .Bind(7, std::to_string(draft.seed))
-        .Bind(8, draft.started)
+        .Bind(1, start.workId)
+        .Bind(2, tokenHash)
+        .Bind(3, start.student.surname)
+        .Bind(4, start.student.name)
+        .Bind(5, start.student.className)
+        .Bind(6, int64_t{start.lang})
+        .Bind(7, std::to_string(start.seed))
+        .Bind(8, start.started)
         .Run();
     const int64_t id = db_.LastInsertId();
     int64_t number = 0;
-    for (const DrawnTask& task : draft.tasks)
+    for (const DrawnTask& task : tasks)
         db_.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
                   "explanation) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, id)

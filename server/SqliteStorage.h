@@ -32,7 +32,8 @@ public:
     std::optional<Work> FindWorkByCode(const std::string& code) override;
     bool SetWorkClosed(int64_t id, bool closed) override;
 
-    int64_t AddAttempt(const AttemptDraft& draft) override;
+    int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                       const std::vector<DrawnTask>& tasks) override;
     std::optional<Attempt> FindAttempt(const std::string& tokenHash) override;
     std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) override;
     std::vector<AttemptTask> AttemptTasks(int64_t attemptId) override;
@@ -48,10 +49,6 @@ public:
 
 private:
     void Migrate();
-    std::vector<Work> SelectWorks(const char* sql, const std::optional<int64_t>& id,
-                                  const std::string& code);
-    std::optional<Attempt> SelectAttempt(const char* sql, int64_t key, const std::string& text,
-                                         const Student* student);
 
     SqliteDatabase db_;
 };

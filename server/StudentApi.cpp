@@ -113,16 +113,10 @@ HttpResponse ClassApi::Join(ApiCall& call) {
         lang = static_cast<int>(*chosen);
     }
 
-    AttemptDraft draft;
-    draft.workId = work->id;
-    draft.student = student;
-    draft.lang = lang;
-    draft.seed = NewSeed();
-    draft.started = clock_();
-    draft.tasks = DrawAttemptTasks(draft.seed, lang, work->taskCount);
+    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    draft.tokenHash = TokenHash(token);
-    storage_.AddAttempt(draft);
+    storage_.AddAttempt(start, TokenHash(token),
+                        DrawAttemptTasks(start.seed, lang, work->taskCount));
     return AttemptCookie(token);
 }
 
@@ -181,7 +175,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
         {{"csrf", CsrfOf(call.token)},
          {"work",
           {{"title", work->title},
-           {"mode", work->mode == WorkMode::Test ? "test" : "training"},
+           {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},

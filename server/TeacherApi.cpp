@@ -17,10 +17,6 @@ constexpr int64_t kLoginFailureWindow = 60;
 constexpr std::size_t kMaxPasswordBytes = 1024;
 constexpr std::size_t kMaxTitleCharacters = 200;
 
-const char* ModeName(WorkMode mode) {
-    return mode == WorkMode::Test ? "test" : "training";
-}
-
 nlohmann::json WorkJson(const Work& work) {
     return {{"id", work.id},
             {"title", work.title},
