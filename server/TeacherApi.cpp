@@ -135,7 +135,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
             boost::asio::post(io_, [this, peer, matches, reply]() {
                 try {
                     LoginChecked(peer, matches, reply);
-                } catch (const StorageError&) {
+                } catch (const std::exception&) {
                     reply(ErrorResponse(http::status::service_unavailable,
                                         "Сервер не смог записать вход. Попробуйте ещё раз."));
                 }
