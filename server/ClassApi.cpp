@@ -201,7 +201,9 @@ std::optional<HttpResponse> ClassApi::ReadBody(ApiCall& call) {
     if (!IsValidUtf8(body))
         return ErrorResponse(http::status::bad_request,
                              "Текст запроса не в кодировке UTF-8: так его не прочитать.");
-    call.body = nlohmann::json::parse(body, nullptr, false);
+    // A POST that only says "do it" (close, allow, finish) may come without a body.
+    call.body =
+        body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
     if (call.body.is_discarded() || !call.body.is_object())
         return ErrorResponse(http::status::bad_request,
                              "Запрос не удалось прочитать: ожидался объект JSON.");
