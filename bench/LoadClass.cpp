@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +177,20 @@ long PeakKilobytes(pid_t pid) {
     return -1;
 }
 
+// The CPU time the process has used, user and system, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int at = 3; at <= 15 && fields >> field; ++at)
+        if (at >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 long CountAnswers(const std::string& path) {
     sqlite3* db = nullptr;
     long count = -1;
@@ -264,6 +280,7 @@ int main(int argc, char** argv) {
     const double seconds = Milliseconds(Clock::now() - answersStart) / 1000;
 
     const long peak = PeakKilobytes(server);
+    const double cpu = CpuSeconds(server);
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     const long stored = CountAnswers(data + "/class.sqlite3");
@@ -277,7 +294,8 @@ int main(int argc, char** argv) {
                 totals.failed, totals.acknowledged / seconds);
     std::printf("answer: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(totals.answerMs, 0.5),
                 Percentile(totals.answerMs, 0.99), Percentile(totals.answerMs, 1.0));
-    std::printf("server peak memory (VmHWM): %.1f MB\n", peak / 1024.0);
+    std::printf("server peak memory (VmHWM): %.1f MB; CPU time %.2f s in all\n", peak / 1024.0,
+                cpu);
     std::printf("answers in the database after the stop: %ld, lost: %ld\n", stored,
                 totals.acknowledged - stored);
     return stored == totals.acknowledged ? 0 : 1;

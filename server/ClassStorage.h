@@ -128,6 +128,8 @@ public:
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
+    // One task of an attempt, numbered from 1; nullopt when it has no such task.
+    virtual std::optional<DrawnTask> FindTask(int64_t attemptId, int number) = 0;
     // Every attempt of a work with its answers, in the order the students joined.
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.

@@ -339,6 +339,15 @@ std::vector<AttemptTask> SqliteStorage::AttemptTasks(int64_t attemptId) {
     return tasks;
 }
 
+std::optional<DrawnTask> SqliteStorage::FindTask(int64_t attemptId, int number) {
+    SqliteQuery q = db_.Query("SELECT text, listing_rows, expected, explanation FROM tasks "
+                              "WHERE attempt_id = ?1 AND number = ?2");
+    q.Bind(1, attemptId).Bind(2, int64_t{number});
+    return First<DrawnTask>(q, [](const SqliteQuery& row) {
+        return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3)};
+    });
+}
+
 std::vector<AttemptAnswers> SqliteStorage::WorkAnswers(int64_t workId) {
     std::vector<AttemptAnswers> attempts;
     std::map<int64_t, std::size_t> rowOf;

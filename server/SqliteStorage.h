@@ -37,6 +37,7 @@ public:
     std::optional<Attempt> FindAttempt(const std::string& tokenHash) override;
     std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) override;
     std::vector<AttemptTask> AttemptTasks(int64_t attemptId) override;
+    std::optional<DrawnTask> FindTask(int64_t attemptId, int number) override;
     std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
     AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) override;
     void FinishAttempt(int64_t attemptId, int64_t now) override;

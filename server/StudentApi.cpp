@@ -221,12 +221,10 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     if (read.kind == NormalisedAnswer::Kind::NotANumber)
         return ErrorResponse(http::status::bad_request, PageText(kNotANumberText));
 
-    const std::vector<AttemptTask> tasks = storage_.AttemptTasks(attempt.id);
-    const auto index = static_cast<std::size_t>(*number - 1);
-    if (index >= tasks.size())
+    const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
+    if (!task)
         return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
-    const DrawnTask& task = tasks[index].drawn;
-    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task.expected};
+    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected};
     if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
         return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
 
@@ -236,8 +234,8 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
                          {"task", given.task},
                          {"answer", given.answer},
                          {"verdict", training ? Verdict(given) : nullptr},
-                         {"expected", training ? nlohmann::json(task.expected) : nullptr},
-                         {"explanation", training ? nlohmann::json(task.explanation) : nullptr}});
+                         {"expected", training ? nlohmann::json(task->expected) : nullptr},
+                         {"explanation", training ? nlohmann::json(task->explanation) : nullptr}});
 }
 
 HttpResponse ClassApi::Finish(ApiCall& call) {
