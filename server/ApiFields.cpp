@@ -1,5 +1,6 @@
 #include "ApiFields.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace tiklar {
@@ -16,6 +17,11 @@ std::optional<int64_t> WholeField(const nlohmann::json& body, const char* key) {
     if (found == body.end() || !found->is_number_integer())
         return std::nullopt;
     return found->get<int64_t>();
+}
+
+std::string PageText(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 namespace {

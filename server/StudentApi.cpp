@@ -24,12 +24,6 @@ const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
 
 const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
 
-// The trainer separates lines with CR, the pages with '\n'.
-std::string PageText(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return text;
-}
-
 std::string JoinCode(std::string code) {
     code.erase(0, code.find_first_not_of(' '));
     code.erase(code.find_last_not_of(' ') + 1);
@@ -154,7 +148,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
 
     nlohmann::json shown = nlohmann::json::array();
     int right = 0;
-    bool scoreDue = work->mode == WorkMode::Training || work->closed;
+    const bool scoreDue = work->mode == WorkMode::Training || work->closed;
     for (std::size_t at = 0; at < tasks.size(); ++at) {
         const AttemptTask& task = tasks[at];
         const bool due = Due(*work, task);
