@@ -16,6 +16,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -215,7 +216,7 @@ unsigned short FreePort() {
 pid_t StartServer(const std::string& data, unsigned short port) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
         ::setenv("TIKLAR_CLASS_PASSWORD", kPassword, 1);
         const std::string portText = std::to_string(port);
         ::execl(TIKLAR_CLASS_PROGRAM, TIKLAR_CLASS_PROGRAM, "--listen", "127.0.0.1", "--port",
