@@ -43,6 +43,8 @@ set(missing "")
 foreach(path
     usr/bin/tiklar
     usr/bin/tiklar-sheet
+    usr/bin/tiklar-class
+    usr/lib/systemd/system/tiklar-class.service
     usr/share/applications/tiklar.desktop
     usr/share/icons/hicolor/32x32/apps/tiklar.png
     usr/share/icons/hicolor/48x48/apps/tiklar.png
@@ -53,6 +55,7 @@ foreach(path
     ${metainfo}
     usr/share/man/man1/tiklar.1.gz
     usr/share/man/man1/tiklar-sheet.1.gz
+    usr/share/man/man1/tiklar-class.1.gz
     usr/share/doc/tiklar/copyright
     usr/share/doc/tiklar/changelog.gz)
   if(NOT EXISTS "${stage}/${path}")
@@ -65,9 +68,11 @@ if(missing)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends)
-if(NOT depends MATCHES "libqt6widgets6")
-  message(FATAL_ERROR "the .deb should depend on the Qt 6 widgets library; Depends: ${depends}")
-endif()
+foreach(library libqt6widgets6 libsqlite3 libsodium)
+  if(NOT depends MATCHES "${library}")
+    message(FATAL_ERROR "the .deb should depend on ${library}; Depends: ${depends}")
+  endif()
+endforeach()
 
 execute_process(COMMAND "${stage}/usr/bin/tiklar-sheet" --help
   RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
