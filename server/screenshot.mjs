@@ -1,6 +1,6 @@
 // Draws the class server's pictures for README from the real tiklar-class:
 // the teacher's live table of a work in progress, and a student's task.
-//   node server/screenshot.mjs [docs] [width of the student's page]
+//   node server/screenshot.mjs [docs] [width of the student's page, 360 unless given]
 // The programs are taken from the default build unless TIKLAR_CLASS and
 // TIKLAR_SHEET name others.
 import { resolve } from 'node:path';
@@ -8,7 +8,7 @@ import { resolve } from 'node:path';
 process.env.TIKLAR_CLASS ??= resolve('build/app/tiklar-class');
 process.env.TIKLAR_SHEET ??= resolve('build/app/tiklar-sheet');
 const folder = resolve(process.argv[2] ?? 'docs');
-const studentWidth = Number(process.argv[3] ?? 800);
+const studentWidth = Number(process.argv[3] ?? 360);
 
 const { launchBrowser } = await import('../tests/web/browser.mjs');
 const { keyAnswers, startServer } = await import('../tests/server/classServer.mjs');
@@ -50,7 +50,7 @@ try {
   await page.waitForSelector('#attempt', { visible: true });
   await page.type('#answer4', '1');
   await page.evaluate(() => window.scrollTo(0, 0));
-  await page.screenshot({ path: `${folder}/class-student${studentWidth < 600 ? '-narrow' : ''}.png` });
+  await page.screenshot({ path: `${folder}/class-student.png` });
 } finally {
   await server.stop();
   server.remove();
