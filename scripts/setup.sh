@@ -17,6 +17,7 @@ tiklar_packages=(
   poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
   lintian desktop-file-utils appstream   # the distribution's checks of the package
   emscripten node-acorn chromium
+  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.
