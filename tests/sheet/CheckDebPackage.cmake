@@ -1,7 +1,8 @@
 # Builds the .deb of the build tree BUILD_DIR into WORK_DIR, unpacks it into a
 # staging directory and checks that it installs everything it should, that the
-# packaged tiklar-sheet runs, that the version is the same in the package, its
-# changelog and its metainfo, and that the distribution's own checks pass:
+# packaged tiklar-sheet and tiklar-class run, that the version is the same in
+# the package, its changelog and its metainfo, and that the distribution's own
+# checks pass:
 # lintian with no error, desktop-file-validate and appstreamcli.
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
@@ -74,11 +75,13 @@ foreach(library libqt6widgets6 libsqlite3 libsodium)
   endif()
 endforeach()
 
-execute_process(COMMAND "${stage}/usr/bin/tiklar-sheet" --help
-  RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
-if(NOT result EQUAL 0 OR NOT help MATCHES "^Использование: tiklar-sheet")
-  message(FATAL_ERROR "the packaged tiklar-sheet --help gave ${result}:\n${help}")
-endif()
+foreach(program tiklar-sheet tiklar-class)
+  execute_process(COMMAND "${stage}/usr/bin/${program}" --help
+    RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
+  if(NOT result EQUAL 0 OR NOT help MATCHES "^Использование: ${program}")
+    message(FATAL_ERROR "the packaged ${program} --help gave ${result}:\n${help}")
+  endif()
+endforeach()
 
 # A new version needs its entry in the changelog and in the metainfo's releases.
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version
