@@ -21,12 +21,32 @@ function poll(step) {
   pollTimer = setTimeout(step, POLL_MS);
 }
 
-function showJoinForm(text) {
+// From a shown attempt the student may join another work (the next lesson's)
+// and still come back to this one until the new join succeeds.
+function showJoinForm(text, canReturn = false) {
   clearTimeout(pollTimer);
-  attempt = null;
+  if (!canReturn) forgetAttempt();
   showOnly('joinForm');
+  $('cmdBackToWork').hidden = !canReturn;
   setText($('joinMessage'), text ?? '');
   $('joinCode').focus();
+}
+
+function forgetAttempt() {
+  attempt = null;
+  cards.clear();
+  $('tasks').replaceChildren();
+  firstShown = true;
+}
+
+// The server's own sentence when it has just said why; the page's after a reload.
+function showWaiting(text) {
+  showOnly('waiting');
+  if (text) setText($('waitingText'), text);
+  else if (!$('waitingText').textContent)
+    setText($('waitingText'), 'Работа под этим именем уже начата на другом компьютере. Продолжить её ' +
+      'здесь можно с разрешения учителя.');
+  poll(checkJoinRequest);
 }
 
 async function loadAttempt() {
@@ -48,9 +68,9 @@ async function checkJoinRequest() {
   try {
     const { status } = await api.get('/api/join/status');
     if (status === 202) {
-      showOnly('waiting');
-      poll(checkJoinRequest);
+      showWaiting();
     } else {
+      forgetAttempt();
       loadAttempt();
     }
   } catch (error) {
@@ -75,11 +95,11 @@ async function join(event) {
       class: $('joinClass').value.trim(),
       lang: Number($('joinLang').value),
     });
+    forgetAttempt();
     await loadAttempt();
   } catch (error) {
     if (error.body?.waiting) {
-      showOnly('waiting');
-      poll(checkJoinRequest);
+      showWaiting(error.message);
     } else {
       setText($('joinMessage'), error.message);
     }
@@ -264,12 +284,14 @@ fillLanguages($('joinLang'));
 $('joinForm').addEventListener('submit', join);
 $('cmdFinish').addEventListener('click', askFinish);
 $('cmdFinishYes').addEventListener('click', finish);
+$('cmdOtherWork').addEventListener('click', () => showJoinForm('', true));
+$('cmdBackToWork').addEventListener('click', loadAttempt);
 $('cmdFinishNo').addEventListener('click', () => {
   $('finishConfirm').hidden = true;
   $('cmdFinish').focus();
 });
 setInterval(() => {
-  if (!attempt?.work.deadline) return;
+  if (!attempt?.work.deadline || $('attempt').hidden) return;
   const wasOpen = !$('cmdFinish').hidden;
   if (wasOpen !== canAnswer()) showAttempt();
   else showTimeLeft();

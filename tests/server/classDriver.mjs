@@ -31,7 +31,7 @@ export async function loginTeacher(browser, server) {
 
 // Creates a work from the form and returns its join code once it is shown.
 export async function createWork(page, { title, count, lang, mode, minutes = '' }) {
-  if (!(await page.$('#createForm:not([hidden])'))) {
+  if (await page.$('#works[hidden]')) {
     await page.click('a[href="#"]');
     await page.waitForSelector('#createForm', { visible: true });
   }
@@ -54,6 +54,7 @@ export async function joinWork(browser, server, code, who, options) {
 
 export async function fillJoinForm(page, code, { surname, name, className, lang = 0 }) {
   await page.waitForSelector('#joinCode', { visible: true });
+  await page.$$eval('#joinForm input', (fields) => fields.forEach((field) => { field.value = ''; }));
   await page.type('#joinCode', code.toLowerCase());
   await page.type('#joinSurname', surname);
   await page.type('#joinName', name);

@@ -133,6 +133,13 @@ test('test mode: no verdict and no right answer reach the student until the teac
   assert.equal(second.verdict, `Вы ответили неправильно, правильный ответ: ${key[1]}`);
   assert.ok(first.explanation && second.explanation, '«Разбор» of both tasks after the close');
   assert.equal(await page.$eval('#attemptState', (state) => state.textContent), 'Работа закрыта учителем.');
+
+  // The next lesson's work, from the same browser.
+  const next = await createWork(teacher.page, { title: 'Следующий урок', count: 1, lang: 0, mode: 'training' });
+  await page.click('#cmdOtherWork');
+  await fillJoinForm(page, next, VERA);
+  await page.waitForFunction(() => document.getElementById('workTitle').textContent === 'Следующий урок');
+  assert.equal(await page.$$eval('.task-card', (cards) => cards.length), 1);
 });
 
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {
