@@ -151,8 +151,8 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
     std::optional<tiklar::HttpServer> server;
     try {
         server.emplace(io, api,
-                       boost::asio::ip::tcp::endpoint(
-                           boost::asio::ip::make_address(options.listen), options.port),
+                       boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(options.listen),
+                                                      options.port),
                        limits);
     } catch (const boost::system::system_error& error) {
         return Fail("не удалось принимать подключения на " + options.listen + ':' +
@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
     if (!tiklar::StartSecrets())
         return Fail("не удалось запустить библиотеку шифрования.", 1);
 
-    const std::string dataDir = options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
+    const std::string dataDir =
+        options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
     if (dataDir.empty())
         return Fail("не известна папка для данных: укажите её параметром --data.", 2);
     if (!MakeDataDir(dataDir))

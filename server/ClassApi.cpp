@@ -78,8 +78,7 @@ int64_t SystemClock() {
         .count();
 }
 
-template <HttpResponse (ClassApi::*handler)(ApiCall&)>
-ClassApi::Handler ClassApi::Now() {
+template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {
     return [this](ApiCall& call, const Reply& reply) { reply((this->*handler)(call)); };
 }
 
@@ -171,7 +170,8 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
         call.token = CookieValue(request, kSessionCookie);
         if (!LooksLikeToken(call.token) ||
             !storage_.TouchSession(TokenHash(call.token), clock_(), kSessionIdleLimit))
-            return ErrorResponse(http::status::unauthorized, "Войдите как учитель: введите пароль.");
+            return ErrorResponse(http::status::unauthorized,
+                                 "Войдите как учитель: введите пароль.");
     }
     if (route.method != http::verb::post)
         return std::nullopt;

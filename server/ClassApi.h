@@ -36,11 +36,11 @@ enum class Access {
 // What a handler is given: the request and what the dispatch already made of it.
 struct ApiCall {
     const HttpRequest& request;
-    const std::string& peer;    // the caller's address
-    std::vector<int64_t> ids;   // the {id} parts of the path
-    std::string name;           // the {name} part of the path
-    nlohmann::json body;        // a POST's JSON object
-    std::string token;          // the caller's cookie (attempt or session)
+    const std::string& peer;        // the caller's address
+    std::vector<int64_t> ids;       // the {id} parts of the path
+    std::string name;               // the {name} part of the path
+    nlohmann::json body;            // a POST's JSON object
+    std::string token;              // the caller's cookie (attempt or session)
     std::optional<Attempt> attempt; // a student's own attempt
 };
 
@@ -64,8 +64,7 @@ public:
     };
 
 private:
-    template <HttpResponse (ClassApi::*handler)(ApiCall&)>
-    Handler Now();
+    template <HttpResponse (ClassApi::*handler)(ApiCall&)> Handler Now();
     std::optional<HttpResponse> Admit(const Route& route, ApiCall& call);
     std::optional<HttpResponse> ReadBody(ApiCall& call);
 

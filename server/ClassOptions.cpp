@@ -48,7 +48,8 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments) 
             options.listen = value;
         } else if (option == "--port") {
             unsigned port = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), port);
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), port);
             if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
                 port > 65535) {
                 parsed.error = "Порт после --port должен быть числом от 0 до 65535, а не " +

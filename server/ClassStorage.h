@@ -111,8 +111,7 @@ public:
     // The times of the failed logins from address since the given time.
     virtual std::vector<int64_t> LoginFailures(const std::string& address, int64_t since) = 0;
     // Records a failure and forgets those older than forgetBefore.
-    virtual void AddLoginFailure(const std::string& address, int64_t now,
-                                 int64_t forgetBefore) = 0;
+    virtual void AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) = 0;
 
     // nullopt when another work has that code already.
     virtual std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
@@ -131,8 +130,7 @@ public:
     // Every attempt of a work with its answers, in the order the students joined.
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.
-    virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer,
-                                    int64_t now) = 0;
+    virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
     // The first finish counts.
     virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
 

@@ -5,9 +5,9 @@ namespace tiklar {
 HttpResponse JsonResponse(http::status status, const nlohmann::json& body) {
     // Every text in the body is checked UTF-8; replace keeps a stray byte
     // from ever turning into an exception.
-    HttpResponse response = ContentResponse(
-        status, "application/json; charset=utf-8",
-        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    HttpResponse response =
+        ContentResponse(status, "application/json; charset=utf-8",
+                        body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     response.set(http::field::cache_control, "no-store");
     return response;
 }
@@ -35,9 +35,8 @@ void AddSecurityHeaders(HttpResponse& response) {
 }
 
 std::string CookieValue(const HttpRequest& request, std::string_view name) {
-    for (auto header = request.find(http::field::cookie); header != request.end() &&
-                                                          header->name() == http::field::cookie;
-         ++header) {
+    for (auto header = request.find(http::field::cookie);
+         header != request.end() && header->name() == http::field::cookie; ++header) {
         std::string_view rest(header->value().data(), header->value().size());
         while (!rest.empty()) {
             const std::size_t end = rest.find(';');
@@ -55,8 +54,8 @@ std::string CookieValue(const HttpRequest& request, std::string_view name) {
 
 std::string CookieHeader(std::string_view name, std::string_view value,
                          std::optional<int64_t> maxAge) {
-    std::string header = std::string(name) + '=' + std::string(value) +
-                         "; HttpOnly; SameSite=Strict; Path=/";
+    std::string header =
+        std::string(name) + '=' + std::string(value) + "; HttpOnly; SameSite=Strict; Path=/";
     if (maxAge)
         header += "; Max-Age=" + std::to_string(*maxAge);
     return header;

@@ -69,20 +69,19 @@ private:
             error == asio::error::connection_reset || error == asio::error::operation_aborted)
             return Close();
         if (error == http::error::body_limit)
-            return Refuse(Refusal(http::status::payload_too_large,
-                                  "Запрос слишком велик: не больше 16 КБ."));
+            return Refuse(
+                Refusal(http::status::payload_too_large, "Запрос слишком велик: не больше 16 КБ."));
         if (error == http::error::header_limit)
             return Refuse(Refusal(http::status::request_header_fields_too_large,
                                   "Заголовки запроса слишком велики."));
         if (error)
-            return Refuse(Refusal(http::status::bad_request,
-                                  "Запрос не удалось прочитать: это не HTTP."));
+            return Refuse(
+                Refusal(http::status::bad_request, "Запрос не удалось прочитать: это не HTTP."));
         request_ = parser_->release();
-        shared_->api.Handle(request_, peer_,
-                            [self = shared_from_this()](HttpResponse response) {
-                                response.keep_alive(self->request_.keep_alive());
-                                self->Write(std::move(response));
-                            });
+        shared_->api.Handle(request_, peer_, [self = shared_from_this()](HttpResponse response) {
+            response.keep_alive(self->request_.keep_alive());
+            self->Write(std::move(response));
+        });
     }
 
     void Write(HttpResponse response) {
@@ -127,28 +126,29 @@ private:
 };
 
 void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
-    shared->acceptor.async_accept(shared->io, [shared](beast::error_code error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !shared->acceptor.is_open())
-            return;
-        if (!error) {
-            const bool full = shared->connections >= shared->limits.maxConnections;
-            auto connection = std::make_shared<Connection>(std::move(socket), shared);
-            if (full)
-                connection->Refuse(Refusal(http::status::service_unavailable,
-                                           "Сервер занят: слишком много подключений. "
-                                           "Обновите страницу через минуту."));
-            else
-                connection->Read();
-            return Accept(shared);
-        }
-        // A failed accept (too many open files) must not end the accepting,
-        // nor spin: it is tried again a little later.
-        shared->retry.expires_after(std::chrono::milliseconds(50));
-        shared->retry.async_wait([shared](beast::error_code waitError) {
-            if (!waitError)
-                Accept(shared);
+    shared->acceptor.async_accept(
+        shared->io, [shared](beast::error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !shared->acceptor.is_open())
+                return;
+            if (!error) {
+                const bool full = shared->connections >= shared->limits.maxConnections;
+                auto connection = std::make_shared<Connection>(std::move(socket), shared);
+                if (full)
+                    connection->Refuse(Refusal(http::status::service_unavailable,
+                                               "Сервер занят: слишком много подключений. "
+                                               "Обновите страницу через минуту."));
+                else
+                    connection->Read();
+                return Accept(shared);
+            }
+            // A failed accept (too many open files) must not end the accepting,
+            // nor spin: it is tried again a little later.
+            shared->retry.expires_after(std::chrono::milliseconds(50));
+            shared->retry.async_wait([shared](beast::error_code waitError) {
+                if (!waitError)
+                    Accept(shared);
+            });
         });
-    });
 }
 
 } // namespace

@@ -10,8 +10,9 @@ namespace {
 // C0 and C1 controls, and the marks that turn the direction of text around,
 // which could make a name in the teacher's table read as something else.
 bool IsControl(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
-           (point >= 0x2066 && point <= 0x2069) || point == 0x2028 || point == 0x2029;
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) ||
+           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ||
+           point == 0x2028 || point == 0x2029;
 }
 
 } // namespace

@@ -86,12 +86,9 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
     for (const AttemptAnswers& record : attempts) {
         const Attempt& a = record.attempt;
         std::vector<std::string> cells = {
-            a.student.surname,
-            a.student.name,
-            a.student.className,
-            std::string(kLanguageNames[static_cast<std::size_t>(a.lang)]),
-            LocalTime(a.started),
-            a.finished ? LocalTime(*a.finished) : std::string()};
+            a.student.surname,    a.student.name,
+            a.student.className,  std::string(kLanguageNames[static_cast<std::size_t>(a.lang)]),
+            LocalTime(a.started), a.finished ? LocalTime(*a.finished) : std::string()};
         std::vector<std::string> given(static_cast<std::size_t>(work.taskCount));
         int right = 0;
         for (const GivenAnswer& answer : record.answers) {

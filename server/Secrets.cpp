@@ -23,8 +23,9 @@ std::string Hex(const unsigned char* bytes, std::size_t size) {
 // are unrelated values.
 std::string KeyedHash(std::string_view text, std::string_view key) {
     std::array<unsigned char, crypto_generichash_BYTES> hash{};
-    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(text.data()),
-                       text.size(), reinterpret_cast<const unsigned char*>(key.data()), key.size());
+    crypto_generichash(hash.data(), hash.size(),
+                       reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       reinterpret_cast<const unsigned char*>(key.data()), key.size());
     return Hex(hash.data(), hash.size());
 }
 

@@ -88,8 +88,8 @@ uint64_t SeedOf(const std::string& text) {
     return std::stoull(text);
 }
 
-#define WORK_COLUMNS                                                                           \
-    "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, " \
+#define WORK_COLUMNS                                                                               \
+    "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "     \
     "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id)"
 
 Work ReadWork(const SqliteQuery& q) {
@@ -204,8 +204,7 @@ std::vector<int64_t> SqliteStorage::LoginFailures(const std::string& address, in
     return times;
 }
 
-void SqliteStorage::AddLoginFailure(const std::string& address, int64_t now,
-                                    int64_t forgetBefore) {
+void SqliteStorage::AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) {
     SqliteTransaction transaction(db_);
     db_.Query("DELETE FROM login_failures WHERE time < ?1").Bind(1, forgetBefore).Run();
     db_.Query("INSERT INTO login_failures (address, time) VALUES (?1, ?2)")
@@ -312,11 +311,11 @@ std::optional<Attempt> SqliteStorage::FindAttemptOf(int64_t workId, const Studen
 }
 
 std::vector<AttemptTask> SqliteStorage::AttemptTasks(int64_t attemptId) {
-    SqliteQuery q = db_.Query(
-        "SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
-        "a.is_right FROM tasks t LEFT JOIN answers a "
-        "ON a.attempt_id = t.attempt_id AND a.number = t.number "
-        "WHERE t.attempt_id = ?1 ORDER BY t.number");
+    SqliteQuery q =
+        db_.Query("SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
+                  "a.is_right FROM tasks t LEFT JOIN answers a "
+                  "ON a.attempt_id = t.attempt_id AND a.number = t.number "
+                  "WHERE t.attempt_id = ?1 ORDER BY t.number");
     q.Bind(1, attemptId);
     std::vector<AttemptTask> tasks;
     while (q.Step()) {
@@ -333,8 +332,8 @@ std::vector<AttemptAnswers> SqliteStorage::WorkAnswers(int64_t workId) {
     std::vector<AttemptAnswers> attempts;
     std::map<int64_t, std::size_t> rowOf;
     {
-        SqliteQuery q = db_.Query("SELECT " ATTEMPT_COLUMNS
-                                  " FROM attempts WHERE work_id = ?1 ORDER BY id");
+        SqliteQuery q =
+            db_.Query("SELECT " ATTEMPT_COLUMNS " FROM attempts WHERE work_id = ?1 ORDER BY id");
         q.Bind(1, workId);
         while (q.Step()) {
             rowOf[q.Int(0)] = attempts.size();
@@ -351,8 +350,7 @@ std::vector<AttemptAnswers> SqliteStorage::WorkAnswers(int64_t workId) {
     return attempts;
 }
 
-AnswerSaving SqliteStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer,
-                                       int64_t now) {
+AnswerSaving SqliteStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) {
     SqliteTransaction transaction(db_);
     db_.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time) "
               "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_id, number) DO NOTHING")

@@ -57,7 +57,8 @@ nlohmann::json Verdict(const GivenAnswer& given) {
 
 HttpResponse ClassApi::AttemptCookie(const std::string& token) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
-    response.insert(http::field::set_cookie, CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    response.insert(http::field::set_cookie,
+                    CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
     return response;
 }
 
@@ -208,8 +209,7 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     if (!typed)
         return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)
-        return ErrorResponse(http::status::bad_request,
-                             "Ответ может быть не длиннее 100 знаков.");
+        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее 100 знаков.");
     if (work->closed)
         return ErrorResponse(http::status::conflict, kClosedText);
     const std::optional<int64_t> deadline = Deadline(*work, attempt);
@@ -218,7 +218,8 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
         return ErrorResponse(http::status::conflict,
                              "Время на работу истекло: ответы больше не принимаются.");
     if (attempt.finished)
-        return ErrorResponse(http::status::conflict, "Работа уже сдана: ответы больше не принимаются.");
+        return ErrorResponse(http::status::conflict,
+                             "Работа уже сдана: ответы больше не принимаются.");
 
     const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
     if (read.kind == NormalisedAnswer::Kind::Empty)

@@ -125,26 +125,26 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         const int64_t wait =
             failures.empty() ? kLoginFailureWindow
                              : std::max<int64_t>(1, failures.front() + kLoginFailureWindow - now);
-        HttpResponse response = ErrorResponse(
-            http::status::too_many_requests,
-            "Слишком много неудачных попыток входа. Попробуйте снова через " +
-                std::to_string(wait) + " с.");
+        HttpResponse response =
+            ErrorResponse(http::status::too_many_requests,
+                          "Слишком много неудачных попыток входа. Попробуйте снова через " +
+                              std::to_string(wait) + " с.");
         response.set(http::field::retry_after, std::to_string(wait));
         return reply(std::move(response));
     }
     ++pending;
-    boost::asio::post(hashing_, [this, hash = *hash, password = *password, peer = call.peer,
-                                 reply]() {
-        const bool matches = PasswordMatches(hash, password);
-        boost::asio::post(io_, [this, peer, matches, reply]() {
-            try {
-                LoginChecked(peer, matches, reply);
-            } catch (const StorageError&) {
-                reply(ErrorResponse(http::status::service_unavailable,
-                                    "Сервер не смог записать вход. Попробуйте ещё раз."));
-            }
+    boost::asio::post(
+        hashing_, [this, hash = *hash, password = *password, peer = call.peer, reply]() {
+            const bool matches = PasswordMatches(hash, password);
+            boost::asio::post(io_, [this, peer, matches, reply]() {
+                try {
+                    LoginChecked(peer, matches, reply);
+                } catch (const StorageError&) {
+                    reply(ErrorResponse(http::status::service_unavailable,
+                                        "Сервер не смог записать вход. Попробуйте ещё раз."));
+                }
+            });
         });
-    });
 }
 
 void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& reply) {
@@ -272,9 +272,8 @@ HttpResponse ClassApi::ResultsCsv(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
-    HttpResponse response =
-        ContentResponse(http::status::ok, "text/csv; charset=utf-8",
-                        ResultsCsvText(*work, storage_.WorkAnswers(work->id)));
+    HttpResponse response = ContentResponse(http::status::ok, "text/csv; charset=utf-8",
+                                            ResultsCsvText(*work, storage_.WorkAnswers(work->id)));
     response.set(http::field::content_disposition,
                  "attachment; filename=\"results.csv\"; filename*=UTF-8''" +
                      EncodedFileName(work->title + ".csv"));
