@@ -126,5 +126,13 @@ function makeLiveTable(head, body, foot) {
       showShare(detail.share);
       keepTabStop();
     },
+    clear() {
+      taskCount = -1;
+      rows.clear();
+      current = null;
+      head.replaceChildren();
+      body.replaceChildren();
+      foot.replaceChildren();
+    },
   };
 }

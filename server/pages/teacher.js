@@ -11,9 +11,15 @@ const liveTable = makeLiveTable($('liveHead'), $('liveRows'), $('liveShare'));
 let shownWork = null;
 let pollTimer = 0;
 
+// Nothing of a work stays on the page once it is left, so the next one never
+// shows another's code or table while it loads.
 function showOnly(section) {
   clearTimeout(pollTimer);
   shownWork = null;
+  for (const field of ['workTitle', 'workCode', 'workAddress', 'workInfo']) setText($(field), '');
+  liveTable.clear();
+  showRequests([]);
+  $('commandList').replaceChildren();
   for (const id of ['loginForm', 'works', 'work']) $(id).hidden = id !== section;
   $('cmdLogout').hidden = section === 'loginForm';
 }

@@ -20,6 +20,12 @@ export async function openPage(browser, url, { width = 1000, height = 800 } = {}
   return { page, context, errors, close: () => context.close() };
 }
 
+// Waits until the page, which follows the server, satisfies the predicate;
+// checked every 100 ms, as what it waits for comes over the network.
+export function until(page, predicate, arg, timeout = 10000) {
+  return page.waitForFunction(predicate, { polling: 100, timeout }, arg);
+}
+
 export async function loginTeacher(browser, server) {
   const teacher = await openPage(browser, `${server.url}/teacher`);
   await teacher.page.waitForSelector('#loginPassword', { visible: true });
@@ -41,7 +47,8 @@ export async function createWork(page, { title, count, lang, mode, minutes = '' 
   await page.click(`input[name="newMode"][value="${mode}"]`);
   await page.$eval('#newTime', (field, value) => { field.value = value; }, String(minutes));
   await page.click('#cmdCreate');
-  await page.waitForFunction(() => document.getElementById('workCode').textContent.length === 6);
+  await until(page, () => !document.getElementById('work').hidden &&
+    document.getElementById('workCode').textContent.length === 6);
   return page.$eval('#workCode', (code) => code.textContent);
 }
 
@@ -69,10 +76,10 @@ export async function answer(page, task, text) {
   await page.click(`#answer${task}`, { clickCount: 3 });
   await page.type(`#answer${task}`, text);
   await page.keyboard.press('Enter');
-  await page.waitForFunction((n) => {
+  await until(page, (n) => {
     const card = document.getElementById(`task${n}`);
     return card.querySelector('.verdict').textContent !== '' || card.querySelector('.error').textContent !== '';
-  }, {}, task);
+  }, task);
 }
 
 // What a task card shows: the verdict line, the error, «Разбор» when offered,
@@ -103,11 +110,11 @@ export function classTable(page) {
 
 // The sheet command the teacher's page shows for a student.
 export async function sheetCommandOf(page, surname) {
-  const handle = await page.waitForFunction((who) => {
+  const handle = await until(page, (who) => {
     const item = [...document.querySelectorAll('#commandList li')]
       .find((entry) => entry.querySelector('label').textContent.startsWith(`${who} `));
     return item?.querySelector('input').value;
-  }, {}, surname);
+  }, surname);
   return handle.jsonValue();
 }
 

@@ -8,7 +8,7 @@ import { after, afterEach, before, test } from 'node:test';
 import { launchBrowser } from '../web/browser.mjs';
 import {
   answer, classTable, createWork, eventually, fillJoinForm, joinWork, loginTeacher, openPage,
-  sheetCommandOf, shownTask,
+  sheetCommandOf, shownTask, until,
 } from './classDriver.mjs';
 import { keyAnswers, startServer } from './classServer.mjs';
 
@@ -126,7 +126,7 @@ test('test mode: no verdict and no right answer reach the student until the teac
   assert.equal(await page.$eval('#score', (score) => score.textContent), '');
 
   await teacher.page.click('#cmdClose');
-  await page.waitForFunction(() => document.getElementById('score').textContent !== '', { timeout: 8000 });
+  await until(page, () => document.getElementById('score').textContent !== '');
   assert.equal(await page.$eval('#score', (score) => score.textContent), 'Верно: 1 из 2');
   const [first, second] = [await shownTask(page, 1), await shownTask(page, 2)];
   assert.equal(first.verdict, `Ваш ответ: ${key[0]}, ответ правильный`);
@@ -138,7 +138,7 @@ test('test mode: no verdict and no right answer reach the student until the teac
   const next = await createWork(teacher.page, { title: 'Следующий урок', count: 1, lang: 0, mode: 'training' });
   await page.click('#cmdOtherWork');
   await fillJoinForm(page, next, VERA);
-  await page.waitForFunction(() => document.getElementById('workTitle').textContent === 'Следующий урок');
+  await until(page, () => document.getElementById('workTitle').textContent === 'Следующий урок');
   assert.equal(await page.$$eval('.task-card', (cards) => cards.length), 1);
 });
 
