@@ -11,6 +11,7 @@ let attempt = null;
 const cards = new Map();
 let pollTimer = 0;
 let firstShown = true;
+let joinFormsShown = 0;
 
 function showOnly(section) {
   for (const id of ['joinForm', 'waiting', 'attempt']) $(id).hidden = id !== section;
@@ -25,6 +26,7 @@ function poll(step) {
 // and still come back to this one until the new join succeeds.
 function showJoinForm(text, canReturn = false) {
   clearTimeout(pollTimer);
+  ++joinFormsShown;
   if (!canReturn) forgetAttempt();
   showOnly('joinForm');
   $('cmdBackToWork').hidden = !canReturn;
@@ -50,13 +52,17 @@ function showWaiting(text) {
 }
 
 async function loadAttempt() {
+  const asked = joinFormsShown;
   try {
     const { data } = await api.get('/api/attempt');
+    // The student went to the join form while this was on its way.
+    if (asked !== joinFormsShown) return;
     setText($('pageMessage'), '');
     attempt = data;
     showAttempt();
     poll(loadAttempt);
   } catch (error) {
+    if (asked !== joinFormsShown) return;
     if (error.status === 401) return checkJoinRequest();
     setText($('pageMessage'), error.message);
     poll(loadAttempt);
