@@ -169,8 +169,16 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
         io.stop();
     });
     PrintStart(options, server->Port(), dataDir);
-    io.run();
-    return 0;
+    // A failure inside one connection's work (memory, say) ends that piece of
+    // work, never the server: the room goes on.
+    for (;;) {
+        try {
+            io.run();
+            return 0;
+        } catch (const std::exception& error) {
+            std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
+#include "StepView.h"
 
 namespace {
 
@@ -63,6 +65,13 @@ bool SaveExplanation(tiklar::MainWindow& window, const QString& file) {
         std::fputs("tiklar_screenshot: у задания нет разбора\n", stderr);
         return false;
     }
+    // The step view at the first pass whose condition held, where the rows
+    // that run stand out.
+    auto* steps = explanation->findChild<tiklar::StepView*>();
+    auto* sentence = steps->findChild<QLabel*>(QStringLiteral("lblSentence"));
+    while (!sentence->text().contains(QStringLiteral("? да")) &&
+           steps->currentStep() + 1 < steps->stepCount())
+        steps->Next();
     return Save(*explanation, file);
 }
 

@@ -22,6 +22,7 @@
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
 #include "ScratchDirectory.h"
+#include "StepView.h"
 
 extern char** environ;
 
@@ -171,6 +172,31 @@ void ExplainAgainClickToWindowShown(benchmark::State& state) {
     }
 }
 BENCHMARK(ExplainAgainClickToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// «Дальше» in the step view until the next pass is painted; at the last pass
+// the view goes back to the first outside the timing.
+void StepOnePassToPassShown(benchmark::State& state) {
+    ScratchDirectory scratch;
+    tiklar::TimeSeededRandom random;
+    ExplainingBoxes boxes;
+    AnsweringTrainer trainer(random, boxes);
+    trainer.drawAndAnswer();
+    trainer.explain();
+    auto* explanation = trainer.window.findChild<tiklar::ExplanationWindow*>();
+    auto* view = explanation->findChild<tiklar::StepView*>();
+    auto* cmdNext = view->findChild<QPushButton*>(QStringLiteral("cmdNext"));
+    for (auto _ : state) {
+        if (!cmdNext->isEnabled()) {
+            state.PauseTiming();
+            view->First();
+            explanation->repaint();
+            state.ResumeTiming();
+        }
+        cmdNext->click();
+        explanation->repaint();
+    }
+}
+BENCHMARK(StepOnePassToPassShown)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -21,14 +21,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-# tiklar-sheet --pdf loads the DejaVu fonts from their files and embeds them.
+# tiklar-sheet --pdf loads the DejaVu fonts from their files and embeds them;
+# the window's small captions are in DejaVu Sans Condensed.
 find_program(TIKLAR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIKLAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6gui6, libqt6core6, libsqlite3-0, libsodium23, fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libsqlite3-0, \
+libsodium23, fonts-dejavu-core, fonts-dejavu-extra")
 endif()
 
 find_program(TIKLAR_RPMBUILD rpmbuild)

@@ -8,3 +8,17 @@ if(TIKLAR_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tiklar_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The hardening Debian builds its packages with: checked buffer functions,
+# stack protectors, position-independent executables and read-only relocations
+# bound at start. Checked functions need the optimiser, so not in Debug; the
+# web build links WebAssembly, where none of this applies.
+if(NOT EMSCRIPTEN)
+  target_compile_options(tiklar_options INTERFACE
+    -fstack-protector-strong -Wformat -Werror=format-security
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+  target_link_options(tiklar_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()

@@ -46,7 +46,7 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
                          QStringLiteral("\".\rПрежние записи файла не изменены. "
                                         "Проверьте, что ") +
                          InWorkingFolder() +
-                         QStringLiteral(" можно создавать файлы и на диске есть "
+                         QStringLiteral("можно создавать файлы и на диске есть "
                                         "место."));
     return chosen == BoxAnswer::Explain ? CheckOutcome::ExplainWanted : CheckOutcome::TaskClosed;
 }

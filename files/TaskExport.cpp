@@ -47,7 +47,7 @@ ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxe
         QString::fromUtf8(kErrorTitle),
         QStringLiteral("Задание не записано в файл \"") + QString::fromUtf8(kTasksFileName) +
             QStringLiteral("\".\rФайл остался прежним. Проверьте, что ") + InWorkingFolder() +
-            QStringLiteral(" можно создавать файлы и на диске есть место."));
+            QStringLiteral("можно создавать файлы и на диске есть место."));
     return ExportOutcome::NotWritten;
 }
 

@@ -1,15 +1,43 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QStringList>
 
 namespace tiklar {
+
+namespace {
+
+// A box would wrap a long path at a space inside the name of a folder ("Мои
+// документы"), so the path is broken into lines here, only after a separator,
+// each short enough for the box that shows the message. A single name longer
+// than that keeps a line of its own.
+constexpr qsizetype kPathLineLength = 48;
+
+QString BrokenAfterSeparators(const QString& path) {
+    QStringList lines{QString()};
+    const QChar separator = QDir::separator();
+    qsizetype from = 0;
+    while (from < path.size()) {
+        const qsizetype next = path.indexOf(separator, from);
+        const qsizetype to = next < 0 ? path.size() : next + 1;
+        const QString name = path.mid(from, to - from);
+        if (!lines.last().isEmpty() && lines.last().size() + name.size() > kPathLineLength)
+            lines << QString();
+        lines.last() += name;
+        from = to;
+    }
+    return lines.join(u'\r');
+}
+
+} // namespace
 
 QString InWorkingFolder() {
     // Empty when the folder has been removed or cannot be read any more.
     const QString path = QDir::currentPath();
     if (path.isEmpty())
-        return QStringLiteral("в текущей папке");
-    return QStringLiteral("в папке \"") + QDir::toNativeSeparators(path) + u'"';
+        return QStringLiteral("в текущей папке ");
+    return QStringLiteral("в папке\r\"") + BrokenAfterSeparators(QDir::toNativeSeparators(path)) +
+           QStringLiteral("\"\r");
 }
 
 } // namespace tiklar

@@ -32,4 +32,10 @@ std::string AboutText() {
            "\r" TIKLAR_CREDIT_LINE1 "\r" TIKLAR_CREDIT_LINE2;
 }
 
+std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn) {
+    return (newerDrawn ? "Разбор предыдущего задания, выданного в "
+                       : "Разбор задания, выданного в ") +
+           drawnAt;
+}
+
 } // namespace tiklar

@@ -21,6 +21,9 @@ inline constexpr const char* kVerdictTitle = "Проверка ответа";
 // The button of the verdict box that opens the explanation, and its window.
 inline constexpr const char* kExplanationButton = "Разбор";
 inline constexpr const char* kExplanationTitle = "Разбор задания";
+// The explanation's title once it knows its task, drawn at drawnAt (a time of
+// day); once a newer task has been drawn it says it shows the previous one.
+std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn);
 
 inline constexpr const char* kExportTitle = "Сохранение задания";
 inline constexpr const char* kAboutTitle = "О программе";

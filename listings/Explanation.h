@@ -19,16 +19,38 @@ namespace tiklar {
 // One pass of the loop of a single-array fragment.
 struct ExplainedPass {
     int i = 0;
-    std::string values; // the condition with the operands' values: "6 > 5", "(7 - (-2)) < m"
+    std::string values; // the condition with the operands' values: "6 > 5", "(7 - (-2)) < 2"
+    // The condition in words, each operand named with its value:
+    // "A[3] = 4 меньше A[4] = 12", "A[2] - A[1] = -5 - 5 = -10 равно m = 2".
+    std::string spoken;
+    std::vector<int> compared; // the indices of A the condition reads
     bool held = false;
     int cBefore = 0;
     int cAfter = 0;
+    // Where an added element or difference comes from, when the action adds
+    // one: "A[3]" and "4", "(A[2] - A[1])" and "(-5 - 5)"; empty when it adds
+    // 1 or i, which need no source.
+    std::string addedTerm;
+    std::string addedValues;
     // A[i] and its exchange partner, when the condition held; -1 otherwise.
     int exchangedFirst = -1;
     int exchangedSecond = -1;
     std::vector<int> a; // A[lowBound..highBound] as the pass left it
 
     bool Exchanged(int index) const { return index == exchangedFirst || index == exchangedSecond; }
+    // An exchange of two equal values leaves A as it was.
+    bool ExchangeChangesNothing(int lowBound) const {
+        return held && a[static_cast<std::size_t>(exchangedFirst - lowBound)] ==
+                           a[static_cast<std::size_t>(exchangedSecond - lowBound)];
+    }
+};
+
+// Where the sign test's result changes between i and i + 1: B[i] and B[i + 1].
+struct SignChange {
+    int i = 0;
+    int b = 0;
+    int nextB = 0;
+    bool held = false; // the result at i
 };
 
 // The two loops of a two-array fragment, summed up instead of 20 to 100 passes.
@@ -41,7 +63,10 @@ struct ExplainedTwoArray {
     int firstB = 0;
     int lastB = 0;
     std::vector<std::pair<int, int>> heldRanges; // runs of i where the sign test held
+    std::vector<SignChange> changes;
     int heldCount = 0;
+    std::size_t fillRow = 0; // rows of Explanation::listing
+    std::size_t differenceRow = 0;
 };
 
 struct Explanation {
@@ -58,6 +83,11 @@ struct Explanation {
     // The condition as the listing's condition row writes it: "A[i - 1] > A[i]",
     // "B(i) < 0".
     std::string condition;
+    // Rows of `listing`: the condition row, and the rows that run when the
+    // condition holds (the action and the exchange; c counting up by one in a
+    // two-array fragment).
+    std::size_t conditionRow = 0;
+    std::vector<std::size_t> heldRows;
     std::vector<ExplainedPass> passes;         // single-array fragments
     std::optional<ExplainedTwoArray> twoArray; // two-array fragments
     int finalC = 0;

@@ -9,6 +9,9 @@ namespace tiklar {
 
 namespace {
 
+// The place of "Алгоритмический" in the listing's language columns.
+constexpr std::size_t kAlgorithmicLang = 1;
+
 std::string Num(int value) {
     std::string text;
     AppendNum(text, value);
@@ -37,13 +40,17 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
     out += text;
 }
 
-// "A[2]" or "A(2)", as the task's language writes an element.
+// "A[i]" or "A(i)", as the task's language writes an element.
 std::string Element(const Explanation& e, char array, std::string_view index) {
     std::string text(1, array);
     text += e.open;
     text += index;
     text += e.close;
     return text;
+}
+
+std::string WithoutLeadingSpace(const std::string& answer) {
+    return answer.starts_with(' ') ? answer.substr(1) : answer;
 }
 
 // Cells of A: each value right-aligned to the widest index or value, then a
@@ -64,7 +71,9 @@ public:
 
     void Values(std::string& out, const std::vector<int>& a, const ExplainedPass* pass) const {
         for (std::size_t n = 0; n < a.size(); ++n)
-            Cell(out, a[n], pass && pass->Exchanged(e_.lowBound + static_cast<int>(n)));
+            Cell(out, a[n],
+                 pass && !pass->ExchangeChangesNothing(e_.lowBound) &&
+                     pass->Exchanged(e_.lowBound + static_cast<int>(n)));
     }
 
 private:
@@ -79,7 +88,7 @@ private:
 };
 
 void Listing(std::string& out, const Explanation& e) {
-    out += "Программа на языке " + e.languageName + ":\n";
+    out += "Программа " + LanguagePhrase(e) + ":\n";
     for (const std::string& row : e.listing)
         out += row + '\n';
     out += '\n';
@@ -100,29 +109,17 @@ void StartValues(std::string& out, const Explanation& e, const ArrayColumns& col
 }
 
 std::string ConditionCell(const ExplainedPass& pass) {
-    return pass.values + (pass.held ? ": да" : ": нет");
-}
-
-std::string CCell(const ExplainedPass& pass) {
-    std::string text = "c = " + Num(pass.cBefore);
-    if (!pass.held)
-        return text;
-    const int added = pass.cAfter - pass.cBefore;
-    text += " + ";
-    text += added < 0 ? "(" + Num(added) + ")" : Num(added);
-    return text + " = " + Num(pass.cAfter);
-}
-
-std::string ExchangeCell(const Explanation& e, const ExplainedPass& pass) {
-    if (!pass.held)
-        return "";
-    return Element(e, 'A', Num(pass.exchangedFirst)) + " и " +
-           Element(e, 'A', Num(pass.exchangedSecond));
+    return pass.values + (pass.held ? "? да" : "? нет");
 }
 
 void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
             ExplanationForm form) {
     const bool withExchange = form == ExplanationForm::Full;
+    // The compact form is printed in a narrow column: the change of c without
+    // the elements it came from, which its own row shows.
+    const auto CCell = [&](const ExplainedPass& pass) {
+        return "c = " + ChangeOfC(pass, withExchange ? Source::Shown : Source::Left);
+    };
     std::size_t iWidth = 1;
     std::size_t conditionWidth = Width(e.condition);
     std::size_t cWidth = 1;
@@ -131,7 +128,7 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
         iWidth = std::max(iWidth, Num(pass.i).size());
         conditionWidth = std::max(conditionWidth, Width(ConditionCell(pass)));
         cWidth = std::max(cWidth, Width(CCell(pass)));
-        exchangeWidth = std::max(exchangeWidth, Width(ExchangeCell(e, pass)));
+        exchangeWidth = std::max(exchangeWidth, Width(ExchangeOf(e, pass)));
     }
     out += "Проходы цикла (звёздочкой отмечены элементы, которые поменялись местами):\n";
     const auto head = [&](std::string_view i, std::string_view condition, std::string_view c,
@@ -155,23 +152,11 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
     columns.Indices(out);
     EndLine(out);
     for (const ExplainedPass& pass : e.passes) {
-        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeCell(e, pass));
+        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeOf(e, pass));
         columns.Values(out, pass.a, &pass);
         EndLine(out);
     }
     out += '\n';
-}
-
-std::string Ranges(const ExplainedTwoArray& two) {
-    std::string text;
-    for (const auto& [from, to] : two.heldRanges) {
-        if (!text.empty())
-            text += ", ";
-        text += Num(from);
-        if (to != from)
-            text += ".." + Num(to);
-    }
-    return text;
 }
 
 void TwoArray(std::string& out, const Explanation& e, const ExplainedTwoArray& two) {
@@ -184,22 +169,76 @@ void TwoArray(std::string& out, const Explanation& e, const ExplainedTwoArray& t
            '\n';
     out += "  " + Element(e, 'B', "1") + " = " + Num(two.firstB) + ", ..., " +
            Element(e, 'B', last) + " = " + Num(two.lastB) + '\n';
-    if (two.heldCount == 0)
-        out += "Условие " + e.condition + " не выполнено ни при одном i.\n";
-    else
-        out += "Условие " + e.condition + " выполнено при i = " + Ranges(two) +
-               ", таких i: " + Num(two.heldCount) + ".\n";
+    out += HeldRangesOf(e, two) + ".\n";
+    for (const SignChange& change : two.changes)
+        out += "  " + SignChangeOf(e, change) + '\n';
     out += "c = " + Num(e.startC) + " + " + Num(two.heldCount) + " = " + Num(e.finalC) + "\n\n";
 }
 
 void Result(std::string& out, const Explanation& e, const CheckedAnswer* answer) {
-    out += "Итог: c = " + Num(e.finalC) + ", правильный ответ: " + e.expectedAnswer + '\n';
+    // The answers without the answer format's leading space, which would stand
+    // as a second space after the colon.
+    out += "Итог: c = " + Num(e.finalC) +
+           ", правильный ответ: " + WithoutLeadingSpace(e.expectedAnswer) + '\n';
     if (answer)
-        out += "Ваш ответ: " + answer->userAnswer +
+        out += "Ваш ответ: " + WithoutLeadingSpace(answer->userAnswer) +
                (answer->right ? ", ответ правильный\n" : ", ответ неправильный\n");
 }
 
 } // namespace
+
+std::string LanguagePhrase(const Explanation& e) {
+    // "Алгоритмический" is an adjective and reads as one.
+    return e.lang == kAlgorithmicLang ? "на алгоритмическом языке" : "на языке " + e.languageName;
+}
+
+std::string ElementOf(const Explanation& e, char array, int index) {
+    return Element(e, array, Num(index));
+}
+
+std::string ChangeOfC(const ExplainedPass& pass, Source source) {
+    std::string text = Num(pass.cBefore);
+    if (!pass.held)
+        return text;
+    const int added = pass.cAfter - pass.cBefore;
+    text += " + ";
+    if (source == Source::Shown && !pass.addedTerm.empty())
+        text += pass.addedTerm + " = " + Num(pass.cBefore) + " + " + pass.addedValues;
+    else
+        text += added < 0 ? "(" + Num(added) + ")" : Num(added);
+    return text + " = " + Num(pass.cAfter);
+}
+
+std::string ExchangeOf(const Explanation& e, const ExplainedPass& pass) {
+    if (!pass.held)
+        return "";
+    const std::string pair =
+        ElementOf(e, 'A', pass.exchangedFirst) + " и " + ElementOf(e, 'A', pass.exchangedSecond);
+    return pass.ExchangeChangesNothing(e.lowBound) ? pair + " равны: A не меняется" : pair;
+}
+
+std::string HeldRangesOf(const Explanation& e, const ExplainedTwoArray& two) {
+    if (two.heldCount == 0)
+        return "Условие " + e.condition + " не выполнено ни при одном i";
+    std::string text = "Условие " + e.condition + " выполнено";
+    for (std::size_t n = 0; n < two.heldRanges.size(); ++n) {
+        const auto& [from, to] = two.heldRanges[n];
+        text += n == 0 ? " при i " : ", при i ";
+        text += from == to ? "= " + Num(from) : "от " + Num(from) + " до " + Num(to);
+    }
+    return text + ", таких i: " + Num(two.heldCount);
+}
+
+std::string SignChangeOf(const Explanation& e, const SignChange& change) {
+    // The sign test compares B[i] with 0: "B[i] < 0" or "B[i] > 0".
+    const std::string relation = e.condition.substr(e.condition.find(e.close) + 1);
+    const auto one = [&](int i, int b, bool held) {
+        return "при i = " + Num(i) + ": " + ElementOf(e, 'B', i) + " = " + Num(b) + relation +
+               (held ? "? да" : "? нет");
+    };
+    return one(change.i, change.b, change.held) + "; " +
+           one(change.i + 1, change.nextB, !change.held);
+}
 
 std::string ExplanationText(const Explanation& e, ExplanationForm form,
                             const CheckedAnswer* answer) {

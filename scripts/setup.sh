@@ -10,12 +10,13 @@ tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tiklar_packages=(
   g++ cmake ninja-build
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3
   dpkg-dev file rpm   # file: the .deb finds its libraries through it
   poppler-utils       # the PDF sheet tests read the pages back with pdftotext and pdffonts
   lintian desktop-file-utils appstream   # the distribution's checks of the package
+  xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
   libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
 )

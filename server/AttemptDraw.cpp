@@ -1,8 +1,8 @@
 #include "AttemptDraw.h"
 
-#include <algorithm>
 #include <optional>
 
+#include "ApiFields.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "VariantDraw.h"
@@ -11,9 +11,9 @@ namespace tiklar {
 
 namespace {
 
-// The trainer ends every line with CR; the pages join lines with '\n'.
-std::string PageLines(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
+// The trainer ends every line with CR, the last one too; the pages join lines.
+std::string PageLines(const std::string& taskText) {
+    std::string text = PageText(taskText);
     if (!text.empty() && text.back() == '\n')
         text.pop_back();
     return text;

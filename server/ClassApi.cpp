@@ -67,9 +67,6 @@ HttpResponse EmbeddedFile(std::string_view name) {
     return NotFoundPage();
 }
 
-// A teacher's session ends after 12 hours without a request.
-constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
-
 } // namespace
 
 int64_t SystemClock() {
@@ -150,6 +147,10 @@ void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply
         finish(ErrorResponse(http::status::service_unavailable,
                              "Сервер не смог прочитать или записать данные. Попробуйте ещё раз "
                              "через минуту; если не выйдет, сообщите учителю."));
+    } catch (const std::exception&) {
+        // Whatever went wrong with this request, the others are still served.
+        finish(ErrorResponse(http::status::internal_server_error,
+                             "На сервере произошла ошибка. Попробуйте ещё раз."));
     }
 }
 
@@ -200,7 +201,9 @@ std::optional<HttpResponse> ClassApi::ReadBody(ApiCall& call) {
     if (!IsValidUtf8(body))
         return ErrorResponse(http::status::bad_request,
                              "Текст запроса не в кодировке UTF-8: так его не прочитать.");
-    call.body = nlohmann::json::parse(body, nullptr, false);
+    // A POST that only says "do it" (close, allow, finish) may come without a body.
+    call.body =
+        body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
     if (call.body.is_discarded() || !call.body.is_object())
         return ErrorResponse(http::status::bad_request,
                              "Запрос не удалось прочитать: ожидался объект JSON.");

@@ -19,6 +19,9 @@ inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
 inline constexpr const char* kSessionCookie = "tiklar_session";
 
+// A teacher's session ends after 12 hours without a request.
+inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
+
 // Seconds since 1970, UTC; tests pass a clock of their own.
 using ClassClock = std::function<int64_t()>;
 int64_t SystemClock();

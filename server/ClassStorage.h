@@ -18,6 +18,11 @@ namespace tiklar {
 
 enum class WorkMode { Training, Test };
 
+// How the database and the API spell a mode.
+inline const char* ModeName(WorkMode mode) {
+    return mode == WorkMode::Test ? "test" : "training";
+}
+
 struct WorkDraft {
     std::string title;
     int taskCount = 0;
@@ -40,24 +45,18 @@ struct Student {
     std::string className;
 };
 
-struct Attempt {
-    int64_t id = 0;
+// What an attempt starts with.
+struct AttemptStart {
     int64_t workId = 0;
     Student student;
     int lang = 0;
     uint64_t seed = 0;
     int64_t started = 0;
-    std::optional<int64_t> finished;
 };
 
-struct AttemptDraft {
-    int64_t workId = 0;
-    std::string tokenHash;
-    Student student;
-    int lang = 0;
-    uint64_t seed = 0;
-    int64_t started = 0;
-    std::vector<DrawnTask> tasks;
+struct Attempt : AttemptStart {
+    int64_t id = 0;
+    std::optional<int64_t> finished;
 };
 
 struct GivenAnswer {
@@ -102,9 +101,10 @@ public:
     virtual std::optional<std::string> PasswordHash() = 0;
     virtual void SetPasswordHash(const std::string& hash) = 0;
 
-    virtual void AddSession(const std::string& tokenHash, int64_t now) = 0;
-    // False when there is no such session or it was idle for longer than
-    // idleLimit; otherwise its idle time starts again.
+    virtual void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
+    // Sessions idle for longer than idleLimit end: a new one clears them away,
+    // and touching one gives false, as for one that does not exist. Otherwise
+    // its idle time starts again (give or take a minute).
     virtual bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
     virtual void RemoveSession(const std::string& tokenHash) = 0;
 
@@ -123,10 +123,13 @@ public:
     virtual bool SetWorkClosed(int64_t id, bool closed) = 0;
 
     // The attempt and all its tasks in one transaction.
-    virtual int64_t AddAttempt(const AttemptDraft& draft) = 0;
+    virtual int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                               const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
+    // One task of an attempt, numbered from 1; nullopt when it has no such task.
+    virtual std::optional<DrawnTask> FindTask(int64_t attemptId, int number) = 0;
     // Every attempt of a work with its answers, in the order the students joined.
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.

@@ -1,7 +1,6 @@
 #include "ResultsTable.h"
 
-#include <ctime>
-
+#include "ApiFields.h"
 #include "ListingTable.h"
 
 namespace tiklar {
@@ -29,15 +28,6 @@ std::string FileName(const Student& student) {
         if (ch == '/')
             ch = '-';
     return name;
-}
-
-std::string LocalTime(int64_t seconds) {
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    localtime_r(&time, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
-    return text;
 }
 
 // Quoted when it holds a separator, a quote or a line break; a leading

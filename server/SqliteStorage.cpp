@@ -69,10 +69,6 @@ constexpr std::array kMigrations = {
        CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
 };
 
-const char* ModeName(WorkMode mode) {
-    return mode == WorkMode::Test ? "test" : "training";
-}
-
 JoinState StateOf(const std::string& name) {
     static const std::map<std::string, JoinState> states = {{"waiting", JoinState::Waiting},
                                                             {"allowed", JoinState::Allowed},
@@ -174,20 +170,34 @@ void SqliteStorage::SetPasswordHash(const std::string& hash) {
     transaction.Commit();
 }
 
-void SqliteStorage::AddSession(const std::string& tokenHash, int64_t now) {
+void SqliteStorage::AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
+    SqliteTransaction transaction(db_);
+    db_.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
     db_.Query("INSERT INTO sessions (token_hash, last_seen) VALUES (?1, ?2)")
         .Bind(1, tokenHash)
         .Bind(2, now)
         .Run();
+    transaction.Commit();
 }
 
 bool SqliteStorage::TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
-    db_.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
-    db_.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
-        .Bind(1, tokenHash)
-        .Bind(2, now)
-        .Run();
-    return db_.Changes() == 1;
+    std::optional<int64_t> lastSeen;
+    {
+        SqliteQuery q = db_.Query("SELECT last_seen FROM sessions WHERE token_hash = ?1");
+        q.Bind(1, tokenHash);
+        if (q.Step())
+            lastSeen = q.Int(0);
+    }
+    if (!lastSeen || *lastSeen < now - idleLimit)
+        return false;
+    // The teacher's page asks every second; a minute's precision spares the
+    // disk a write with each of those requests.
+    if (*lastSeen <= now - 60)
+        db_.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
+            .Bind(1, tokenHash)
+            .Bind(2, now)
+            .Run();
+    return true;
 }
 
 void SqliteStorage::RemoveSession(const std::string& tokenHash) {
@@ -268,22 +278,23 @@ bool SqliteStorage::SetWorkClosed(int64_t id, bool closed) {
     return db_.Changes() == 1;
 }
 
-int64_t SqliteStorage::AddAttempt(const AttemptDraft& draft) {
+int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                                  const std::vector<DrawnTask>& tasks) {
     SqliteTransaction transaction(db_);
     db_.Query("INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
               "started) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
-        .Bind(1, draft.workId)
-        .Bind(2, draft.tokenHash)
-        .Bind(3, draft.student.surname)
-        .Bind(4, draft.student.name)
-        .Bind(5, draft.student.className)
-        .Bind(6, int64_t{draft.lang})
-        .Bind(7, std::to_string(draft.seed))
-        .Bind(8, draft.started)
+        .Bind(1, start.workId)
+        .Bind(2, tokenHash)
+        .Bind(3, start.student.surname)
+        .Bind(4, start.student.name)
+        .Bind(5, start.student.className)
+        .Bind(6, int64_t{start.lang})
+        .Bind(7, std::to_string(start.seed))
+        .Bind(8, start.started)
         .Run();
     const int64_t id = db_.LastInsertId();
     int64_t number = 0;
-    for (const DrawnTask& task : draft.tasks)
+    for (const DrawnTask& task : tasks)
         db_.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
                   "explanation) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .Bind(1, id)
@@ -326,6 +337,15 @@ std::vector<AttemptTask> SqliteStorage::AttemptTasks(int64_t attemptId) {
         tasks.push_back(std::move(task));
     }
     return tasks;
+}
+
+std::optional<DrawnTask> SqliteStorage::FindTask(int64_t attemptId, int number) {
+    SqliteQuery q = db_.Query("SELECT text, listing_rows, expected, explanation FROM tasks "
+                              "WHERE attempt_id = ?1 AND number = ?2");
+    q.Bind(1, attemptId).Bind(2, int64_t{number});
+    return First<DrawnTask>(q, [](const SqliteQuery& row) {
+        return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3)};
+    });
 }
 
 std::vector<AttemptAnswers> SqliteStorage::WorkAnswers(int64_t workId) {

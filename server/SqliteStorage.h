@@ -18,7 +18,7 @@ public:
     std::optional<std::string> PasswordHash() override;
     void SetPasswordHash(const std::string& hash) override;
 
-    void AddSession(const std::string& tokenHash, int64_t now) override;
+    void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     void RemoveSession(const std::string& tokenHash) override;
 
@@ -32,10 +32,12 @@ public:
     std::optional<Work> FindWorkByCode(const std::string& code) override;
     bool SetWorkClosed(int64_t id, bool closed) override;
 
-    int64_t AddAttempt(const AttemptDraft& draft) override;
+    int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                       const std::vector<DrawnTask>& tasks) override;
     std::optional<Attempt> FindAttempt(const std::string& tokenHash) override;
     std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) override;
     std::vector<AttemptTask> AttemptTasks(int64_t attemptId) override;
+    std::optional<DrawnTask> FindTask(int64_t attemptId, int number) override;
     std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
     AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) override;
     void FinishAttempt(int64_t attemptId, int64_t now) override;
@@ -48,10 +50,6 @@ public:
 
 private:
     void Migrate();
-    std::vector<Work> SelectWorks(const char* sql, const std::optional<int64_t>& id,
-                                  const std::string& code);
-    std::optional<Attempt> SelectAttempt(const char* sql, int64_t key, const std::string& text,
-                                         const Student* student);
 
     SqliteDatabase db_;
 };

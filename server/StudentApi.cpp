@@ -24,12 +24,6 @@ const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
 
 const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
 
-// The trainer separates lines with CR, the pages with '\n'.
-std::string PageText(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return text;
-}
-
 std::string JoinCode(std::string code) {
     code.erase(0, code.find_first_not_of(' '));
     code.erase(code.find_last_not_of(' ') + 1);
@@ -113,16 +107,10 @@ HttpResponse ClassApi::Join(ApiCall& call) {
         lang = static_cast<int>(*chosen);
     }
 
-    AttemptDraft draft;
-    draft.workId = work->id;
-    draft.student = student;
-    draft.lang = lang;
-    draft.seed = NewSeed();
-    draft.started = clock_();
-    draft.tasks = DrawAttemptTasks(draft.seed, lang, work->taskCount);
+    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    draft.tokenHash = TokenHash(token);
-    storage_.AddAttempt(draft);
+    storage_.AddAttempt(start, TokenHash(token),
+                        DrawAttemptTasks(start.seed, lang, work->taskCount));
     return AttemptCookie(token);
 }
 
@@ -160,7 +148,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
 
     nlohmann::json shown = nlohmann::json::array();
     int right = 0;
-    bool scoreDue = work->mode == WorkMode::Training || work->closed;
+    const bool scoreDue = work->mode == WorkMode::Training || work->closed;
     for (std::size_t at = 0; at < tasks.size(); ++at) {
         const AttemptTask& task = tasks[at];
         const bool due = Due(*work, task);
@@ -181,7 +169,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
         {{"csrf", CsrfOf(call.token)},
          {"work",
           {{"title", work->title},
-           {"mode", work->mode == WorkMode::Test ? "test" : "training"},
+           {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
@@ -227,12 +215,10 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     if (read.kind == NormalisedAnswer::Kind::NotANumber)
         return ErrorResponse(http::status::bad_request, PageText(kNotANumberText));
 
-    const std::vector<AttemptTask> tasks = storage_.AttemptTasks(attempt.id);
-    const auto index = static_cast<std::size_t>(*number - 1);
-    if (index >= tasks.size())
+    const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
+    if (!task)
         return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
-    const DrawnTask& task = tasks[index].drawn;
-    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task.expected};
+    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected};
     if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
         return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
 
@@ -242,8 +228,8 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
                          {"task", given.task},
                          {"answer", given.answer},
                          {"verdict", training ? Verdict(given) : nullptr},
-                         {"expected", training ? nlohmann::json(task.expected) : nullptr},
-                         {"explanation", training ? nlohmann::json(task.explanation) : nullptr}});
+                         {"expected", training ? nlohmann::json(task->expected) : nullptr},
+                         {"explanation", training ? nlohmann::json(task->explanation) : nullptr}});
 }
 
 HttpResponse ClassApi::Finish(ApiCall& call) {

@@ -17,10 +17,6 @@ constexpr int64_t kLoginFailureWindow = 60;
 constexpr std::size_t kMaxPasswordBytes = 1024;
 constexpr std::size_t kMaxTitleCharacters = 200;
 
-const char* ModeName(WorkMode mode) {
-    return mode == WorkMode::Test ? "test" : "training";
-}
-
 nlohmann::json WorkJson(const Work& work) {
     return {{"id", work.id},
             {"title", work.title},
@@ -139,7 +135,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
             boost::asio::post(io_, [this, peer, matches, reply]() {
                 try {
                     LoginChecked(peer, matches, reply);
-                } catch (const StorageError&) {
+                } catch (const std::exception&) {
                     reply(ErrorResponse(http::status::service_unavailable,
                                         "Сервер не смог записать вход. Попробуйте ещё раз."));
                 }
@@ -156,7 +152,7 @@ void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& 
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     }
     const std::string token = NewToken();
-    storage_.AddSession(TokenHash(token), now);
+    storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie, CookieHeader(kSessionCookie, token, std::nullopt));
     reply(std::move(response));

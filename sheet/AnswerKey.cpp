@@ -32,11 +32,15 @@ std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint6
     return out;
 }
 
-std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace) {
-    std::string out =
-        "Задание " + std::to_string(number) + ". Ответ: " + s.expectedAnswer + kKeyLineEnd;
+std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace,
+                            EntryForm form) {
+    std::string out = "Задание " + std::to_string(number) + ". Ответ: " + s.expectedAnswer;
     // The sheet's language, or Pascal, the first, for a sheet in all five.
-    if (const std::optional<Explanation> e = trace.Explain(s, s.langIndex))
+    const std::optional<Explanation> e = trace.Explain(s, s.langIndex);
+    if (e && form == EntryForm::AllLanguages)
+        out += " (разбор — " + LanguagePhrase(*e) + ")";
+    out += kKeyLineEnd;
+    if (e)
         AppendWithKeyLineEnds(out, ExplanationText(*e, ExplanationForm::Full));
     out += kKeyLineEnd;
     return out;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Explanation.h"
+#include "TaskEntryText.h"
 #include "TaskState.h"
 
 namespace tiklar {
@@ -14,8 +15,10 @@ std::string ComposeKeyHeading(const std::string& sheetName, int taskCount, uint6
 
 // The key of one task after its run was traced: "Задание N. " followed by the
 // answer line exactly as the sheet writes it, then the task's step-by-step
-// explanation as the trainer's «Разбор» shows it, then an empty line.
+// explanation as the trainer's «Разбор» shows it, then an empty line. A sheet
+// in all five languages is explained in one, which the heading names.
 // UTF-8, every line ended by CR LF.
-std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace);
+std::string ComposeKeyEntry(int number, const TaskState& s, const ExplanationTrace& trace,
+                            EntryForm form);
 
 } // namespace tiklar

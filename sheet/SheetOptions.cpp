@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <array>
 #include <charconv>
@@ -90,6 +91,13 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
     if (option == "--title") {
         if (value.trimmed().isEmpty())
             return "Заголовок после " + Quoted(option) + " не может быть пустым.";
+        // The heading is one line, centred and wrapped to the page; a line break
+        // typed into it (a quoted Enter in the shell) is refused rather than
+        // silently joined or printed as a box.
+        if (value.contains(
+                QRegularExpression(QStringLiteral("[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"))))
+            return "Заголовок после " + Quoted(option) +
+                   " должен быть одной строкой, а в нём есть перевод строки.";
         // Above every variant, a few lines at most, so that the tasks still have the page.
         if (value.size() > kSheetMaxTitle)
             return QString("Заголовок может быть не длиннее %1 знаков, а в нём %2.")
@@ -242,8 +250,8 @@ Windows-1251, строки заканчиваются парой CR LF.
   --variants V  сколько вариантов по N заданий, от 1 до 1000 (по умолчанию 1);
                 в одном варианте фрагменты программ не повторяются
   --title ТЕКСТ
-                заголовок каждого варианта, до 200 знаков; по умолчанию
-                «ЕГЭ по информатике. Обработка массива»
+                заголовок каждого варианта, одна строка до 200 знаков;
+                по умолчанию «ЕГЭ по информатике. Обработка массива»
   --key         с --pdf без имени файла: после вариантов напечатать ключ —
                 таблицу ответов (вариант × задание), разбор каждого задания по
                 шагам и начальное значение генератора

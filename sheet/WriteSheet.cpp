@@ -72,7 +72,7 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
         NewTask(s, random, key ? &trace : nullptr);
         if (!sheet.Append(ComposeTaskEntry(s, form, options.withAnswers)))
             return sheet.errorText();
-        if (key && !key->Add(ComposeKeyEntry(number, s, trace)))
+        if (key && !key->Add(ComposeKeyEntry(number, s, trace, form)))
             return key->file.errorText();
     }
     if (!sheet.Finish())

@@ -1,32 +1,54 @@
 #pragma once
 
+#include <QLocale>
+#include <QSize>
 #include <QWidget>
 
+#include "Explanation.h"
+#include "ExplanationText.h"
+
 class QPlainTextEdit;
+class QTabWidget;
 
 namespace tiklar {
 
+class StepView;
+
 // The explanation of one task («Разбор») in a window of its own: not modal, so
 // it can stay beside the trainer while the next task is drawn, and closed with
-// Escape. It holds its own copy of the text, so a new task leaves it as it is.
+// Escape. It shows the task step by step, and the full table one click away.
+// It holds its own copy of the explanation, so a new task leaves it as it is.
 class ExplanationWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // A window of its own that closes with the trainer's window.
-    explicit ExplanationWindow(QWidget* trainer);
+    // A window of its own that closes with the trainer's window; the typed c of
+    // «Проверь себя» is read by locale's conventions.
+    explicit ExplanationWindow(QWidget* trainer, QLocale locale = QLocale::system());
 
-    // Shows text (lines ended by '\n') in place of what was shown and brings
-    // the window to the front.
-    void Explain(const QString& text);
+    // Shows e, with the user's checked answer, in place of what was shown, and
+    // brings the window to the front. drawnAt names the task: when it was drawn.
+    void Explain(const Explanation& e, const CheckedAnswer& answer, const QString& drawnAt);
+    // A newer task has been drawn: the title says that this one is the previous.
+    void NewerTaskDrawn();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QSize wantedSize() const;
     void fitToText();
+    void placeBesideTrainer();
+    void keepOnScreen();
 
+    QTabWidget* tabs = nullptr;
+    StepView* stepView = nullptr;
     QPlainTextEdit* txtExplanation = nullptr;
+    QString drawnAt_;
+    // The size the window last gave itself; once the user changes it, it stays.
+    QSize fittedSize_;
+    bool userSized_ = false;
+    QPoint placedAt_; // where the window last put itself
 };
 
 } // namespace tiklar

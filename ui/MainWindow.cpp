@@ -8,13 +8,13 @@
 
 #include "AnswerCheck.h"
 #include "DisplayText.h"
-#include "ExplanationText.h"
 #include "ExplanationWindow.h"
 #include "ListingTable.h"
 #include "NameField.h"
 #include "NewTask.h"
 #include "ReadableText.h"
 #include "TaskExport.h"
+#include "TaskLabel.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
 
@@ -44,13 +44,16 @@ QFont SansSerif(qreal points) {
 
 // The task label and the answer box have a font of their own; every other
 // control uses the window's, the small font its captions were sized for. The
-// fonts that stand in for it are wider, so it is narrowed to keep "Новое
-// задание" and "Ответ" whole within their fixed widths.
+// fonts that stand in for it are wider: the condensed face of DejaVu Sans, the
+// family that stands in for the task's font, at 7.5 points (10 pixels at 96
+// dots per inch) keeps every caption whole within its fixed width, the longest
+// being "Алгоритмический" in the language field.
 QFont TaskFont() {
     return SansSerif(9.6);
 }
 QFont WindowFont() {
-    QFont font = SansSerif(8);
+    QFont font = SansSerif(7.5);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     font.setStretch(QFont::SemiCondensed);
     return font;
 }
@@ -96,8 +99,8 @@ void MainWindow::createControls() {
     setFixedSize(Pixels(9360), Pixels(4368));
     setFont(WindowFont());
 
-    lblTask = PlaceLabel(this, "lblTask", TwipsRect(60, 60, 9192, 3792), "");
-    lblTask->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTask = Place<TaskLabel>(this, "lblTask", TwipsRect(60, 60, 9192, 3792));
+    lblTask->setTextFormat(Qt::PlainText);
     lblTask->setWordWrap(true);
     lblTask->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblTask->setMargin(2);
@@ -113,7 +116,7 @@ void MainWindow::createControls() {
 
     cmbLPr = Place<QComboBox>(this, "cmbLPr", TwipsRect(540, 3975, 1715, 288));
     cmbLPr->setEditable(true);
-    // The field is narrower than "Алгоритмический".
+    // A typed name can be wider than the field.
     cmbLPr->setLineEdit(new NameField(cmbLPr));
     cmbLPr->setInsertPolicy(QComboBox::NoInsert);
     // The box shows exactly what was typed, with no completion to an entry.
@@ -134,7 +137,10 @@ void MainWindow::createControls() {
 }
 
 // Labels take no focus, so Tab visits only the controls below, skipping
-// disabled ones; the focus starts in the answer box.
+// disabled ones; the focus starts in the answer box. A new task puts it back
+// there and a check or an export on "Новое задание", so that the keys a student
+// presses next go on with the work: the button that had it is disabled then, and
+// the order alone would hand the focus to "О программе".
 void MainWindow::setFocusOrder() {
     setTabOrder(txtAnswer, cmdAnswer);
     setTabOrder(cmdAnswer, cmdTask);
@@ -178,8 +184,14 @@ void MainWindow::cmdTaskClick() {
     ExplanationTrace trace;
     NewTask(task_, random_, &trace);
     explanation_ = trace.Explain(task_, task_.langIndex);
+    // The explanation window names its task by the time it was drawn.
+    drawnAt_ = locale_.toString(clock_().time(), QStringLiteral("HH:mm:ss"));
+    if (explanationWindow_)
+        explanationWindow_->NewerTaskDrawn();
     lblTask->setText(DisplayText(QString::fromStdString(task_.taskText)));
     setTaskOpen(true);
+    // The digits the student types next are the answer.
+    txtAnswer->setFocus();
 }
 
 void MainWindow::cmdAnswerClick() {
@@ -187,17 +199,22 @@ void MainWindow::cmdAnswerClick() {
     // and the user can correct it.
     const CheckOutcome outcome =
         CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(), explanation_.has_value());
-    if (outcome == CheckOutcome::TaskStillOpen)
+    if (outcome == CheckOutcome::TaskStillOpen) {
+        txtAnswer->setFocus();
         return;
+    }
     setTaskOpen(false);
     txtAnswer->clear();
+    cmdTask->setFocus();
     if (outcome == CheckOutcome::ExplainWanted)
         showExplanation();
 }
 
 void MainWindow::cmdFileClick() {
-    if (ExportTask(task_, cmbLPr->currentText(), boxes_) == ExportOutcome::Written)
-        setTaskOpen(false);
+    if (ExportTask(task_, cmbLPr->currentText(), boxes_) != ExportOutcome::Written)
+        return;
+    setTaskOpen(false);
+    cmdTask->setFocus();
 }
 
 void MainWindow::cmdAboutClick() {
@@ -209,9 +226,8 @@ void MainWindow::cmdAboutClick() {
 void MainWindow::showExplanation() {
     const CheckedAnswer answer{task_.userAnswer, task_.userAnswer == task_.expectedAnswer};
     if (!explanationWindow_)
-        explanationWindow_ = new ExplanationWindow(this);
-    explanationWindow_->Explain(
-        QString::fromStdString(ExplanationText(*explanation_, ExplanationForm::Full, &answer)));
+        explanationWindow_ = new ExplanationWindow(this, locale_);
+    explanationWindow_->Explain(*explanation_, answer, drawnAt_);
 }
 
 } // namespace tiklar

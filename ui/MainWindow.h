@@ -29,7 +29,8 @@ class MainWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    // When the answer is checked, for the line of the results log.
+    // When the answer is checked, for the line of the results log, and when a
+    // task is drawn, for the title of its explanation.
     using Clock = std::function<QDateTime()>;
 
     // The random source, the message boxes, the locale and the clock are what
@@ -57,6 +58,7 @@ private:
     // The explanation of the task drawn last, built with it; none in a release
     // build when it cannot be built, and then the verdict offers no "Разбор".
     std::optional<Explanation> explanation_;
+    QString drawnAt_; // the time of day the task was drawn
     RandomSource& random_;
     MessageBoxes& boxes_;
     QLocale locale_;

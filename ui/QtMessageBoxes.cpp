@@ -1,7 +1,11 @@
 #include "QtMessageBoxes.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <array>
 
@@ -38,6 +42,28 @@ QMessageBox::StandardButtons StandardButtonsOf(BoxButtons buttons) {
     return QMessageBox::Ok;
 }
 
+// Enter and Escape mean the same in every theme, whatever order the platform
+// puts the buttons in and wherever it would put the focus: Enter means Yes in a
+// question and OK in a message; Escape and closing the box mean Cancel, else
+// No, else OK.
+struct KeyButtons {
+    QMessageBox::StandardButton enter;
+    QMessageBox::StandardButton escape;
+};
+
+KeyButtons KeyButtonsOf(BoxButtons buttons) {
+    switch (buttons) {
+    case BoxButtons::Ok:
+    case BoxButtons::OkExplain:
+        return {QMessageBox::Ok, QMessageBox::Ok};
+    case BoxButtons::YesNo:
+        return {QMessageBox::Yes, QMessageBox::No};
+    case BoxButtons::YesNoCancel:
+        return {QMessageBox::Yes, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok, QMessageBox::Ok};
+}
+
 BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Ok:
@@ -51,14 +77,20 @@ BoxAnswer AnswerOf(QMessageBox::StandardButton button) {
     }
 }
 
-// The verdict box stays a box with OK: Enter, Escape and closing it choose OK,
-// and "Разбор" beside it is chosen only by itself.
-QAbstractButton* AddExplainButton(QMessageBox& box) {
-    QAbstractButton* explain =
-        box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    return explain;
+// A window manager shows the title in a bar beside the box's icon and its
+// buttons, in a bold face, and cuts it where the bar is too short: a box as
+// small as "Не введен ответ" would show "Ош…а!". The box is made wide enough
+// for the title and room for eight such squares, as high as a line of it.
+void KeepTheTitleWhole(QMessageBox& box) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -73,9 +105,15 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     for (const ButtonCaption& caption : kCaptions)
         if (QAbstractButton* shown = box.button(caption.button))
             shown->setText(QString::fromUtf8(caption.caption));
-    QAbstractButton* explain = buttons == BoxButtons::OkExplain ? AddExplainButton(box) : nullptr;
-    // With standard buttons Qt makes Cancel, or else No, the escape button,
-    // and Escape or closing the box clicks it.
+    // The verdict box stays a box with OK: "Разбор" beside it is chosen only by itself.
+    QAbstractButton* explain =
+        buttons == BoxButtons::OkExplain
+            ? box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole)
+            : nullptr;
+    const KeyButtons keys = KeyButtonsOf(buttons);
+    box.setDefaultButton(keys.enter);
+    box.setEscapeButton(keys.escape);
+    KeepTheTitleWhole(box);
     box.exec();
     if (explain && box.clickedButton() == explain)
         return BoxAnswer::Explain;

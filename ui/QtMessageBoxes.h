@@ -8,8 +8,9 @@ namespace tiklar {
 
 // The trainer's message boxes as modal QMessageBoxes: no icon, plain text (task
 // texts contain "<" and ">"), Russian button captions whether or not Qt's own
-// translation is installed. Escape or closing the box chooses Cancel when the
-// box has it, otherwise No, and OK in a box that has OK.
+// translation is installed. Enter chooses Yes in a question and OK in any other
+// box; Escape or closing the box chooses Cancel when the box has it, otherwise
+// No, and OK in a box that has OK. The same in every theme.
 //
 // Every box belongs to the owner, the main window: it opens centred over it and
 // stays in front of it. The window that happens to be active is no substitute:

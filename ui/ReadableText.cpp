@@ -15,6 +15,11 @@ double Linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
+// The inverse of Linear.
+double Encoded(double linear) {
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+}
+
 double RelativeLuminance(const QColor& colour) {
     const QColor rgb = colour.toRgb();
     return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) +
@@ -71,6 +76,18 @@ double ContrastRatio(const QColor& first, const QColor& second) {
     const double one = RelativeLuminance(first);
     const double other = RelativeLuminance(second);
     return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+QColor FrameColour(const QColor& text, const QColor& inside, const QColor& outside) {
+    if (std::min(ContrastRatio(text, inside), ContrastRatio(text, outside)) >=
+        kVisibleFrameContrast)
+        return text;
+    // The luminance whose contrast ratio with the two is the same.
+    const double between =
+        std::sqrt((RelativeLuminance(inside) + 0.05) * (RelativeLuminance(outside) + 0.05)) - 0.05;
+    const double channel = std::clamp(Encoded(std::max(between, 0.0)), 0.0, 1.0);
+    return QColor::fromRgbF(static_cast<float>(channel), static_cast<float>(channel),
+                            static_cast<float>(channel));
 }
 
 QPalette::ColorRole ReadableTextRole(const QPalette& palette, QPalette::ColorRole background) {

@@ -59,6 +59,59 @@ val Check(WebTrainer& trainer, const std::string& typed, const val& conventions,
     return result;
 }
 
+template <typename Number> val ArrayOf(const std::vector<Number>& numbers) {
+    val array = val::array();
+    for (Number number : numbers)
+        array.call<void>("push", number);
+    return array;
+}
+
+// The explanation step by step, as the window lays it out: {listing: [rows],
+// lowBound, steps: [{sentence, rows, compared, exchanged, held (true, false or
+// null), asksC, cBefore, cAfter, before, after}]}; null when there is none.
+val StepsOf(WebTrainer& trainer) {
+    const std::optional<Explanation>& e = trainer.Explained();
+    if (!e)
+        return val::null();
+    val listing = val::array();
+    for (const std::string& row : e->listing)
+        listing.call<void>("push", row);
+    val steps = val::array();
+    for (const ExplanationStep& step : trainer.Steps()) {
+        val shown = val::object();
+        shown.set("sentence", step.sentence);
+        shown.set("rows", ArrayOf(step.rows));
+        shown.set("compared", ArrayOf(step.compared));
+        shown.set("exchanged", ArrayOf(step.exchanged));
+        shown.set("held", step.held ? val(*step.held) : val::null());
+        shown.set("asksC", step.asksC);
+        shown.set("cBefore", step.cBefore);
+        shown.set("cAfter", step.cAfter);
+        shown.set("before", ArrayOf(step.before));
+        shown.set("after", ArrayOf(step.after));
+        steps.call<void>("push", shown);
+    }
+    val result = val::object();
+    result.set("listing", listing);
+    result.set("lowBound", e->lowBound);
+    result.set("steps", steps);
+    return result;
+}
+
+// heldGuess: true, false, or null when not chosen. {read, right, text}.
+val CheckStepGuess(const WebTrainer& trainer, std::size_t index, const val& heldGuess,
+                   const std::string& typed, const val& conventions) {
+    const std::optional<bool> held =
+        heldGuess.isTrue() || heldGuess.isFalse() ? std::optional<bool>(heldGuess.isTrue())
+                                                  : std::nullopt;
+    const StepVerdict verdict = trainer.CheckStep(index, held, typed, ConventionsOf(conventions));
+    val result = val::object();
+    result.set("read", verdict.read);
+    result.set("right", verdict.right);
+    result.set("text", verdict.text);
+    return result;
+}
+
 std::string TaskEntry(WebTrainer& trainer, bool allLanguages, bool withAnswer) {
     return trainer.TaskEntry(allLanguages ? EntryForm::AllLanguages : EntryForm::OneLanguage,
                              withAnswer);
@@ -111,11 +164,14 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("listingRowCount", &WebTrainer::ListingRowCount)
         .function("check", &Check)
         .function("explanation", &WebTrainer::ExplanationText)
+        .function("explanationSteps", &StepsOf)
+        .function("checkStep", &CheckStepGuess)
         .function("allLanguagesQuestion", &AllLanguagesQuestionOf)
         .function("taskEntry", &TaskEntry);
     emscripten::function("readAnswer", &ReadAnswerOf);
     emscripten::function("firstExportQuestion", &FirstExportQuestion);
     emscripten::function("prependToLog", &PrependToLog);
     emscripten::function("windows1251", &Windows1251Bytes);
+    emscripten::function("selfCheckScore", &SelfCheckScore);
     emscripten::function("texts", &Texts);
 }

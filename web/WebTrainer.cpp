@@ -64,6 +64,20 @@ std::string WebTrainer::ExplanationText() const {
     return tiklar::ExplanationText(*e, ExplanationForm::Full, &answer);
 }
 
+const std::optional<Explanation>& WebTrainer::Explained() {
+    explained_ = trace_.Explain(s_, s_.langIndex);
+    steps_ = explained_ ? ExplanationSteps(*explained_) : std::vector<ExplanationStep>{};
+    return explained_;
+}
+
+StepVerdict WebTrainer::CheckStep(std::size_t index, std::optional<bool> heldGuess,
+                                  const std::string& typed,
+                                  const NumberConventions& conventions) const {
+    if (index >= steps_.size())
+        return {};
+    return tiklar::CheckStep(steps_[index], heldGuess, ReadAnswer(typed, conventions));
+}
+
 std::string WebTrainer::TaskEntry(EntryForm form, bool withAnswer) {
     return ComposeTaskEntryText(s_, form, withAnswer);
 }

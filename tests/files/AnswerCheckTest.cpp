@@ -137,10 +137,11 @@ TEST(AnswerCheck, LogThatCannotBeWrittenClosesTheTaskAndSaysTheResultWasNotSaved
     EXPECT_EQ(boxes.asked[0].text, "Ваш ответ:  7, ответ правильный");
     EXPECT_EQ(boxes.asked[1].title, "Ошибка!");
     // The folder is the current one, wherever the trainer was started from.
-    EXPECT_EQ(boxes.asked[1].text, "Результат не сохранён в файл \"Результаты.txt\".\r"
-                                   "Прежние записи файла не изменены. Проверьте, что в папке \"" +
-                                       QDir::currentPath().toStdString() +
-                                       "\" можно создавать файлы и на диске есть место.");
+    EXPECT_EQ(boxes.asked[1].text,
+              "Результат не сохранён в файл \"Результаты.txt\".\r"
+              "Прежние записи файла не изменены. Проверьте, что в папке\r\"" +
+                  QDir::currentPath().toStdString() +
+                  "\"\rможно создавать файлы и на диске есть место.");
     EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName));
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
 }

@@ -229,9 +229,9 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
         EXPECT_EQ(boxes.asked[1].text,
                   "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".\r"
-                  "Файл остался прежним. Проверьте, что в папке \"" +
+                  "Файл остался прежним. Проверьте, что в папке\r\"" +
                       QDir::currentPath().toStdString() +
-                      "\" можно создавать файлы и на диске есть место.")
+                      "\"\rможно создавать файлы и на диске есть место.")
             << c.name;
     }
 }

@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +17,31 @@ TEST(WorkingFolder, FolderThatIsGoneIsTheCurrentOne) {
     std::filesystem::create_directory("gone");
     ASSERT_EQ(::chdir("gone"), 0);
     ASSERT_EQ(::rmdir("../gone"), 0);
-    EXPECT_EQ(tiklar::InWorkingFolder().toStdString(), "в текущей папке");
+    EXPECT_EQ(tiklar::InWorkingFolder().toStdString(), "в текущей папке ");
+}
+
+// Deep enough to need several lines, with spaces and a hyphen inside names
+// and one name longer than a line.
+TEST(WorkingFolder, PathStandsOnLinesOfItsOwnBrokenOnlyAfterASeparator) {
+    tiklar::testing::ScratchDirectory scratch;
+    const QString inner = QStringLiteral("Мои документы/Подготовка к ЕГЭ по информатике/"
+                                         "Задание 19 (обработка массива)/Тренировка-2025/"
+                                         "Очень длинное имя папки, которое не помещается в строку");
+    ASSERT_TRUE(QDir().mkpath(inner));
+    ASSERT_TRUE(QDir::setCurrent(inner));
+
+    QStringList lines = tiklar::InWorkingFolder().split(u'\r');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.takeFirst().toStdString(), "в папке");
+    EXPECT_EQ(lines.takeLast().toStdString(), "");
+    EXPECT_EQ(lines.join(QString()).toStdString(), ('"' + QDir::currentPath() + '"').toStdString());
+    for (qsizetype at = 0; at + 1 < lines.size(); ++at)
+        EXPECT_TRUE(lines[at].endsWith(u'/'))
+            << "broken inside a name: " << lines[at].toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.size() <= 48 || line.count(u'/') <= 1) << line.toStdString();
+    EXPECT_EQ(lines.last().toStdString(),
+              "Очень длинное имя папки, которое не помещается в строку\"");
 }
 
 } // namespace

@@ -29,15 +29,18 @@ unsigned short FreePort() {
 // The real tiklar-class, its output in files of the folder.
 class Program {
 public:
+    // password goes into TIKLAR_CLASS_PASSWORD, input to the standard input.
     Program(const TemporaryFolder& folder, std::vector<std::string> arguments,
-            const std::string& password = "")
+            const std::string& password = "", const std::string& input = "")
         : out_(folder.Path() + "/out.txt"), err_(folder.Path() + "/err.txt") {
+        const std::string in = folder.Path() + "/in.txt";
+        std::ofstream(in) << input;
         arguments.insert(arguments.begin(), TIKLAR_CLASS_PROGRAM);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
             ::dup2(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-            ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+            ::dup2(::open(in.c_str(), O_RDONLY), STDIN_FILENO);
             if (password.empty())
                 ::unsetenv("TIKLAR_CLASS_PASSWORD");
             else
@@ -117,6 +120,30 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
     Program help(folder, {"--help"});
     EXPECT_EQ(help.Wait(), 0);
     EXPECT_NE(help.Out().find("Использование: tiklar-class"), std::string::npos);
+}
+
+// The password typed twice replaces the stored one; the environment's
+// password counts only while none is stored.
+TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/data";
+    Program mismatch(folder, {"--data", data, "--set-password"}, "", "один\nдругой\n");
+    EXPECT_EQ(mismatch.Wait(), 2);
+    EXPECT_NE(mismatch.Err().find("не совпадают"), std::string::npos) << mismatch.Err();
+    Program set(folder, {"--data", data, "--set-password"}, "", "новый пароль\nновый пароль\n");
+    EXPECT_EQ(set.Wait(), 0) << set.Err();
+    EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
+
+    const unsigned short port = FreePort();
+    Program server(folder,
+                   {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", data},
+                   "из окружения");
+    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    TestBrowser teacher(port);
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
+    EXPECT_EQ(server.Out().find("из окружения"), std::string::npos);
+    EXPECT_EQ(server.Err().find("из окружения"), std::string::npos);
 }
 
 // Every acknowledged answer is on disk: a kill -9 right after the last one

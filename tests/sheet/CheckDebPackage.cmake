@@ -1,9 +1,10 @@
 # Builds the .deb of the build tree BUILD_DIR into WORK_DIR, unpacks it into a
 # staging directory and checks that it installs everything it should, that the
 # packaged tiklar-sheet and tiklar-class run, that the version is the same in
-# the package, its changelog and its metainfo, and that the distribution's own
-# checks pass:
-# lintian with no error, desktop-file-validate and appstreamcli.
+# the package, its changelog and its metainfo, that the manual pages and the
+# metainfo say what the programs do, and that the distribution's own checks
+# pass: lintian with no error, warning or missing hardening,
+# desktop-file-validate and appstreamcli.
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("Skipped: dpkg-deb is missing (Debian package dpkg), so the .deb cannot be unpacked.")
@@ -97,11 +98,48 @@ if(NOT changelogVersion STREQUAL version OR NOT CMAKE_MATCH_1 STREQUAL version)
                       "metainfo's newest release ${CMAKE_MATCH_1}")
 endif()
 
-# Errors fail the package; warnings are shown, each to be accounted for.
-execute_process(COMMAND ${LINTIAN} --no-tag-display-limit ${packages}
+# What the package tells its users: the manual pages and the metainfo name
+# every feature, and the metainfo and the menu entry speak English by default
+# and Russian where asked.
+function(require_mentions what text)
+  set(missing "")
+  foreach(feature IN LISTS ARGN)
+    string(FIND "${text}" "${feature}" at)
+    if(at EQUAL -1)
+      list(APPEND missing "${feature}")
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR "${what} does not mention: ${missing}")
+  endif()
+endfunction()
+foreach(page tiklar tiklar-sheet)
+  execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/${page}.1.gz"
+    OUTPUT_VARIABLE manual)
+  require_mentions("${page}(1)" "${manual}"
+    "«Разбор»" "PDF" "tiklar.html" "tiklar\\-sheet" "Задания Тиклар \\- Vuvovoroz azavurod.txt"
+    "текущ" ".nh")
+endforeach()
+execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/tiklar.1.gz"
+  OUTPUT_VARIABLE manual)
+require_mentions("tiklar(1)" "${manual}" "Результаты.txt" "56.txt" "домашнем каталоге")
+require_mentions("the metainfo" "${metainfoText}"
+  "«Разбор»" "PDF" "web page" "tiklar-sheet" "<name xml:lang=\"ru\">"
+  "<summary xml:lang=\"ru\">" "<p xml:lang=\"ru\">" "<release version=\"${version}\"")
+string(REGEX MATCH "<release [^>]*>[ \n]*<description>[ \n]*<p>[^<]+</p>" releaseText "${metainfoText}")
+if(NOT releaseText)
+  message(FATAL_ERROR "the metainfo's release ${version} has no text")
+endif()
+file(READ "${stage}/usr/share/applications/tiklar.desktop" desktopEntry)
+require_mentions("the desktop file" "${desktopEntry}"
+  "\nName=Tiklar" "\nName[ru]=Тиклар" "\nComment=" "\nComment[ru]=")
+
+# Errors and warnings fail the package, and so does a binary built without
+# the hardening Debian builds with; other notes are shown.
+execute_process(COMMAND ${LINTIAN} --info --tag-display-limit 0 ${packages}
   RESULT_VARIABLE result OUTPUT_VARIABLE tags ERROR_VARIABLE lintianErrors)
-if(tags MATCHES "(^|\n)E: ")
-  message(FATAL_ERROR "lintian reports errors:\n${tags}")
+if(tags MATCHES "(^|\n)[EW]: " OR tags MATCHES "hardening-")
+  message(FATAL_ERROR "lintian reports errors, warnings or missing hardening:\n${tags}")
 endif()
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "lintian could not check the package (${result}):\n${lintianErrors}")

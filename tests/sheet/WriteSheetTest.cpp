@@ -166,9 +166,23 @@ TEST_F(WriteSheetTest, KeyGivesEachTaskTheAnswerLineOfTheSheetAndItsExplanation)
         EXPECT_EQ(key[n].answerLine, "Задание " + std::to_string(n + 1) + ". " + answerLines[n]);
         EXPECT_EQ(key[n].explanation, ShownExplanation(*e));
         ASSERT_FALSE(key[n].explanation.empty());
-        EXPECT_EQ(key[n].explanation.back(),
-                  "Итог: c = " + std::to_string(s.c) +
-                      ", правильный ответ:" + answerLines[n].substr(answerLines[n].find(':') + 1));
+        const std::string& answerLine = answerLines[n];
+        EXPECT_EQ(
+            key[n].explanation.back(),
+            "Итог: c = " + std::to_string(s.c) + ", правильный ответ: " +
+                answerLine.substr(answerLine.find_first_not_of(' ', answerLine.find(':') + 1)));
+    }
+}
+
+TEST_F(WriteSheetTest, KeyOfASheetInAllLanguagesNamesTheLanguageItExplainsIn) {
+    SheetIn("all", Options(5, std::nullopt, true, "key.txt"), 3);
+    const std::vector<KeyEntry> key =
+        KeyEntries(tiklar::testing::Lines1251(tiklar::testing::ReadBytes("key.txt")));
+    ASSERT_EQ(key.size(), 5u);
+    for (const KeyEntry& entry : key) {
+        EXPECT_TRUE(entry.answerLine.ends_with(" (разбор — на языке Pascal)")) << entry.answerLine;
+        ASSERT_FALSE(entry.explanation.empty());
+        EXPECT_EQ(entry.explanation.front(), "Программа на языке Pascal:");
     }
 }
 

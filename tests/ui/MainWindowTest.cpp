@@ -1,5 +1,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,20 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ColourSchemes.h"
 #include "DisplayText.h"
+#include "ExplanationSteps.h"
 #include "ExplanationText.h"
 #include "ExplanationWindow.h"
 #include "MainWindow.h"
@@ -29,8 +35,10 @@
 #include "RecordedBoxes.h"
 #include "ResultsLog.h"
 #include "ScriptedRandom.h"
+#include "StepCheck.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "TrainerTexts.h"
 #include "WhenTheBoxOpens.h"
 
 using tiklar::BoxAnswer;
@@ -55,16 +63,22 @@ std::vector<double> ExchangingDrawsThenAnother() {
     return draws;
 }
 
-// The explanation the window should show for the first task of draws, built
-// apart from the window, with the answer the user typed.
-QString ExpectedExplanation(const std::vector<double>& draws, std::size_t task,
-                            const std::string& userAnswer) {
+// The explanation of task number `task` of draws, built apart from the window.
+std::optional<tiklar::Explanation> ExplanationOf(const std::vector<double>& draws, std::size_t task,
+                                                 tiklar::TaskState& s) {
     tiklar::testing::ScriptedRandom random(draws);
-    tiklar::TaskState s;
     tiklar::ExplanationTrace trace;
     for (std::size_t drawn = 0; drawn <= task; ++drawn)
         tiklar::NewTask(s, random, &trace);
-    const std::optional<tiklar::Explanation> e = trace.Explain(s, s.langIndex);
+    return trace.Explain(s, s.langIndex);
+}
+
+// The explanation the window should show for that task, with the answer the
+// user typed.
+QString ExpectedExplanation(const std::vector<double>& draws, std::size_t task,
+                            const std::string& userAnswer) {
+    tiklar::TaskState s;
+    const std::optional<tiklar::Explanation> e = ExplanationOf(draws, task, s);
     if (!e)
         return QStringLiteral("(no explanation)");
     const tiklar::CheckedAnswer answer{userAnswer, userAnswer == s.expectedAnswer};
@@ -104,7 +118,10 @@ struct Trainer {
     tiklar::ExplanationWindow* explanation() {
         return window.findChild<tiklar::ExplanationWindow*>();
     }
-    QString explanationText() { return explanation()->findChild<QPlainTextEdit*>()->toPlainText(); }
+    QPlainTextEdit* explanationTable() {
+        return explanation()->findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"));
+    }
+    QString explanationText() { return explanationTable()->toPlainText(); }
     QComboBox* cmbLPr() { return find<QComboBox>("cmbLPr"); }
     QLineEdit* txtAnswer() { return find<QLineEdit>("txtAnswer"); }
     QPushButton* button(const char* name) { return find<QPushButton>(name); }
@@ -149,6 +166,16 @@ void ChooseLanguageFromTheList(QComboBox* box, int index) {
     const QRect item = list->visualRect(list->model()->index(index, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
     QTRY_VERIFY(!list->isVisible());
+}
+
+// How well the frame of the task, as drawn, stands out from the task's
+// background and from the window around it: the lesser of the two.
+double FrameContrast(QLabel& task) {
+    const QImage shown = task.grab().toImage();
+    const QColor frame = shown.pixelColor(0, shown.height() / 2);
+    const QPalette& palette = task.palette();
+    return std::min(tiklar::ContrastRatio(frame, palette.color(task.backgroundRole())),
+                    tiklar::ContrastRatio(frame, palette.color(QPalette::Window)));
 }
 
 // How well the text of a widget stands out from its background.
@@ -238,7 +265,8 @@ private slots:
     }
 
     // The task label keeps the highlighted-text background, in a dark scheme
-    // near-white, so its text must not take the scheme's near-white text colour.
+    // near-white, so its text must not take the scheme's near-white text colour,
+    // and its frame must not vanish against the dark window.
     void taskStandsOutFromItsBackground_data() {
         QTest::addColumn<QPalette>("atStart");
         QTest::addColumn<QPalette>("switchedTo");
@@ -256,6 +284,8 @@ private slots:
         QCOMPARE(t.lblTask()->backgroundRole(), QPalette::HighlightedText);
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
 
         QApplication::setPalette(switchedTo);
         // Qt hands the new palette to the widgets from the event loop.
@@ -263,16 +293,18 @@ private slots:
                      switchedTo.color(QPalette::HighlightedText));
         QVERIFY2(TextContrast(*t.lblTask()) >= tiklar::kReadableContrast,
                  qPrintable(QString::number(TextContrast(*t.lblTask()))));
+        QVERIFY2(FrameContrast(*t.lblTask()) >= tiklar::kVisibleFrameContrast,
+                 qPrintable(QString::number(FrameContrast(*t.lblTask()))));
     }
 
-    // The field is narrower than "Алгоритмический": it shows the name from its
-    // first letter and cuts it at the end, in Idle and with the task open, and
-    // also after Tab has passed through the box or the name was typed.
+    // The field shows the name whole, from its first letter, in Idle and with
+    // the task open, and also after Tab has passed through the box or the name
+    // was typed (a typed text longer than the field is cut at its end).
     void chosenLanguageIsShownFromItsFirstLetter_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("fewestShown");
         QTest::newRow("Pascal") << 0 << 6;
-        QTest::newRow("Алгоритмический") << 1 << 10;
+        QTest::newRow("Алгоритмический") << 1 << 15;
         QTest::newRow("Basic") << 2 << 5;
         QTest::newRow("C++") << 3 << 3;
         QTest::newRow("Python") << 4 << 6;
@@ -303,6 +335,45 @@ private slots:
         check("typed, then Tab onwards");
         t.click("cmdTask");
         check("task open");
+    }
+
+    // Measured with the metrics of the font each control really draws in: the
+    // window's stand-in for its small font is narrow enough for every caption
+    // of the fixed layout, and the language field shows every name whole.
+    void everyCaptionFitsItsControl() {
+        Trainer t;
+        QVERIFY(QTest::qWaitForWindowExposed(&t.window));
+        QStringList cut;
+        auto measure = [&](const QWidget& control, const QString& text, int room) {
+            const int width = control.fontMetrics().horizontalAdvance(text);
+            if (width > room)
+                cut << QStringLiteral("%1 \"%2\": %3 px in %4 (%5)")
+                           .arg(control.objectName(), text)
+                           .arg(width)
+                           .arg(room)
+                           .arg(QFontInfo(control.font()).family());
+        };
+        for (const char* name : {"lblLPr", "lblAnswer"}) {
+            const QLabel* label = t.find<QLabel>(name);
+            measure(*label, label->text(), label->contentsRect().width());
+        }
+        for (const char* name : {"cmdTask", "cmdFile", "cmdAnswer", "cmdAbout"}) {
+            const QPushButton* button = t.button(name);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect contents =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            measure(*button, button->text(), contents.width());
+        }
+        for (int index = 0; index < t.cmbLPr()->count(); ++index) {
+            t.cmbLPr()->setCurrentIndex(index);
+            const QString name = t.cmbLPr()->itemText(index);
+            const QString shown = ShownText(t.cmbLPr());
+            if (shown != name)
+                cut << QStringLiteral("cmbLPr \"%1\" shows \"%2\"").arg(name, shown);
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void openTaskLocksLanguageAndNewTask() {
@@ -455,6 +526,42 @@ private slots:
         QCOMPARE(order.join(u' '), visited);
     }
 
+    // Keys only, pressed where the focus is: the student types the answer right
+    // after a new task, and Space after a check or an export draws the next one.
+    void focusGoesWhereTheStudentGoesOn_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<int>("tabsToTheButton");
+        QTest::newRow("check") << "cmdAnswer" << 1;
+        QTest::newRow("export") << "cmdFile" << 3;
+    }
+    void focusGoesWhereTheStudentGoesOn() {
+        QFETCH(QString, closedBy);
+        QFETCH(int, tabsToTheButton);
+        Trainer t({BoxAnswer::Yes});
+        QVERIFY(QTest::qWaitForWindowActive(&t.window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+
+        // An empty answer is not checked: the student types it in the same box.
+        t.click("cmdAnswer");
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(t.txtAnswer()->text(), QStringLiteral("7"));
+
+        for (int tab = 0; tab < tabsToTheButton; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(FocusName(), closedBy);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kIdle));
+        QCOMPARE(FocusName(), QStringLiteral("cmdTask"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
+        QCOMPARE(FocusName(), QStringLiteral("txtAnswer"));
+    }
+
     // Through the real verdict box: whoever ignores "Разбор" sees the check of
     // old, and "Разбор" does the same check and then explains that task.
     void verdictBoxOffersTheExplanationBesideOk_data() {
@@ -518,12 +625,15 @@ private slots:
             return;
         QVERIFY(explanation->isWindow());
         QVERIFY(!explanation->isModal());
-        QCOMPARE(explanation->windowTitle(), QStringLiteral("Разбор задания"));
-        const QString shown = explanation->findChild<QPlainTextEdit*>()->toPlainText();
+        QCOMPARE(explanation->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
+        const QString shown =
+            explanation->findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))
+                ->toPlainText();
         QCOMPARE(shown, ExpectedExplanation(ExchangingDrawsThenAnother(), 0, " 5"));
         // Plain text: the condition keeps its "<", the verdict follows the result.
         QVERIFY2(shown.contains(QStringLiteral("if A[i - 1] < A[i] then")), qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("Ваш ответ:  5, ответ неправильный")),
+        QVERIFY2(shown.contains(QStringLiteral("Ваш ответ: 5, ответ неправильный")),
                  qPrintable(shown));
     }
 
@@ -540,16 +650,92 @@ private slots:
         const QString first = t.explanationText();
         QCOMPARE(first, ExpectedExplanation(draws, 0, "-2"));
 
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
         t.click("cmdTask");
         QCOMPARE(t.states(), QString::fromLatin1(kTaskOpen));
         QVERIFY(t.explanation()->isVisible());
         QCOMPARE(t.explanationText(), first);
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор предыдущего задания, выданного в 09:30:15"));
 
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
         QCOMPARE(t.window.findChildren<tiklar::ExplanationWindow*>().size(), 1);
         QCOMPARE(t.explanationText(), ExpectedExplanation(draws, 1, " 0"));
         QVERIFY(t.explanationText() != first);
+        QCOMPARE(t.explanation()->windowTitle(),
+                 QStringLiteral("Разбор задания, выданного в 09:30:15"));
+    }
+
+    // «Проверь себя» scores right and wrong guesses, reads the typed c by the
+    // answer rules with its message in the step view, and writes nothing.
+    void selfCheckScoresTheGuessesAndLeavesTheLogAsItIs() {
+        const std::vector<double> draws = ExchangingDrawsThenAnother();
+        Trainer t({BoxAnswer::Explain}, draws);
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("5"));
+        t.click("cmdAnswer");
+        QFile log(QString::fromUtf8(tiklar::kResultsLogName));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logBefore = log.readAll();
+        log.close();
+        const std::size_t boxesBefore = t.boxes.asked.size();
+        tiklar::TaskState s;
+        const std::vector<tiklar::ExplanationStep> steps =
+            tiklar::ExplanationSteps(ExplanationOf(draws, 0, s).value());
+
+        auto* view = t.explanation()->findChild<QWidget*>(QStringLiteral("stepView"));
+        const auto control = [&](const char* name) {
+            auto* found = view->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!found)
+                qFatal("the step view has no control %s", name);
+            return found;
+        };
+        const auto text = [&](const char* name) {
+            return qobject_cast<QLabel*>(control(name))->text();
+        };
+        auto* chkSelfCheck = qobject_cast<QCheckBox*>(control("chkSelfCheck"));
+        QVERIFY(!chkSelfCheck->isChecked());
+        QCOMPARE(text("lblSentence"), QString::fromStdString(steps[0].sentence));
+        chkSelfCheck->click();
+        QVERIFY(control("lblSentence")->isHidden());
+        QVERIFY(!control("cmdNext")->isEnabled());
+
+        QTest::mouseClick(control("optYes"), Qt::LeftButton);
+        qobject_cast<QLineEdit*>(control("txtC"))->setText(QStringLiteral("пять"));
+        QTest::mouseClick(control("cmdGuess"), Qt::LeftButton);
+        QCOMPARE(text("lblVerdict"),
+                 tiklar::DisplayText(QString::fromUtf8(tiklar::kNotANumberText)));
+        QVERIFY(control("lblVerdict")->isVisible());
+        QVERIFY(!control("cmdNext")->isEnabled());
+        QCOMPARE(t.boxes.asked.size(), boxesBefore);
+
+        // Every third step guessed wrong on the condition, every other right.
+        int right = 0;
+        for (std::size_t n = 0; n < steps.size(); ++n) {
+            const tiklar::ExplanationStep& step = steps[n];
+            const bool guessRight = n % 3 != 0;
+            right += guessRight;
+            const bool sayYes = *step.held == guessRight;
+            QTest::mouseClick(control(sayYes ? "optYes" : "optNo"), Qt::LeftButton);
+            auto* txtC = qobject_cast<QLineEdit*>(control("txtC"));
+            txtC->clear();
+            QTest::keyClicks(txtC, QString::number(step.cAfter));
+            QTest::keyClick(txtC, Qt::Key_Return);
+            const QString verdict = QStringLiteral("Условие: ") + (sayYes ? "да" : "нет") +
+                                    (guessRight ? " — верно." : " — неверно");
+            QVERIFY2(text("lblVerdict").startsWith(verdict),
+                     qPrintable(text("lblVerdict") + QStringLiteral(" | ") + verdict));
+            QCOMPARE(text("lblSentence"), QString::fromStdString(step.sentence));
+            QCOMPARE(text("lblScore").isEmpty(), n + 1 < steps.size());
+            QTest::keyClick(control("cmdNext"), Qt::Key_Right);
+        }
+        QCOMPARE(text("lblScore"), QString::fromStdString(tiklar::SelfCheckScore(
+                                       right, static_cast<int>(steps.size()))));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), logBefore);
+        QCOMPARE(t.boxes.asked.size(), boxesBefore);
     }
 
     void escapeClosesTheExplanation() {
@@ -558,7 +744,7 @@ private slots:
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
         QVERIFY(t.explanation() && t.explanation()->isVisible());
-        QTest::keyClick(t.explanation()->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
+        QTest::keyClick(t.explanationTable(), Qt::Key_Escape);
         QVERIFY(!t.explanation()->isVisible());
         QVERIFY(t.window.isVisible());
     }
@@ -569,7 +755,7 @@ private slots:
         t.click("cmdTask");
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("0"));
         t.click("cmdAnswer");
-        auto* text = t.explanation()->findChild<QPlainTextEdit*>();
+        QPlainTextEdit* text = t.explanationTable();
         QVERIFY(QFontInfo(text->font()).fixedPitch());
         QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(text->isReadOnly());

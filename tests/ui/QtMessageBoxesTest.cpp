@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "AnswerCheck.h"
@@ -46,6 +50,15 @@ class QtMessageBoxesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Under a platform theme with a dark palette, the theme must really be in
+    // use: otherwise the run under it would only repeat the default one.
+    void initTestCase() {
+        if (!qEnvironmentVariable("GTK_THEME").endsWith(QStringLiteral(":dark")))
+            return;
+        const QColor window = QApplication::palette().color(QPalette::Window);
+        QVERIFY2(window.lightnessF() < 0.5, qPrintable(window.name()));
+    }
+
     void answerIsTheButtonChosen_data() {
         QTest::addColumn<BoxButtons>("buttons");
         QTest::addColumn<QString>("press");
@@ -53,14 +66,17 @@ private slots:
         QTest::addColumn<BoxAnswer>("answer");
         const char* const three = "Да Нет Отмена";
         Row("OK", BoxButtons::Ok, "ОК", "ОК", BoxAnswer::Ok);
+        Row("Enter in OK", BoxButtons::Ok, kEnter, "ОК", BoxAnswer::Ok);
         Row("OK, Escape", BoxButtons::Ok, kEscape, "ОК", BoxAnswer::Ok);
         Row("Yes of three", BoxButtons::YesNoCancel, "Да", three, BoxAnswer::Yes);
         Row("No of three", BoxButtons::YesNoCancel, "Нет", three, BoxAnswer::No);
         Row("Cancel", BoxButtons::YesNoCancel, "Отмена", three, BoxAnswer::Cancel);
+        Row("Enter in three", BoxButtons::YesNoCancel, kEnter, three, BoxAnswer::Yes);
         Row("Escape from three", BoxButtons::YesNoCancel, kEscape, three, BoxAnswer::Cancel);
         Row("Closing three", BoxButtons::YesNoCancel, kClose, three, BoxAnswer::Cancel);
         Row("Yes of two", BoxButtons::YesNo, "Да", "Да Нет", BoxAnswer::Yes);
         Row("No of two", BoxButtons::YesNo, "Нет", "Да Нет", BoxAnswer::No);
+        Row("Enter in two", BoxButtons::YesNo, kEnter, "Да Нет", BoxAnswer::Yes);
         Row("Escape from two", BoxButtons::YesNo, kEscape, "Да Нет", BoxAnswer::No);
         Row("Closing two", BoxButtons::YesNo, kClose, "Да Нет", BoxAnswer::No);
         // The verdict box: whoever ignores "Разбор" gets the box with OK alone.
@@ -71,24 +87,20 @@ private slots:
         Row("Escape from the verdict", BoxButtons::OkExplain, kEscape, verdict, BoxAnswer::Ok);
         Row("Closing the verdict", BoxButtons::OkExplain, kClose, verdict, BoxAnswer::Ok);
     }
+    // Escape and Enter are pressed where the focus is, as a user presses them;
+    // the platform may order the buttons as it likes.
     void answerIsTheButtonChosen() {
         QFETCH(BoxButtons, buttons);
         QFETCH(QString, press);
         QFETCH(QString, captions);
         QFETCH(BoxAnswer, answer);
         QString shownCaptions;
-        QString defaultCaption;
-        bool focusInTheBox = false;
+        bool focusInTheBox = true;
         WhenTheBoxOpens([&](QMessageBox& box) {
             shownCaptions = Captions(box);
-            if (box.defaultButton())
-                defaultCaption = box.defaultButton()->text();
-            if (press == QLatin1String(kEscape)) {
-                QTest::keyClick(&box, Qt::Key_Escape);
-                return;
-            }
-            if (press == QLatin1String(kEnter)) {
-                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(box, Qt::Key_Return);
+            if (press == QLatin1String(kEscape) || press == QLatin1String(kEnter)) {
+                focusInTheBox = tiklar::testing::PressWhereTheFocusIs(
+                    box, press == QLatin1String(kEnter) ? Qt::Key_Return : Qt::Key_Escape);
                 return;
             }
             if (press == QLatin1String(kClose)) {
@@ -103,10 +115,73 @@ private slots:
                                                               QStringLiteral("Текст"), buttons);
         QCOMPARE(shownCaptions, captions);
         QCOMPARE(int(chosen), int(answer));
-        if (buttons == BoxButtons::OkExplain)
-            QCOMPARE(defaultCaption, QStringLiteral("ОК"));
-        if (press == QLatin1String(kEnter))
-            QVERIFY2(focusInTheBox, "Enter went to the box, not to its focused button");
+        QVERIFY2(focusInTheBox, "the key went to the box, not to its focused button");
+    }
+
+    // What Enter and Escape choose, as the box itself states it: the default
+    // button has the focus and the escape button is set, in every theme.
+    void everyBoxStatesItsDefaultAndEscapeButtons_data() {
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<QString>("enter");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("OK") << BoxButtons::Ok << "ОК"
+                            << "ОК";
+        QTest::newRow("verdict") << BoxButtons::OkExplain << "ОК"
+                                 << "ОК";
+        QTest::newRow("Yes/No") << BoxButtons::YesNo << "Да"
+                                << "Нет";
+        QTest::newRow("Yes/No/Cancel") << BoxButtons::YesNoCancel << "Да"
+                                       << "Отмена";
+    }
+    void everyBoxStatesItsDefaultAndEscapeButtons() {
+        QFETCH(BoxButtons, buttons);
+        QFETCH(QString, enter);
+        QFETCH(QString, escape);
+        QString defaultCaption;
+        QString escapeCaption;
+        QString focusCaption;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            if (box.defaultButton())
+                defaultCaption = box.defaultButton()->text();
+            if (box.escapeButton())
+                escapeCaption = box.escapeButton()->text();
+            const bool focused = QTest::qWaitFor([&box] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && focus->window() == &box;
+            });
+            auto* focus = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            if (focused && focus)
+                focusCaption = focus->text();
+            box.close();
+        });
+        tiklar::QtMessageBoxes().Ask(QStringLiteral("Заголовок"), QStringLiteral("Текст"), buttons);
+        QCOMPARE(defaultCaption, enter);
+        QCOMPARE(escapeCaption, escape);
+        QCOMPARE(focusCaption, enter);
+    }
+
+    // However short its text, a box leaves its title room beside the buttons
+    // that a window manager puts into the title bar (an icon and three
+    // squares as high as a line of the title).
+    void boxIsWideEnoughForItsTitle_data() {
+        QTest::addColumn<QString>("title");
+        for (const char* title :
+             {"Ошибка!", "Проверка ответа", "Сохранение задания", "О программе"})
+            QTest::newRow(title) << QString::fromUtf8(title);
+    }
+    void boxIsWideEnoughForItsTitle() {
+        QFETCH(QString, title);
+        int width = 0;
+        WhenTheBoxOpens([&](QMessageBox& box) {
+            width = box.width();
+            box.close();
+        });
+        tiklar::QtMessageBoxes().Inform(title, QStringLiteral("Не введен ответ"));
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     // Another window is active while the box is asked for, as when the trainer
@@ -115,6 +190,9 @@ private slots:
         QWidget owner;
         owner.setGeometry(200, 150, 624, 291);
         owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        // A window manager's title bar may shift the box by up to its height.
+        const int titleBar = owner.frameGeometry().height() - owner.geometry().height();
         QWidget other;
         other.setGeometry(0, 0, 100, 100);
         other.show();
@@ -127,14 +205,17 @@ private slots:
         WhenTheBoxOpens([&](QMessageBox& box) {
             parent = box.parentWidget();
             modal = box.isModal();
-            offCentre = box.geometry().center() - owner.geometry().center();
+            // A window manager may take a moment to place the box.
+            auto off = [&] { return box.geometry().center() - owner.geometry().center(); };
+            (void)QTest::qWaitFor([&] { return off().manhattanLength() <= 2 + titleBar; });
+            offCentre = off();
             box.buttons().constFirst()->click();
         });
         tiklar::QtMessageBoxes(&owner).Inform(QStringLiteral("О программе"),
                                               QStringLiteral("Текст"));
         QCOMPARE(parent, &owner);
         QVERIFY(modal);
-        QVERIFY2(offCentre.manhattanLength() <= 2,
+        QVERIFY2(offCentre.manhattanLength() <= 2 + titleBar,
                  qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     }
 
@@ -159,6 +240,52 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.last().endsWith(QStringLiteral("например 25 или -3.")),
                  qPrintable(lines.last()));
+        QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
+    }
+
+    // The results log cannot be written in a deep folder with long names: the
+    // box shows the lines of the path as they are, none of them wrapped
+    // (measured in the box's own font and width), so no name is broken.
+    void folderPathIsShownInItsOwnLines() {
+        const QString previous = QDir::currentPath();
+        QTemporaryDir scratch;
+        const QString folder =
+            scratch.path() + QStringLiteral("/Мои документы/Подготовка к ЕГЭ по информатике"
+                                            "/Задание 19 (обработка массива)/Тренировка-2025");
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Результаты.txt")));
+        QVERIFY(QDir::setCurrent(folder));
+
+        QStringList pathLines;
+        QStringList tooWide;
+        WhenTheBoxOpens([&](QMessageBox& verdict) {
+            WhenTheBoxOpens([&](QMessageBox& box) {
+                const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                const QStringList lines = label->text().split(u'\n');
+                const qsizetype first = lines.indexOf(QStringLiteral("Прежние записи файла не "
+                                                                     "изменены. Проверьте, что в "
+                                                                     "папке")) +
+                                        1;
+                for (qsizetype at = first; at > 0 && at < lines.size(); ++at) {
+                    pathLines << lines[at];
+                    if (lines[at].endsWith(u'"'))
+                        break;
+                }
+                for (const QString& line : pathLines)
+                    if (label->fontMetrics().horizontalAdvance(line) >
+                        label->contentsRect().width())
+                        tooWide << line;
+                box.buttons().constFirst()->click();
+            });
+            verdict.buttons().constFirst()->click();
+        });
+        tiklar::TaskState task;
+        task.expectedAnswer = " 7";
+        tiklar::QtMessageBoxes boxes;
+        tiklar::CheckAnswer(task, QStringLiteral("7"), boxes, QLocale(QLocale::Russian),
+                            QDateTime::currentDateTime());
+        QDir::setCurrent(previous);
+        QCOMPARE(pathLines.join(QString()), u'"' + folder + u'"');
+        QVERIFY2(pathLines.size() > 1, qPrintable(pathLines.join(u'|')));
         QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u'|')));
     }
 

@@ -26,6 +26,19 @@ export function desktopSheet(seed, count, lang, withAnswers) {
   }
 }
 
+// The key tiklar-sheet -n 1 --seed seed --lang lang writes, decoded, LF line ends.
+export function desktopKey(seed, lang) {
+  const scratch = mkdtempSync(join(tmpdir(), 'tiklar-key-'));
+  try {
+    const args = ['-n', '1', '--seed', String(seed), '--lang', lang, '-o', join(scratch, 'sheet.txt'),
+      '--key', join(scratch, 'key.txt')];
+    execFileSync(sheetProgram, args, { cwd: scratch, stdio: 'ignore' });
+    return decoded(readFileSync(join(scratch, 'key.txt'))).replaceAll('\r\n', '\n');
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
 export const decoded = (bytes) => new TextDecoder('windows-1251').decode(bytes);
 
 // The entries of a sheet, each ending with its empty line.

@@ -5,10 +5,10 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
-import { answerOf, decoded, desktopSheet, entries } from './desktopSheet.mjs';
+import { answerOf, decoded, desktopKey, desktopSheet, entries } from './desktopSheet.mjs';
 import {
-  answerBox, click, controlStates, IDLE, openBox, openPage, settle, shownTask, stored,
-  TASK_OPEN, typeAnswer,
+  answerBox, boxLayout, click, controlStates, focused, IDLE, openBox, openPage, settle, shownTask,
+  stored, TASK_OPEN, typeAnswer,
 } from './pageDriver.mjs';
 
 const TASKS_FILE = 'Задания Тиклар - Vuvovoroz azavurod.txt';
@@ -239,14 +239,94 @@ test('«Разбор» after a check explains that task with the user\'s answer'
   assert.ok(shown.open);
   assert.equal(shown.title, 'Разбор задания');
   assert.ok(shown.text.startsWith('Программа на языке Pascal:\n'), shown.text);
-  assert.ok(shown.text.includes(`правильный ответ: ${answer}\n`), shown.text);
-  assert.ok(shown.text.includes(`Ваш ответ: ${answer}, ответ правильный`), shown.text);
+  assert.ok(shown.text.includes(`правильный ответ: ${answer.trim()}\n`), shown.text);
+  assert.ok(shown.text.includes(`Ваш ответ: ${answer.trim()}, ответ правильный`), shown.text);
   // It stays with its task while the next one is drawn.
   await click(page, '#cmdTask');
   assert.equal(await page.$eval('#explanationText', (pre) => pre.textContent), shown.text);
-  await page.click('#explanationText');
+  await page.click('#explanationTitle');
   await page.keyboard.press('Escape');
   assert.equal(await page.$eval('#explanation', (dialog) => dialog.open), false);
+});
+
+// A seeded task in C++ checked and explained; its steps are shown.
+async function explainedSteps(seed) {
+  const { page } = await open({ seed });
+  await click(page, '#cmbLPrOpen');
+  await click(page, '#cmbLPrEntry3');
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '0');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  return page;
+}
+
+function shownStep(page) {
+  return page.evaluate(() => ({
+    sentence: document.getElementById('stepSentence').textContent,
+    c: document.getElementById('stepC').textContent,
+    position: document.getElementById('stepPosition').textContent,
+    runs: [...document.querySelectorAll('#stepListing .runs')].map((row) => row.textContent.trim()),
+  }));
+}
+
+test('the panel steps through the passes the desktop\'s key shows, with their verdicts and c', async () => {
+  // Seed 37 adds differences and exchanges equal values.
+  const passes = [...desktopKey(37, 'cpp').matchAll(/^ ?(\d+) {2}(.*?)\? (да|нет) +c = (\S+(?: [-+=] \S+)*)/gm)];
+  assert.ok(passes.length >= 8, 'the key should hold one row per pass');
+  const page = await explainedSteps(37);
+  for (const [n, [, i, , verdict, change]] of passes.entries()) {
+    const step = await shownStep(page);
+    assert.equal(step.position, `Шаг ${n + 1} из ${passes.length}`);
+    assert.ok(step.sentence.startsWith(`i = ${i}: `), step.sentence);
+    assert.ok(step.sentence.includes(`? ${verdict} — `), step.sentence);
+    assert.ok(step.sentence.includes(verdict === 'да' ? `c = ${change}, ` : `c не меняется: c = ${change}`),
+      `${step.sentence} / ${change}`);
+    assert.equal(step.c.match(/(-?\d+)(, не меняется)?$/)[1], change.split(' = ').pop(), step.c);
+    assert.ok(step.runs[0].startsWith('if ('), step.runs.join('|'));
+    assert.equal(step.runs.length, verdict === 'да' ? 5 : 1);
+    await page.keyboard.press('ArrowRight');
+  }
+  await page.keyboard.press('Home');
+  assert.equal((await shownStep(page)).position, `Шаг 1 из ${passes.length}`);
+  await page.keyboard.press('End');
+  assert.equal((await shownStep(page)).position, `Шаг ${passes.length} из ${passes.length}`);
+  await page.keyboard.press('ArrowLeft');
+  assert.equal((await shownStep(page)).position, `Шаг ${passes.length - 1} из ${passes.length}`);
+  await click(page, '#tabTable');
+  assert.equal(await page.$eval('#explanationText', (pre) => pre.hidden), false);
+  assert.equal(await page.$eval('#stepView', (view) => view.hidden), true);
+});
+
+test('«Проверь себя» in the panel scores the guesses, asks again for a text that is not a number, and stores nothing', async () => {
+  const page = await explainedSteps(37);
+  const storedBefore = await page.evaluate(() => JSON.stringify(window.localStorage));
+  await click(page, '#chkSelfCheck');
+  assert.equal(await page.$eval('#stepSentence', (p) => p.hidden), true);
+  assert.equal(await page.$eval('#cmdNext', (b) => b.disabled), true);
+  await click(page, '#optYes');
+  await page.type('#txtC', 'пять');
+  await click(page, '#cmdGuess');
+  assert.equal(await page.$eval('#stepVerdict', (p) => p.textContent),
+    'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.');
+  assert.equal(await page.$eval('#box', (box) => box.open), false);
+
+  const count = await page.evaluate(() => document.getElementById('stepPosition').textContent.split(' ').pop());
+  let right = 0;
+  for (let n = 0; n < Number(count); ++n) {
+    // The first guess on the condition is always да: right where it held.
+    await page.$eval('#txtC', (field) => { field.value = ''; });
+    await click(page, n === 0 ? '#optYes' : '#optNo');
+    await page.type('#txtC', '0');
+    await page.keyboard.press('Enter');
+    await settle(page);
+    const verdict = await page.$eval('#stepVerdict', (p) => p.textContent);
+    assert.match(verdict, /^Условие: (да|нет) — (верно|неверно.*)\. c = 0 — (верно|неверно, правильно: c = -?\d+)\.$/);
+    if (!verdict.includes('неверно')) ++right;
+    await page.keyboard.press('ArrowRight');
+  }
+  assert.equal(await page.$eval('#stepScore', (p) => p.textContent), `Верно решено шагов: ${right} из ${count}.`);
+  assert.equal(await page.evaluate(() => JSON.stringify(window.localStorage)), storedBefore);
 });
 
 test('storage that refuses to take more gets a Russian message and loses nothing', async () => {
@@ -310,4 +390,78 @@ test('at 360 pixels the controls stack under the task and nothing is cut off', a
   // Unwrapped: one line of height per row (a scroll bar may add one more).
   assert.ok(layout.listingHeight <= (layout.listingLines + 1) * layout.lineHeight,
     `${layout.listingLines} rows in ${layout.listingHeight} px`);
+});
+
+test('keys alone: the focus goes where the student goes on, and comes back after a box', async () => {
+  const { page } = await open({ seed: 5 });
+  const press = async (...keys) => {
+    for (const key of keys) await page.keyboard.press(key);
+    await settle(page);
+  };
+  await press('Tab', 'Enter');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.equal(await focused(page), 'txtAnswer', 'after a new task');
+  await page.keyboard.type('7');
+  await press('Tab', 'Enter');
+  assert.equal((await openBox(page)).title, 'Проверка ответа');
+  await press('Enter');
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await focused(page), 'cmdTask', 'after a check');
+
+  await press('Enter');
+  await press('Tab', 'Tab', 'Tab');
+  assert.equal(await focused(page), 'cmdFile');
+  await press('Enter');
+  assert.equal(await focused(page), 'Да');
+  await press('Escape');
+  assert.equal(await controlStates(page), TASK_OPEN);
+  assert.equal(await focused(page), 'cmdFile', 'after a declined export');
+  await press('Enter', 'Enter');
+  assert.equal(await controlStates(page), IDLE);
+  assert.equal(await focused(page), 'cmdTask', 'after an export');
+
+  await press('Tab', 'Enter', 'Escape');
+  assert.equal(await focused(page), 'cmdAbout', 'after the about box');
+
+  await click(page, '#cmdTask');
+  await click(page, '#cmdAnswer');
+  assert.equal((await openBox(page)).title, 'Ошибка!');
+  await press('Enter');
+  assert.equal(await focused(page), 'txtAnswer', 'after an empty answer');
+  await page.keyboard.type('1');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  await press('Escape');
+  assert.equal(await page.$eval('#explanation', (dialog) => dialog.open), false);
+  assert.equal(await focused(page), 'cmdTask', 'after the explanation');
+});
+
+test('at 360 pixels every box keeps a margin from the edges and leaves no word alone on a line', async () => {
+  const { page } = await open({ seed: 6, width: 360, height: 740 });
+  const seen = [];
+  const look = async (name) => {
+    const layout = await boxLayout(page);
+    assert.ok(layout.left >= 8 && layout.right >= 8, `${name}: ${layout.left} and ${layout.right} px`);
+    seen.push(...layout.lonely.map((word) => `${name}: ${word}`));
+  };
+  await click(page, '#cmdAbout');
+  await look('about');
+  await answerBox(page, 'ОК');
+  await page.click('#cmbLPrOpen');
+  await page.click('#cmbLPrEntry1');
+  await click(page, '#cmdTask');
+  await click(page, '#cmdFile');
+  await look('first question');
+  await answerBox(page, 'Нет');
+  await look('second question');
+  await answerBox(page, 'Нет');
+  await typeAnswer(page, 'семь');
+  await click(page, '#cmdAnswer');
+  await look('not a number');
+  await answerBox(page, 'ОК');
+  await typeAnswer(page, '-123');
+  await click(page, '#cmdAnswer');
+  await look('verdict');
+  await answerBox(page, 'ОК');
+  assert.deepEqual(seen, []);
 });

@@ -73,12 +73,13 @@ export async function controlStates(page) {
 export const IDLE = 'cmdTask+ cmbLPr+ cmdAnswer- cmdFile- txtAnswer+ cmdAbout+';
 export const TASK_OPEN = 'cmdTask- cmbLPr- cmdAnswer+ cmdFile+ txtAnswer+ cmdAbout+';
 
-// The open message box: its title, its text as shown, its buttons.
+// The open message box: its title, its text as shown (one element a line),
+// its buttons.
 export async function openBox(page) {
   await page.waitForSelector('#box[open]');
   return page.evaluate(() => ({
     title: document.getElementById('boxTitle').textContent,
-    text: document.getElementById('boxText').textContent,
+    text: [...document.getElementById('boxText').children].map((line) => line.textContent).join('\n'),
     buttons: [...document.querySelectorAll('#boxButtons button')].map((b) => b.textContent),
   }));
 }
@@ -121,3 +122,31 @@ export function shownTask(page) {
 export function stored(page, key) {
   return page.evaluate((k) => window.localStorage.getItem(k), key);
 }
+
+// Where the open box stands on the screen, and every line of its text that
+// wraps leaving a single word on a line of its own.
+export async function boxLayout(page) {
+  await page.waitForSelector('#box[open]');
+  return page.evaluate(() => {
+    const box = document.getElementById('box').getBoundingClientRect();
+    const lonely = [];
+    for (const line of document.querySelectorAll('#boxText .line')) {
+      const text = line.firstChild;
+      if (!text) continue;
+      const words = [...text.data.matchAll(/\S+/g)];
+      const perRow = new Map();
+      for (const word of words) {
+        const range = document.createRange();
+        range.setStart(text, word.index);
+        range.setEnd(text, word.index + word[0].length);
+        const top = Math.round(range.getClientRects()[0].top);
+        perRow.set(top, [...(perRow.get(top) ?? []), word[0]]);
+      }
+      if (words.length > 1)
+        for (const row of perRow.values()) if (row.length === 1) lonely.push(`${row[0]} in "${text.data}"`);
+    }
+    return { left: box.left, right: window.innerWidth - box.right, lonely };
+  });
+}
+
+export const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);

@@ -15,17 +15,33 @@ function shownText(text) {
   return text.replace(/\r\n?/g, '\n');
 }
 
+// Each line of the text is a paragraph of its own, wrapped evenly where the
+// screen is too narrow for it, so that no word is left alone on a line.
+function showLines(text) {
+  const lines = shownText(text).split('\n').map((line) => {
+    const paragraph = document.createElement('span');
+    paragraph.className = 'line';
+    paragraph.textContent = line;
+    return paragraph;
+  });
+  document.getElementById('boxText').replaceChildren(...lines);
+}
+
+// The focus goes back where it was when the box opened, unless that control
+// has been disabled meanwhile; the caller then puts it where work goes on.
 function askBox(title, text, kind, extraButtons = []) {
   const dialog = document.getElementById('box');
   const row = document.getElementById('boxButtons');
   const { buttons, escape } = BOX_BUTTONS[kind];
+  const opener = document.activeElement;
   document.getElementById('boxTitle').textContent = title;
-  document.getElementById('boxText').textContent = shownText(text);
+  showLines(text);
   row.replaceChildren();
   return new Promise((resolve) => {
     const close = (answer) => {
       dialog.removeEventListener('cancel', onCancel);
       dialog.close();
+      if (opener instanceof HTMLElement && !opener.disabled) opener.focus();
       resolve(answer);
     };
     const onCancel = (event) => {

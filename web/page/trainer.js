@@ -29,17 +29,47 @@ function startTrainer(engine) {
     $('taskListing').textContent = lines.slice(listingStart).join('\n');
   }
 
-  function showExplanation(text) {
+  // Where the focus goes when the explanation closes: where it was before,
+  // unless that control has been disabled meanwhile.
+  let beforeExplanation = null;
+
+  const stepView = makeStepView(engine, trainer, locale);
+
+  // The step view or the full table, one click apart.
+  function showTab(steps) {
+    $('tabSteps').setAttribute('aria-selected', String(steps));
+    $('tabTable').setAttribute('aria-selected', String(!steps));
+    $('stepView').hidden = !steps;
+    $('explanationText').hidden = steps;
+  }
+
+  function showExplanation(text, steps) {
     const dialog = $('explanation');
+    if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
+    stepView.show(steps);
     if (!dialog.open) dialog.show();
-    $('cmdExplanationClose').focus();
+    (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
+  }
+
+  function closeExplanation() {
+    $('explanation').close();
+    const back = beforeExplanation instanceof HTMLElement && !beforeExplanation.disabled ?
+      beforeExplanation : workGoesOn();
+    back.focus();
+  }
+
+  // The control where the student goes on: the answer while a task is open,
+  // otherwise the next task.
+  function workGoesOn() {
+    return $('cmdTask').disabled ? $('txtAnswer') : $('cmdTask');
   }
 
   function cmdTaskClick() {
     showTask(trainer.newTask());
     setTaskOpen(true);
+    $('txtAnswer').focus();
   }
 
   async function cmdAnswerClick() {
@@ -48,18 +78,21 @@ function startTrainer(engine) {
     if (check.outcome === 'empty' || check.outcome === 'notANumber') {
       // An unchecked answer stays in the box, so that it can be corrected.
       await askBox(check.title, check.text, 'ok');
+      $('txtAnswer').focus();
       return;
     }
     const explanation = trainer.explanation();
+    const steps = explanation ? trainer.explanationSteps() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
     const answer = await askBox(check.title, check.text, 'ok', more);
     const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
     setTaskOpen(false);
     $('txtAnswer').value = '';
+    $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
-    if (answer === 'explain') showExplanation(explanation);
+    if (answer === 'explain') showExplanation(explanation, steps);
   }
 
   // Cancel, or the box closed without a choice, means no entry.
@@ -78,6 +111,7 @@ function startTrainer(engine) {
     const saved = writeStored(STORED.tasks, tasks);
     downloadFile(texts.tasksFile, engine.windows1251(tasks));
     setTaskOpen(false);
+    $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, `Задание не сохранено в памяти браузера: она переполнена или ` +
         `недоступна.\rСкачанный файл «${texts.tasksFile}» его содержит, но следующие задания будут ` +
@@ -103,9 +137,11 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
-  $('cmdExplanationClose').addEventListener('click', () => $('explanation').close());
+  $('cmdExplanationClose').addEventListener('click', closeExplanation);
+  $('tabSteps').addEventListener('click', () => showTab(true));
+  $('tabTable').addEventListener('click', () => showTab(false));
   $('explanation').addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') $('explanation').close();
+    if (event.key === 'Escape') closeExplanation();
   });
 
   setTaskOpen(false);
