@@ -52,14 +52,14 @@ int WritePdf(int argc, char** argv, const tiklar::SheetOptions& options, uint64_
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(DropQtMessages);
     QGuiApplication application(argc, argv);
-    int pageCount = 0;
-    const QString error = tiklar::WritePdfSheet(options, seed, pageCount);
+    tiklar::PdfSheetPages pages;
+    const QString error = tiklar::WritePdfSheet(options, seed, pages);
     if (!error.isEmpty()) {
         Print(stderr, "tiklar-sheet: " + error + "\n");
         const int stopSignal = tiklar::SheetStopSignal();
         return stopSignal != 0 ? 128 + stopSignal : 1;
     }
-    Print(stdout, tiklar::PdfSheetSummary(options, seed, pageCount));
+    Print(stdout, tiklar::PdfSheetSummary(options, seed, pages));
     return 0;
 }
 

@@ -16,7 +16,7 @@ void AppendLine(std::string& entry, const std::string& line) {
 // The header line, then rows 2 to the language's own last row.
 void AppendLanguageBlock(std::string& entry, TaskState& s, int lang) {
     const auto column = static_cast<std::size_t>(lang);
-    AppendLine(entry, "      Язык " + s.listing[1][column] + ":");
+    AppendLine(entry, kLanguageHeaderStart + s.listing[1][column] + ":");
     const int lastRow = std::min<int>(s.rowCount[column], kLastListingRow);
     for (s.loopIndex = 2; s.loopIndex <= lastRow; ++s.loopIndex)
         AppendLine(entry, s.listing[static_cast<std::size_t>(s.loopIndex)][column]);
@@ -34,10 +34,9 @@ std::string ComposeTaskEntryText(TaskState& s, EntryForm form, bool withAnswer) 
         for (int lang = 0; lang < kLanguageCount; ++lang)
             AppendLanguageBlock(entry, s, lang);
     }
-    AppendLine(entry, "(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", "
-                      "разработчик: " TIKLAR_EXPORT_CREDIT ")");
+    AppendLine(entry, std::string(kEntryFooterStart) + TIKLAR_EXPORT_CREDIT ")");
     if (withAnswer)
-        AppendLine(entry, "Ответ: " + s.expectedAnswer);
+        AppendLine(entry, kAnswerLineStart + s.expectedAnswer);
     AppendLine(entry, "");
     return entry;
 }

@@ -6,6 +6,13 @@
 
 namespace tiklar {
 
+// The fixed parts of an entry's lines, written here and recognised by the
+// reader of the tasks file.
+inline constexpr const char* kLanguageHeaderStart = "      Язык ";
+inline constexpr const char* kEntryFooterStart =
+    "(Задание создано программой \"Тиклар - Vuvovoroz azavurod\", разработчик: ";
+inline constexpr const char* kAnswerLineStart = "Ответ: ";
+
 enum class EntryForm {
     OneLanguage,  // the column of langIndex
     AllLanguages, // the five columns in index order

@@ -68,4 +68,19 @@ std::string ToWindows1251Bytes(std::string_view utf8) {
     return bytes;
 }
 
+std::string FromWindows1251Bytes(std::string_view bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80)
+            utf8 += byte;
+        else if (code < 0xC0)
+            AppendUtf8(utf8, kUpperHalf[code - 0x80]);
+        else
+            AppendUtf8(utf8, 0x0410 + (code - 0xC0));
+    }
+    return utf8;
+}
+
 } // namespace tiklar

@@ -11,4 +11,8 @@ namespace tiklar {
 // left out as it leaves them out.
 std::string ToWindows1251Bytes(std::string_view utf8);
 
+// Bytes of the code page as UTF-8 text. The one byte the code page leaves
+// unassigned, 0x98, becomes U+0098, as with the desktop's decoder.
+std::string FromWindows1251Bytes(std::string_view bytes);
+
 } // namespace tiklar

@@ -1,6 +1,7 @@
 #include "PdfBlock.h"
 
 #include <QFontMetricsF>
+#include <QPen>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,9 +43,9 @@ std::vector<QString> PdfBlock::Wrap(const QString& text, const QFontMetricsF& me
     return lines;
 }
 
-void PdfBlock::AddLine(const QFont& font, std::vector<Text> texts) {
+void PdfBlock::AddLine(const QFont& font, std::vector<Text> texts, std::vector<Rule> rules) {
     const QFontMetricsF metrics(font, device_);
-    lines_.push_back({font, height_ + metrics.ascent(), std::move(texts)});
+    lines_.push_back({font, height_ + metrics.ascent(), std::move(texts), std::move(rules)});
     height_ += metrics.lineSpacing();
 }
 
@@ -75,12 +76,37 @@ void PdfBlock::Columns(const std::vector<std::vector<QString>>& columns,
     }
 }
 
+void PdfBlock::FormLine(const std::vector<Field>& fields, const QFont& font) {
+    const QFontMetricsF metrics(font, device_);
+    const qreal space = metrics.horizontalAdvance(' ');
+    std::vector<Text> texts;
+    std::vector<Rule> rules;
+    qreal x = 0;
+    for (const Field& field : fields) {
+        texts.push_back({x, field.label});
+        const qreal from = x + metrics.horizontalAdvance(field.label) + space;
+        const qreal to = field.ruleLength > 0 ? from + field.ruleLength : width_;
+        rules.push_back({from, to});
+        x = to + 4 * space;
+    }
+    AddLine(font, std::move(texts), std::move(rules));
+}
+
 void PdfBlock::Draw(QPainter& painter, qreal top) const {
+    painter.save();
+    // A thin pen, as a printed form has: 0.6 pt.
+    painter.setPen(QPen(Qt::black, 0.6 * device_->logicalDpiY() / 72.0));
     for (const Line& line : lines_) {
         painter.setFont(line.font);
         for (const Text& text : line.texts)
             painter.drawText(QPointF(text.x, top + line.baseline), text.text);
+        if (line.rules.empty())
+            continue;
+        const qreal y = top + line.baseline + QFontMetricsF(line.font, device_).descent() / 3;
+        for (const Rule& rule : line.rules)
+            painter.drawLine(QPointF(rule.from, y), QPointF(rule.to, y));
     }
+    painter.restore();
 }
 
 } // namespace tiklar

@@ -24,6 +24,13 @@ public:
     // place empty. Monospace rows keep their leading spaces as indents.
     void Columns(const std::vector<std::vector<QString>>& columns, const std::vector<qreal>& x,
                  const QFont& font);
+    // A line to write on by hand: each label, then a rule of its length in
+    // device units (0: on to the right edge), the next label after a gap.
+    struct Field {
+        QString label;
+        qreal ruleLength;
+    };
+    void FormLine(const std::vector<Field>& fields, const QFont& font);
     void Gap(qreal height) { height_ += height; }
 
     qreal height() const { return height_; }
@@ -34,14 +41,19 @@ private:
         qreal x;
         QString text;
     };
+    struct Rule {
+        qreal from;
+        qreal to;
+    };
     struct Line {
         QFont font;
         qreal baseline; // from the top of the block
         std::vector<Text> texts;
+        std::vector<Rule> rules; // just below the baseline
     };
 
     std::vector<QString> Wrap(const QString& text, const QFontMetricsF& metrics) const;
-    void AddLine(const QFont& font, std::vector<Text> texts);
+    void AddLine(const QFont& font, std::vector<Text> texts, std::vector<Rule> rules = {});
 
     QPaintDevice* device_;
     qreal width_;

@@ -14,7 +14,7 @@ struct PdfFonts {
     QFont title;        // the heading of each variant and of the key
     QFont heading;      // "Задание N", the key's headings
     QFont body;         // task texts, the fill-in line, the answer line
-    QFont footer;       // page numbers
+    QFont footer;       // the header and the footer of every page
     QString monoFamily; // listings and explanations, sized to fit their width
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include <QString>
+
 #include <vector>
 
 #include "PdfFonts.h"
@@ -8,12 +9,13 @@
 
 namespace tiklar {
 
-// The key's table of answers: a row per variant, a column per task. When a
-// row is narrow, copies of the table stand side by side, each carrying its own
-// run of variants; when it is too wide, the tasks go into bands one below the
-// other. So the table takes as few pages as it can. finals holds the final c
-// of variant v's task t at (v - 1) * tasks + (t - 1).
-void DrawKeyTable(PdfPages& pages, const PdfFonts& fonts, int variants, int tasks,
-                  const std::vector<int16_t>& finals);
+// The key's table of answers: a row per variant, a column per task. Up to 10
+// tasks the columns stand in one band, in a smaller size when the answers are
+// wide; more go into bands one below the other. When a row is narrow, copies of
+// the table stand side by side, each carrying its own run of variants. A band
+// that runs on to the next page repeats its head row there; no row is split.
+// answers[v][t] is the answer of variant v + 1's task t + 1 as the table shows it.
+void DrawKeyTable(PdfPages& pages, const PdfFonts& fonts,
+                  const std::vector<std::vector<QString>>& answers);
 
 } // namespace tiklar

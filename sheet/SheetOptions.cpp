@@ -110,6 +110,10 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         return "Имя файла после " + Quoted(option) + " не может быть пустым.";
     if (option == "--pdf")
         options.pdfPath = value;
+    else if (option == "--key-pdf")
+        options.keyPdfPath = value;
+    else if (option == "--from")
+        options.fromPath = value;
     else
         (option == "-o" ? options.sheetPath : options.keyPath) = value;
     return {};
@@ -124,7 +128,8 @@ const char* ValueName(const QString& option) {
         return "язык";
     if (option == "--seed")
         return "начальное значение генератора";
-    if (option == "-o" || option == "--key" || option == "--pdf")
+    if (option == "-o" || option == "--key" || option == "--pdf" || option == "--key-pdf" ||
+        option == "--from")
         return "имя файла";
     if (option == "--variants")
         return "число вариантов";
@@ -149,6 +154,22 @@ ParsedSheetOptions Failed(const QString& error) {
     return parsed;
 }
 
+// A sheet of the tasks a file holds: the file says how many tasks there are and
+// in which languages, and it is only read.
+ParsedSheetOptions CheckFromOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
+    for (const char* option : {"-n", "--lang", "--seed"})
+        if (given.contains(option))
+            return Failed("С \"--from\" задания, их число и языки берутся из файла заданий: "
+                          "параметр " +
+                          Quoted(option) + " не указывается.");
+    const SheetOptions& options = parsed.options;
+    for (const QString& written : {options.pdfPath, options.keyPdfPath})
+        if (!written.isEmpty() && SameFile(written, options.fromPath))
+            return Failed("Файл заданий " + Quoted(options.fromPath) +
+                          " только читается: PDF записывается в другой файл.");
+    return parsed;
+}
+
 // given: the options of the command line, without their values.
 ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
     // "--pdf" was there only as the value of another option.
@@ -160,7 +181,16 @@ ParsedSheetOptions CheckPdfOptions(const ParsedSheetOptions& parsed, const QStri
     if (given.contains("--answers"))
         return Failed("С \"--pdf\" ответы печатаются на страницах ключа: вместо \"--answers\" "
                       "укажите \"--key\".");
-    const qint64 total = qint64{parsed.options.variants} * parsed.options.taskCount;
+    const SheetOptions& options = parsed.options;
+    if (options.pdfKey && !options.keyPdfPath.isEmpty())
+        return Failed("Укажите что-то одно: \"--key\" (ключ в том же PDF после вариантов) или "
+                      "\"--key-pdf ФАЙЛ\" (ключ в отдельном PDF).");
+    if (!options.keyPdfPath.isEmpty() && SameFile(options.keyPdfPath, options.pdfPath))
+        return Failed("Ключ нельзя записывать в тот же файл, что и варианты: укажите для "
+                      "\"--key-pdf\" другой файл.");
+    if (!options.fromPath.isEmpty())
+        return CheckFromOptions(parsed, given);
+    const qint64 total = qint64{options.variants} * options.taskCount;
     if (total > kSheetMaxTasks)
         return Failed(QString("Всего заданий в PDF (--variants × -n) может быть не больше %1, "
                               "а не %2.")
@@ -188,10 +218,15 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
             parsed.options.withAnswers = true;
             continue;
         }
+        if (argument == "--duplex") {
+            parsed.options.duplex = true;
+            continue;
+        }
         if (pdf && argument == "--key") {
             if (at + 1 < arguments.size() && !arguments[at + 1].startsWith('-'))
                 return Failed("С \"--pdf\" ключ печатается в том же PDF после вариантов: "
-                              "\"--key\" указывается без имени файла.");
+                              "\"--key\" указывается без имени файла. Ключ в отдельном PDF "
+                              "даёт \"--key-pdf ФАЙЛ\".");
             parsed.options.pdfKey = true;
             continue;
         }
@@ -204,11 +239,11 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
         if (!error.isEmpty())
             return Failed(error);
     }
-    if (parsed.options.taskCount == 0)
+    if (parsed.options.taskCount == 0 && parsed.options.fromPath.isEmpty())
         return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
     if (pdf)
         return CheckPdfOptions(parsed, given);
-    for (const char* option : {"--variants", "--title"})
+    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from"})
         if (given.contains(option))
             return Failed("Параметр " + Quoted(option) + " действует только вместе с \"--pdf\".");
     // Both files are appended to in chunks of their own; one file would get them interleaved.
@@ -221,8 +256,10 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
 QString SheetHelpText() {
     return QString::fromUtf8(
         R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
-       tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ] [--key] [--lang ЯЗЫК]
-                    [--seed S]
+       tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ]
+                    [--key | --key-pdf КЛЮЧ] [--duplex] [--lang ЯЗЫК] [--seed S]
+       tiklar-sheet --pdf ФАЙЛ --from ЗАДАНИЯ [--variants V] [--title ТЕКСТ]
+                    [--key | --key-pdf КЛЮЧ] [--duplex]
 
 Дописывает N новых заданий в конец файла заданий точно в том виде, в каком
 тренажёр сохраняет задание кнопкой «В файл». Файлы записываются в кодировке
@@ -255,10 +292,30 @@ Windows-1251, строки заканчиваются парой CR LF.
   --key         с --pdf без имени файла: после вариантов напечатать ключ —
                 таблицу ответов (вариант × задание), разбор каждого задания по
                 шагам и начальное значение генератора
+  --key-pdf КЛЮЧ
+                тот же ключ записать в отдельный PDF КЛЮЧ, чтобы варианты и
+                ключ печатались порознь; в ФАЙЛЕ тогда только варианты
+  --duplex      для двусторонней печати: каждый вариант и ключ занимают чётное
+                число страниц (в конце при нужде пустая страница), так что на
+                одном листе никогда не оказываются два варианта
+  --from ЗАДАНИЯ
+                вместо новых заданий напечатать задания из файла ЗАДАНИЯ,
+                записанного кнопкой «В файл» или программой tiklar-sheet
+                (Windows-1251, с ответами или без, на одном языке или на всех
+                пяти), по порядку файла; с --variants они делятся на V
+                вариантов поровну. Ключ составляется из строк «Ответ:»;
+                -n, --lang и --seed тогда не указываются
+
+Вверху каждой страницы варианта стоят заголовок, «Вариант N» и «стр. k из n»
+(страницы этого варианта), на страницах ключа — «Ответы» и их счёт; внизу —
+номер страницы в файле.
 
 PDF сначала записывается во временный файл рядом с ФАЙЛОМ («~» и имя ФАЙЛА) и
 заменяет его только целиком; если запись не удалась или была прервана, прежний
-ФАЙЛ остаётся нетронутым.
+ФАЙЛ остаётся нетронутым. То же с ключом в КЛЮЧЕ; он встаёт на место первым.
+Файл ЗАДАНИЯ только читается; если он не найден, не читается или записан не
+в том виде (другая кодировка, двоичный файл, файл оборван), программа называет
+строку и PDF не записывает.
 
 Без --seed генератор запускается один раз от времени суток, как в тренажёре,
 а дальше задания берутся из одной продолжающейся последовательности, поэтому

@@ -31,6 +31,13 @@ struct SheetOptions {
     int variants = 1;
     QString title = QString::fromUtf8(kDefaultSheetTitle);
     bool pdfKey = false;
+    QString keyPdfPath;  // the key in a PDF of its own; empty: none, or pdfKey
+    bool duplex = false; // every variant and the key on an even number of pages
+    // The tasks of this tasks file, in its order, instead of new ones; then
+    // taskCount is 0 and the file says how many there are.
+    QString fromPath;
+
+    bool WantsPdfKey() const { return pdfKey || !keyPdfPath.isEmpty(); }
 };
 
 // The command line read: either the options, or that help was asked for, or a

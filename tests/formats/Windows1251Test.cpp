@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <string>
@@ -42,6 +43,19 @@ TEST(Windows1251, InvalidUtf8BecomesOneSubstituteByteEach) {
                                          "b\xd0\x81"),
               "a\x1a\x1a"
               "b\xa8");
+}
+
+// Every byte reads as the desktop's decoder reads it, and goes back to itself.
+TEST(Windows1251, EveryByteReadsAsTheDesktopDecoderReadsIt) {
+    QStringDecoder desktop("windows-1251");
+    ASSERT_TRUE(desktop.isValid());
+    for (int code = 1; code < 256; ++code) {
+        const std::string byte(1, static_cast<char>(code));
+        const std::string utf8 = tiklar::FromWindows1251Bytes(byte);
+        EXPECT_EQ(utf8, QString(desktop.decode(QByteArray::fromStdString(byte))).toStdString())
+            << "byte " << Hex(byte);
+        EXPECT_EQ(tiklar::ToWindows1251Bytes(utf8), byte) << "byte " << Hex(byte);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <thread>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ExplanationText.h"
 #include "ListingTable.h"
 #include "PdfSheet.h"
+#include "PdfText.h"
 #include "SheetFiles.h"
 #include "SheetOptions.h"
 #include "SheetProgram.h"
@@ -26,121 +28,9 @@
 
 namespace {
 
-using tiklar::testing::Outcome;
-using tiklar::testing::RunSheet;
-using Lines = std::vector<std::string>;
-
-// The standard output of a poppler tool (poppler-utils, installed by the set-up).
-std::string Tool(const char* program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program << " did not run (poppler-utils installed?): "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput().toStdString();
-}
-
-// The PDF's text page by page, as pdftotext lays it out. At the pitch of the
-// listings' monospace font every listing row comes out column for column.
-std::vector<Lines> PdfPages(const char* pdf, bool atListingPitch) {
-    QStringList arguments = {"-layout"};
-    if (atListingPitch)
-        arguments << "-fixed" << QString::number(tiklar::kPdfListingPoints * 1233.0 / 2048.0);
-    const std::string text = Tool("pdftotext", arguments << pdf << "-");
-    std::vector<Lines> pages;
-    std::istringstream pageStream(text);
-    for (std::string page; std::getline(pageStream, page, '\f');) {
-        Lines lines;
-        std::istringstream lineStream(page);
-        for (std::string line; std::getline(lineStream, line);)
-            lines.push_back(line);
-        pages.push_back(lines);
-    }
-    if (!pages.empty() && pages.back().empty())
-        pages.pop_back();
-    return pages;
-}
-
-// Runs of spaces as one, none at the ends: how prose compares after layout.
-std::string Normalised(const std::string& text) {
-    std::istringstream words(text);
-    std::string out;
-    for (std::string word; words >> word;)
-        out += (out.empty() ? "" : " ") + word;
-    return out;
-}
-
-std::size_t LeadingSpaces(const std::string& line) {
-    return line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                            : line.find_first_not_of(' ');
-}
-
-// Where a line reads as wanted, from page `page` on; pages.size() when nowhere.
-struct Place {
-    std::size_t page;
-    std::size_t line;
-};
-Place Find(const std::vector<Lines>& pages, std::size_t page, const std::string& wanted) {
-    for (; page < pages.size(); ++page)
-        for (std::size_t line = 0; line < pages[page].size(); ++line)
-            if (Normalised(pages[page][line]) == wanted)
-                return {page, line};
-    return {pages.size(), 0};
-}
-
-std::string Trimmed(const std::string& text) {
-    return Normalised(text).empty() ? "" : text.substr(LeadingSpaces(text));
-}
-
-int PageCountOf(const char* pdf) {
-    const std::string info = Tool("pdfinfo", {pdf});
-    const std::size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-}
-
-// What the program said it wrote: "страниц N".
-int ReportedPages(const std::string& out) {
-    const std::size_t at = out.find("страниц ");
-    return at == std::string::npos ? -1
-                                   : std::stoi(out.substr(at + std::string("страниц ").size()));
-}
+using namespace tiklar::testing;
 
 using PdfSheetTest = tiklar::testing::InFreshDirectory;
-
-// The prose between a task's heading and its first row, as one line.
-std::string TextBeforeRow(const Lines& lines, std::size_t heading, const std::string& row) {
-    std::string text;
-    for (std::size_t line = heading + 1;
-         line < lines.size() && Normalised(lines[line]) != Normalised(row); ++line)
-        text += lines[line] + ' ';
-    return Normalised(text);
-}
-
-// One task on the variant pages: its heading, the text, every listing row
-// exactly as the trainer renders it, the answer line, all on one page. The
-// rows are read at the listing's pitch, the prose as laid out for reading.
-void ExpectTask(const std::vector<Lines>& pages, const std::vector<Lines>& prose, Place heading,
-                const tiklar::TaskState& s) {
-    const Lines& lines = pages[heading.page];
-    const std::string firstRow = s.listing[2][0];
-    std::size_t row0 = heading.line + 1;
-    while (row0 < lines.size() && Trimmed(lines[row0]) != Trimmed(firstRow))
-        ++row0;
-    ASSERT_LT(row0, lines.size()) << "the listing is on the page of its heading";
-    const Place proseHeading = Find(prose, heading.page, Normalised(lines[heading.line]));
-    ASSERT_EQ(proseHeading.page, heading.page);
-    EXPECT_EQ(TextBeforeRow(prose[heading.page], proseHeading.line, firstRow),
-              Normalised(s.introText + ' ' + s.promptWithLanguage + s.listing[1][0] + "):"));
-    // The heading and the rows start at the same left edge.
-    const std::string margin(LeadingSpaces(lines[heading.line]), ' ');
-    const std::size_t rowCount = s.rowCount[0] - 1u;
-    ASSERT_LT(row0 + rowCount, lines.size()) << "the answer line is on the page of its heading";
-    for (std::size_t r = 0; r < rowCount; ++r)
-        EXPECT_EQ(lines[row0 + r], margin + s.listing[r + 2][0]) << "row " << r + 2;
-    EXPECT_EQ(Normalised(lines[row0 + rowCount]), "Ответ: ______");
-}
 
 // The explanation of one task on the key pages: the heading with the answer,
 // then every line of the compact «Разбор», on one page.
@@ -190,9 +80,10 @@ TEST_F(PdfSheetTest, SeededTwoVariantSheetHoldsEveryTaskWholeAndTheKeyTheirAnswe
         const Place start = Find(plain, page, "Вариант " + std::to_string(variant));
         ASSERT_LT(start.page, plain.size());
         EXPECT_TRUE(variant == 1 || start.page > page) << "a variant starts on a new page";
-        ASSERT_EQ(start.line, 1u);
-        EXPECT_EQ(Normalised(plain[start.page][0]), tiklar::kDefaultSheetTitle);
-        EXPECT_EQ(Normalised(plain[start.page][2]), "Фамилия, имя ______ Класс ____ Дата ______");
+        ASSERT_GE(start.line, 1u);
+        EXPECT_EQ(Normalised(plain[start.page][start.line - 1]), tiklar::kDefaultSheetTitle);
+        EXPECT_EQ(Find(plain, start.page, "Фамилия, имя").page, start.page);
+        EXPECT_EQ(Find(plain, start.page, "Класс Дата").page, start.page);
         page = start.page;
         draw.StartVariant();
         for (int number = 1; number <= kTasks; ++number) {
@@ -215,13 +106,15 @@ TEST_F(PdfSheetTest, SeededTwoVariantSheetHoldsEveryTaskWholeAndTheKeyTheirAnswe
     for (const std::string& line : plain[key.page])
         seedShown |= Normalised(line).find("Начальное значение генератора: 2024.") == 0;
     EXPECT_TRUE(seedShown);
-    const Place head = Find(plain, key.page, "Вариант 1 2 3 4");
-    ASSERT_EQ(head.page, key.page);
+    const AnswerTable table = ReadAnswerTable(plain, kTasks);
+    ASSERT_FALSE(table.heads.empty());
+    EXPECT_EQ(table.heads.front().page, key.page);
+    ASSERT_EQ(table.rows.size(), static_cast<std::size_t>(kVariants));
     for (int variant = 1; variant <= kVariants; ++variant) {
-        std::string row = std::to_string(variant);
+        std::string row;
         for (const std::string& answer : answers[variant - 1])
             row += ' ' + answer;
-        EXPECT_EQ(Normalised(plain[key.page][head.line + variant]), row);
+        EXPECT_EQ(table.rows.at(variant), row);
     }
     for (int variant = 1; variant <= kVariants; ++variant)
         for (int number = 1; number <= kTasks; ++number) {
@@ -265,23 +158,7 @@ TEST_F(PdfSheetTest, AllFiveLanguagesStandInPairsUnderTheirNames) {
         const Place heading = Find(pages, page, "Задание " + std::to_string(number));
         ASSERT_LT(heading.page, pages.size());
         page = heading.page;
-        const Lines& lines = pages[page];
-        std::size_t at = heading.line;
-        for (int first = 0; first < tiklar::kLanguageCount; first += 2) {
-            const int second = std::min(first + 1, tiklar::kLanguageCount - 1);
-            std::string names = "Язык " + s.listing[1][first] + ":";
-            if (second != first)
-                names += " Язык " + s.listing[1][second] + ":";
-            while (at < lines.size() && Normalised(lines[at]) != names)
-                ++at;
-            ASSERT_LT(at, lines.size()) << names;
-            for (int lang : {first, second})
-                for (int row = 2; row <= s.rowCount[lang]; ++row)
-                    EXPECT_NE(
-                        Normalised(lines[at + row - 1]).find(Normalised(s.listing[row][lang])),
-                        std::string::npos)
-                        << s.listing[1][lang] << " row " << row << ": " << lines[at + row - 1];
-        }
+        ExpectAllFive(pages[page], heading.line, s);
     }
     EXPECT_EQ(Find(pages, 0, "Ключ").page, pages.size()) << "no key unless asked";
 }

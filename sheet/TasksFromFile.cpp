@@ -1,0 +1,52 @@
+#include "TasksFromFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "SheetOptions.h"
+#include "TextFile.h"
+
+namespace tiklar {
+
+namespace {
+
+QString SystemReason() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) {
+    const QString named = "файл заданий \"" + path + "\"";
+    const QByteArray name = path.toUtf8();
+    if (IsMissing(name.constData()))
+        return "Не найден " + named + ".";
+    FileHandle file = OpenForReading(name.constData());
+    if (!file.IsOpen())
+        return "Не удалось открыть " + named + ": " + SystemReason() + ".";
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (long got; (got = file.Read(buffer, sizeof buffer)) != 0;) {
+        if (got < 0)
+            return "Не удалось прочитать " + named + ": " + SystemReason() + ".";
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    TaskFileContents read = ReadTaskEntries(bytes);
+    if (!read.fault.empty()) {
+        const QString where =
+            read.faultLine == 0 ? QString() : QString(", строка %1").arg(read.faultLine);
+        return "Не подходит " + named + where + ": " + QString::fromStdString(read.fault) +
+               ". Читаются только файлы, записанные кнопкой «В файл» или программой "
+               "tiklar-sheet.";
+    }
+    if (read.entries.size() > static_cast<std::size_t>(kSheetMaxTasks))
+        return QString("В файле заданий \"%1\" заданий %2, а в PDF может быть не больше %3.")
+            .arg(path)
+            .arg(read.entries.size())
+            .arg(kSheetMaxTasks);
+    entries = std::move(read.entries);
+    return {};
+}
+
+} // namespace tiklar
