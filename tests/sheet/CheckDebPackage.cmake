@@ -123,8 +123,12 @@ endforeach()
 execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/tiklar.1.gz"
   OUTPUT_VARIABLE manual)
 require_mentions("tiklar(1)" "${manual}" "Результаты.txt" "56.txt" "домашнем каталоге")
+execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/tiklar-class.1.gz"
+  OUTPUT_VARIABLE manual)
+require_mentions("tiklar-class(1)" "${manual}" "/teacher" "«Контрольная»" "\\-\\-set\\-password"
+  "TIKLAR_CLASS_PASSWORD" "class.sqlite3" "tiklar\\-class.service" "TLS" "tiklar\\-sheet" ".nh")
 require_mentions("the metainfo" "${metainfoText}"
-  "«Разбор»" "PDF" "web page" "tiklar-sheet" "<name xml:lang=\"ru\">"
+  "«Разбор»" "PDF" "web page" "tiklar-sheet" "tiklar-class" "<name xml:lang=\"ru\">"
   "<summary xml:lang=\"ru\">" "<p xml:lang=\"ru\">" "<release version=\"${version}\"")
 string(REGEX MATCH "<release [^>]*>[ \n]*<description>[ \n]*<p>[^<]+</p>" releaseText "${metainfoText}")
 if(NOT releaseText)
