@@ -149,18 +149,19 @@ function stateText() {
   return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
 }
 
-// The task text is the intro line, the question line, then the listing's rows.
+// The task text ends with the listing's rows; the lines before them are prose.
 function makeCard(task) {
   const card = element('article', 'task-card');
   card.id = `task${task.number}`;
   const heading = element('h2', '', `Задание ${task.number}`);
   const lines = task.text.replace(/\n$/, '').split('\n');
+  const listingStart = lines.length - task.listingRows;
   const frame = element('div', 'task');
-  const listing = element('pre', 'listing', lines.slice(2).join('\n'));
+  const listing = element('pre', 'listing', lines.slice(listingStart).join('\n'));
   // Keyboard users scroll a listing wider than a phone with the arrow keys.
   listing.tabIndex = 0;
   listing.setAttribute('aria-label', `Программа задания ${task.number}`);
-  frame.append(element('p', 'prose', lines.slice(0, 2).join('\n')), listing);
+  frame.append(element('p', 'prose', lines.slice(0, listingStart).join('\n')), listing);
 
   const form = element('form', 'answer-row');
   const label = element('label', '', 'Ответ');
@@ -252,10 +253,10 @@ async function sendAnswer(number) {
   try {
     const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
     const task = attempt.tasks.find((t) => t.number === number);
-    Object.assign(task, { answer: card.input.value, verdict: data.verdict, expected: data.expected,
+    Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
       explanation: data.explanation });
     showTask(task, canAnswer());
-    // The stored form of the answer (" 25") comes with the next attempt.
+    // The score and the state of the work come with the attempt.
     await loadAttempt();
     focusNextTask(number);
   } catch (error) {
