@@ -27,7 +27,8 @@ bool AcceptAnswer(const NormalisedAnswer& answer, MessageBoxes& boxes) {
 } // namespace
 
 CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& boxes,
-                         const QLocale& locale, const QDateTime& now, bool explainable) {
+                         const QLocale& locale, const QDateTime& now, bool explainable,
+                         const ReplacementHook& waiting) {
     const NormalisedAnswer answer = NormaliseAnswer(answerText, locale);
     // Nothing is written before the answer is known to be a number.
     if (!AcceptAnswer(answer, boxes))
@@ -39,15 +40,13 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
                   explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
     // The verdict has been given, so the task closes even when the log cannot
     // take it; the user is told, and the old log stays as it was.
-    if (PrependResultLine(ComposeResultLine(now, locale, right)) == LogUpdate::NotSaved)
-        boxes.Inform(QString::fromUtf8(kErrorTitle),
-                     QStringLiteral("Результат не сохранён в файл \"") +
-                         QString::fromUtf8(kResultsLogName) +
-                         QStringLiteral("\".\rПрежние записи файла не изменены. "
-                                        "Проверьте, что ") +
-                         InWorkingFolder() +
-                         QStringLiteral("можно создавать файлы и на диске есть "
-                                        "место."));
+    const ReplacementResult saved =
+        PrependResultLine(ComposeResultLine(now, locale, right), waiting);
+    if (!saved)
+        boxes.Inform(
+            QString::fromUtf8(kErrorTitle),
+            QStringLiteral("Результат не сохранён в файл \"") + QString::fromUtf8(kResultsLogName) +
+                QStringLiteral("\".\rПрежние записи файла не изменены. ") + WhatToCheck(saved));
     return chosen == BoxAnswer::Explain ? CheckOutcome::ExplainWanted : CheckOutcome::TaskClosed;
 }
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "FileReplacement.h"
 #include "MessageBoxes.h"
 #include "TaskState.h"
 
@@ -18,8 +19,10 @@ enum class CheckOutcome {
 // The work behind cmdAnswer: normalises the typed text, shows the verdict and
 // puts it as the new first line of the results log in the current directory.
 // When the task can be explained, the verdict box offers "Разбор" beside OK;
-// choosing it closes the box like OK and only changes the outcome.
+// choosing it closes the box like OK and only changes the outcome. waiting is
+// told while another program writes the log (FileReplacement.h).
 CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& boxes,
-                         const QLocale& locale, const QDateTime& now, bool explainable = false);
+                         const QLocale& locale, const QDateTime& now, bool explainable = false,
+                         const ReplacementHook& waiting = {});
 
 } // namespace tiklar

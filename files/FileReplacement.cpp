@@ -1,14 +1,19 @@
 #include "FileReplacement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -24,6 +29,10 @@ constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
 // stop asked for between two blocks is seen at once.
 constexpr std::size_t kCopyBlock = 16 * 1024 * 1024;
 constexpr std::size_t kReadBlock = 1024 * 1024;
+
+// Short enough that a waiting run follows the other writer at once and sees a
+// stop asked for, long enough to cost nothing while it waits.
+constexpr std::chrono::milliseconds kLockPoll(10);
 
 int OpenRetrying(const char* name, int flags) {
     int fd;
@@ -43,9 +52,10 @@ std::string DirectoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-QString TempNameFor(const QString& path) {
+QString TempNameFor(const QString& path, FileReplacement::TempName naming) {
     const qsizetype slash = path.lastIndexOf(u'/');
-    return path.left(slash + 1) + u'~' + path.mid(slash + 1);
+    const qsizetype kept = naming == FileReplacement::TempName::FirstLetterReplaced ? 2 : 1;
+    return path.left(slash + 1) + u'~' + path.mid(slash + kept);
 }
 
 // The rename is durable only once the directory that holds both names is. A
@@ -99,9 +109,10 @@ Copied CopyThroughBuffer(FileHandle& from, FileHandle& to, const std::function<b
 
 } // namespace
 
-FileReplacement::FileReplacement(QString path, ReplacementHook hook)
-    : path_(std::move(path)), tempPath_(TempNameFor(path_)),
-      targetName_(QFile::encodeName(path_).toStdString()), hook_(std::move(hook)) {}
+FileReplacement::FileReplacement(QString path, ReplacementHook hook, TempName tempName)
+    : path_(std::move(path)), tempPath_(TempNameFor(path_, tempName)),
+      targetName_(QFile::encodeName(path_).toStdString()), tempNaming_(tempName),
+      hook_(std::move(hook)) {}
 
 FileReplacement::~FileReplacement() {
     Abandon();
@@ -111,6 +122,26 @@ bool FileReplacement::Failed(const char* what, const QString& path, int error) {
     errorText_ = QString::fromUtf8(what) + " \"" + path +
                  "\": " + QString::fromLocal8Bit(std::strerror(error)) + ".";
     return false;
+}
+
+bool FileReplacement::Refused(QString text) {
+    errorText_ = std::move(text);
+    refused_ = true;
+    return false;
+}
+
+// "~name" in the folder "/full/path": someone sitting at a shared folder has to
+// find that file to take it away.
+QString FileReplacement::TempInItsFolder() const {
+    const QFileInfo temp(tempPath_);
+    return "\"" + temp.fileName() + "\" в папке \"" +
+           QDir::toNativeSeparators(temp.absolutePath()) + "\"";
+}
+
+ReplacementResult FileReplacement::Result(bool done) const {
+    if (done)
+        return {true, {}, false};
+    return {false, errorText_, refused_};
 }
 
 bool FileReplacement::StepDone(ReplacementStep step) {
@@ -125,67 +156,134 @@ bool FileReplacement::Begin(Start start) {
            CopyOldBytes(start == Start::OldBytes) && StepDone(ReplacementStep::OldBytesCopied);
 }
 
+FileReplacement* FileReplacement::BeginInOrder(std::initializer_list<FileReplacement*> files,
+                                               Start start) {
+    std::vector<FileReplacement*> ordered(files);
+    for (FileReplacement* file : ordered)
+        if (!file->FindTarget())
+            return file;
+    std::sort(ordered.begin(), ordered.end(),
+              [](const FileReplacement* a, const FileReplacement* b) {
+                  return a->lockOrder_ < b->lockOrder_;
+              });
+    for (FileReplacement* file : ordered)
+        if (!file->Begin(start))
+            return file;
+    return nullptr;
+}
+
 // A symbolic link stays a link: the file it points to is the one replaced,
 // through a temporary file beside that file. Only a regular file is replaced, so
-// that no temporary file is ever made beside a device or inside a directory.
+// that no temporary file is ever made beside a device or inside a directory and
+// no pipe is ever opened; and only one this user may write, as writing it in
+// place would have required: the rename itself asks only for the folder.
 bool FileReplacement::FindTarget() {
+    if (targetFound_)
+        return true;
     struct stat status {};
     if (::lstat(targetName_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
         char resolved[PATH_MAX];
         if (!::realpath(targetName_.c_str(), resolved))
             return Failed("Не удалось найти файл, на который указывает ссылка", path_, errno);
         targetName_ = resolved;
-        tempPath_ = TempNameFor(QFile::decodeName(resolved));
+        tempPath_ = TempNameFor(QFile::decodeName(resolved), tempNaming_);
     }
     tempName_ = QFile::encodeName(tempPath_).toStdString();
-    if (::stat(targetName_.c_str(), &status) != 0 || S_ISREG(status.st_mode))
-        return true; // a missing file is started afresh; other failures show on opening
-    errorText_ = "\"" + path_ + "\" не обычный файл: записать в него нельзя.";
-    return false;
+    const std::string folder = DirectoryPart(tempName_);
+    // A folder that cannot be found orders first; creating the temporary file
+    // in it then fails and says why.
+    struct stat folderStatus {};
+    ::stat(folder.empty() ? "." : folder.c_str(), &folderStatus);
+    lockOrder_ = {folderStatus.st_dev, folderStatus.st_ino, tempName_.substr(folder.size())};
+    if (::stat(targetName_.c_str(), &status) != 0) {
+        targetFound_ = true; // a missing file is started afresh; other failures show on opening
+        return true;
+    }
+    if (!S_ISREG(status.st_mode))
+        return Refused("\"" + path_ + "\" не обычный файл: записать в него нельзя.");
+    if (::faccessat(AT_FDCWD, targetName_.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES ? Refused("Файл \"" + path_ +
+                                         "\" защищён от записи: у этого пользователя нет права "
+                                         "изменять его.")
+                               : Failed("Не удалось открыть файл", path_, errno);
+    targetFound_ = true;
+    return true;
 }
 
 // The temporary file is locked for as long as it is written and until it has
-// been renamed. A run that finds it locked waits; one that then gets the lock on
-// a name that meanwhile went away (renamed into place or removed by its owner)
-// starts again; one that finds a file nobody holds has found the leftover of a
-// stopped run and removes it, so the new file always starts empty, with the
-// permission bits of a newly created file.
+// been renamed. It is only ever created afresh, never opened through a link, so
+// nothing planted under its name is written. A run that finds the name taken by
+// a regular file waits for its lock; one that then gets the lock on a name that
+// meanwhile went away (renamed into place or removed by its owner) starts
+// again; one that finds a file nobody holds has found the leftover of a stopped
+// run and removes it when it is this user's own.
 bool FileReplacement::OpenTemp() {
     for (;;) {
-        const int fd = OpenRetrying(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
-        const bool created = fd >= 0;
-        if (!created && errno != EEXIST)
-            return Failed("Не удалось создать временный файл", tempPath_, errno);
-        FileHandle file(created ? fd : OpenRetrying(tempName_.c_str(), O_RDWR | O_NOFOLLOW));
-        if (!file.IsOpen()) {
-            if (errno == ENOENT)
-                continue; // its owner has just renamed or removed it
-            return Failed("Не удалось открыть оставшийся временный файл", tempPath_, errno);
+        FileHandle file(OpenRetrying(tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW));
+        const bool created = file.IsOpen();
+        if (!created) {
+            if (errno != EEXIST)
+                return Failed("Не удалось создать временный файл", tempPath_, errno);
+            struct stat found {};
+            if (::lstat(tempName_.c_str(), &found) != 0) {
+                if (errno == ENOENT)
+                    continue; // its owner has just renamed or removed it
+                return Failed("Не удалось открыть оставшийся временный файл", tempPath_, errno);
+            }
+            if (!S_ISREG(found.st_mode))
+                return Refused("На месте временного файла " + TempInItsFolder() +
+                               " находится не обычный файл (ссылка, канал или папка); его "
+                               "нужно убрать.");
+            // Reading is enough for the lock, and opens another user's file too.
+            file = FileHandle(OpenRetrying(tempName_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK));
+            if (!file.IsOpen()) {
+                if (errno == ENOENT)
+                    continue;
+                if (found.st_uid != ::geteuid())
+                    return Refused("Файл " + TempInItsFolder() +
+                                   " остался от записи другого пользователя, и удалить его "
+                                   "нельзя; его нужно убрать.");
+                return Failed("Не удалось открыть оставшийся временный файл", tempPath_, errno);
+            }
         }
-        // Where the file system offers no locks the run goes on without one.
-        int locked;
-        do
-            locked = ::flock(file.Descriptor(), LOCK_EX);
-        while (locked != 0 && errno == EINTR);
+        if (!Lock(file))
+            return false;
         struct stat opened {};
         struct stat named {};
         if (::fstat(file.Descriptor(), &opened) != 0)
             return Failed("Не удалось создать временный файл", tempPath_, errno);
-        if (!S_ISREG(opened.st_mode)) {
-            errorText_ = "На месте временного файла \"" + tempPath_ +
-                         "\" находится не обычный файл; его нужно убрать.";
-            return false;
-        }
         if (::lstat(tempName_.c_str(), &named) != 0 || !SameFile(opened, named))
             continue;
         if (!created) {
+            if (opened.st_uid != ::geteuid())
+                return Refused("Файл " + TempInItsFolder() +
+                               " остался от прерванной записи другого пользователя, и удалить "
+                               "его нельзя; его нужно убрать.");
             if (::unlink(tempName_.c_str()) != 0)
-                return Failed("Не удалось удалить оставшийся временный файл", tempPath_, errno);
+                return Refused("Не удалось удалить оставшийся временный файл " + TempInItsFolder() +
+                               ": " + QString::fromLocal8Bit(std::strerror(errno)) + ".");
             continue;
         }
         temp_ = std::move(file);
         tempNamed_ = true;
         return true;
+    }
+}
+
+// Waits for another writer's lock without blocking in the system, so that a
+// stop asked for or a window that stays painted is told every few milliseconds.
+// Where the file system offers no locks the run goes on without one.
+bool FileReplacement::Lock(const FileHandle& file) {
+    for (;;) {
+        if (::flock(file.Descriptor(), LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (hook_ && !hook_(ReplacementStep::WaitingForWriter))
+            return Refused("Файл \"" + path_ + "\" всё ещё записывает другая программа.");
+        std::this_thread::sleep_for(kLockPoll);
     }
 }
 
@@ -202,9 +300,12 @@ bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
         return Failed("Не удалось задать владельца временного файла", tempPath_, errno);
     if (!keepOldBytes)
         return true;
-    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
+    std::optional<FileHandle> opened = OpenOld();
+    if (!opened)
+        return false;
+    FileHandle old = std::move(*opened);
     if (!old.IsOpen())
-        return Failed("Не удалось открыть файл", path_, errno);
+        return true; // gone since: nothing to copy
     const auto blockDone = [this] { return StepDone(ReplacementStep::OldBlockCopied); };
     Copied copied = CopyInKernel(old.Descriptor(), temp_.Descriptor(), blockDone);
     if (copied == Copied::NotSupported)
@@ -212,6 +313,15 @@ bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
     if (copied == Copied::Failed)
         return Failed("Не удалось скопировать прежнее содержимое файла", path_, errno);
     return copied == Copied::All;
+}
+
+// Non-blocking, so that a pipe put in the file's place meanwhile cannot stop the run.
+std::optional<FileHandle> FileReplacement::OpenOld() {
+    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
+    if (old.IsOpen() || errno == ENOENT)
+        return old;
+    Failed("Не удалось открыть файл", path_, errno);
+    return std::nullopt;
 }
 
 bool FileReplacement::Write(std::string_view bytes) {
@@ -244,10 +354,11 @@ void FileReplacement::Abandon() {
     temp_.Close();
 }
 
-bool AppendWhole(const char* name, std::string_view bytes, const ReplacementHook& hook) {
+ReplacementResult AppendWhole(const char* name, std::string_view bytes,
+                              const ReplacementHook& hook) {
     FileReplacement file(QString::fromUtf8(name), hook);
-    return file.Begin(FileReplacement::Start::OldBytes) && file.Write(bytes) && file.Finish() &&
-           file.PutInPlace();
+    return file.Result(file.Begin(FileReplacement::Start::OldBytes) && file.Write(bytes) &&
+                       file.Finish() && file.PutInPlace());
 }
 
 } // namespace tiklar

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "ResultLine.h"
@@ -31,7 +30,7 @@ QString WithoutTimeZone(const QString& format) {
 // Copies at most maxLines lines of from into to. A line ends at CR LF, LF or
 // CR; each copied line ends with CR LF, its other bytes stay as they were.
 // Works block by block, so neither a huge log nor a huge line is held whole.
-bool CopyFirstLines(FileHandle& from, FileHandle& to, int maxLines) {
+bool CopyFirstLines(FileHandle& from, FileReplacement& to, int maxLines) {
     std::array<char, 64 * 1024> block;
     std::string copied;
     int lines = 0;
@@ -66,31 +65,17 @@ bool CopyFirstLines(FileHandle& from, FileHandle& to, int maxLines) {
             copied.append(block.data() + lineStart, size - lineStart);
             lineOpen = true;
         }
-        if (!to.WriteAll(copied))
+        if (!to.Write(copied))
             return false;
     }
-    return !lineOpen || to.WriteAll(kLineEnd);
+    return !lineOpen || to.Write(kLineEnd);
 }
 
 // Only a log that does not exist yet is started afresh; one that exists but
 // cannot be read must not be replaced by a log without its lines.
-bool CopyOldLog(FileHandle& temp) {
-    FileHandle log = OpenForReading(kResultsLogName);
-    if (!log.IsOpen())
-        return IsMissing(kResultsLogName);
-    return CopyFirstLines(log, temp, kResultsLogLimit - 1);
-}
-
-// Everything up to the replacement, into the emptied temporary file: the new
-// line, the old lines, then the bytes made durable before the file is closed.
-bool WriteNewLog(FileHandle& temp, const QByteArray& line, const RewriteHook& hook) {
-    const auto stepDone = [&hook](RewriteStep step) { return !hook || hook(step); };
-    const std::string_view newLine(line.constData(), static_cast<std::size_t>(line.size()));
-    return stepDone(RewriteStep::TempOpened) && temp.WriteAll(newLine) && temp.WriteAll(kLineEnd) &&
-           stepDone(RewriteStep::NewLineWritten) && CopyOldLog(temp) &&
-           stepDone(RewriteStep::OldLinesCopied) && temp.FlushToDisk() &&
-           stepDone(RewriteStep::FlushedToDisk) && temp.Close() &&
-           stepDone(RewriteStep::TempClosed);
+bool CopyOldLog(FileReplacement& log) {
+    std::optional<FileHandle> old = log.OpenOld();
+    return old && (!old->IsOpen() || CopyFirstLines(*old, log, kResultsLogLimit - 1));
 }
 
 } // namespace
@@ -103,15 +88,12 @@ QByteArray ComposeResultLine(const QDateTime& now, const QLocale& locale, bool r
                        time.toStdString(), right)));
 }
 
-LogUpdate PrependResultLine(const QByteArray& line, const RewriteHook& hook) {
-    FileHandle temp = CreateEmpty(kResultsTempName);
-    if (!temp.IsOpen())
-        return LogUpdate::NotSaved;
-    if (WriteNewLog(temp, line, hook) && ReplaceFile(kResultsTempName, kResultsLogName))
-        return LogUpdate::Saved;
-    temp.Close();
-    std::remove(kResultsTempName);
-    return LogUpdate::NotSaved;
+ReplacementResult PrependResultLine(const QByteArray& line, const ReplacementHook& hook) {
+    FileReplacement log(QString::fromUtf8(kResultsLogName), hook,
+                        FileReplacement::TempName::FirstLetterReplaced);
+    const std::string_view newLine(line.constData(), static_cast<std::size_t>(line.size()));
+    return log.Result(log.Begin(FileReplacement::Start::Empty) && log.Write(newLine) &&
+                      log.Write(kLineEnd) && CopyOldLog(log) && log.Finish() && log.PutInPlace());
 }
 
 } // namespace tiklar

@@ -32,22 +32,24 @@ std::optional<EntryForm> AskForm(const TaskState& s, const QString& shownLanguag
 
 } // namespace
 
-ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes) {
+ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
+                         const ReplacementHook& waiting) {
     const std::optional<EntryForm> form = AskForm(s, shownLanguage, boxes);
     if (!form)
         return ExportOutcome::NotWritten;
     // The whole entry is composed first and appended in one go, so the tasks
     // file never holds half an entry.
     const QByteArray entry = ComposeTaskEntry(s, *form, CanOpenForReading(kAnswerMarkerName));
-    if (AppendWhole(kTasksFileName,
-                    std::string_view(entry.constData(), static_cast<std::size_t>(entry.size()))))
+    const ReplacementResult written = AppendWhole(
+        kTasksFileName, std::string_view(entry.constData(), static_cast<std::size_t>(entry.size())),
+        waiting);
+    if (written)
         return ExportOutcome::Written;
     // The task stays open, so it can still be answered or exported again.
-    boxes.Inform(
-        QString::fromUtf8(kErrorTitle),
-        QStringLiteral("Задание не записано в файл \"") + QString::fromUtf8(kTasksFileName) +
-            QStringLiteral("\".\rФайл остался прежним. Проверьте, что ") + InWorkingFolder() +
-            QStringLiteral("можно создавать файлы и на диске есть место."));
+    boxes.Inform(QString::fromUtf8(kErrorTitle), QStringLiteral("Задание не записано в файл \"") +
+                                                     QString::fromUtf8(kTasksFileName) +
+                                                     QStringLiteral("\".\rФайл остался прежним. ") +
+                                                     WhatToCheck(written));
     return ExportOutcome::NotWritten;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "FileNames.h"
+#include "FileReplacement.h"
 #include "MessageBoxes.h"
 #include "TaskState.h"
 
@@ -15,7 +16,9 @@ enum class ExportOutcome {
 
 // The work behind cmdFile: asks which form to write and appends the task to
 // the tasks file in the current directory. shownLanguage is the text shown in
-// the language box, which the first question repeats.
-ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes);
+// the language box, which the first question repeats. waiting is told while
+// another program writes the tasks file (FileReplacement.h).
+ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
+                         const ReplacementHook& waiting = {});
 
 } // namespace tiklar

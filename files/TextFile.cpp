@@ -5,7 +5,6 @@
 #include "CodePageCheck.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,21 +13,12 @@ namespace tiklar {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0666; // narrowed by the user's umask
-
 int OpenRetrying(const char* name, int flags) {
     int fd;
     do
-        fd = ::open(name, flags | O_CLOEXEC, kNewFileMode);
+        fd = ::open(name, flags | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     return fd;
-}
-
-// The rename is durable only once the directory that holds both names is.
-void FlushCurrentDirectory() {
-    FileHandle directory(OpenRetrying(".", O_RDONLY | O_DIRECTORY));
-    if (directory.IsOpen())
-        directory.FlushToDisk();
 }
 
 } // namespace
@@ -85,31 +75,11 @@ bool FileHandle::Close() {
     return closed;
 }
 
-FileHandle CreateEmpty(const char* name) {
-    return FileHandle(OpenRetrying(name, O_WRONLY | O_CREAT | O_TRUNC));
-}
-
-FileHandle OpenForReading(const char* name) {
-    return FileHandle(OpenRetrying(name, O_RDONLY));
-}
-
-bool IsMissing(const char* name) {
-    struct stat status {};
-    return ::lstat(name, &status) != 0 && errno == ENOENT;
-}
-
 bool CanOpenForReading(const char* name) {
     // Non-blocking, so that a pipe of that name cannot stop the trainer.
     FileHandle file(OpenRetrying(name, O_RDONLY | O_NONBLOCK));
     struct stat status {};
     return file.IsOpen() && ::fstat(file.Descriptor(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-bool ReplaceFile(const char* from, const char* to) {
-    if (std::rename(from, to) != 0)
-        return false;
-    FlushCurrentDirectory();
-    return true;
 }
 
 } // namespace tiklar

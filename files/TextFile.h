@@ -42,13 +42,6 @@ private:
 };
 
 // Names are UTF-8 paths relative to the current directory.
-FileHandle CreateEmpty(const char* name);
-FileHandle OpenForReading(const char* name);
-// True when the file is missing, as opposed to present but unreadable.
-bool IsMissing(const char* name);
 // A regular file that can be opened for reading; its content does not matter.
 bool CanOpenForReading(const char* name);
-// Puts from in place of to in one step: at every moment to is either the old
-// file or the new one. The directory entry is then flushed to the disk too.
-bool ReplaceFile(const char* from, const char* to);
 } // namespace tiklar

@@ -40,4 +40,11 @@ QString InWorkingFolder() {
            QStringLiteral("\"\r");
 }
 
+QString WhatToCheck(const ReplacementResult& failed) {
+    if (failed.refused)
+        return failed.errorText;
+    return QStringLiteral("Проверьте, что ") + InWorkingFolder() +
+           QStringLiteral("можно создавать файлы и на диске есть место.");
+}
+
 } // namespace tiklar

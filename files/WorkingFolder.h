@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "FileReplacement.h"
+
 namespace tiklar {
 
 // The trainer's files live in the current directory: the folder the terminal
@@ -11,5 +13,9 @@ namespace tiklar {
 // "в текущей папке" when the path cannot be found. Either ends with what
 // separates it from the next word.
 QString InWorkingFolder();
+
+// The last sentence of a message about a file that was not replaced: what was
+// in the way, or else that the folder must take new files and the disk have room.
+QString WhatToCheck(const ReplacementResult& failed);
 
 } // namespace tiklar

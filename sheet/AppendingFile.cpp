@@ -15,9 +15,17 @@ constexpr qsizetype kChunkSize = 4 * 1024 * 1024;
 AppendingFile::AppendingFile(const QString& path, ReplacementHook hook)
     : file_(path, std::move(hook)) {}
 
-bool AppendingFile::Open() {
-    gathered_.reserve(kChunkSize + kChunkSize / 4);
-    return file_.Begin(FileReplacement::Start::OldBytes);
+AppendingFile* AppendingFile::OpenBoth(AppendingFile& first, AppendingFile* second) {
+    for (AppendingFile* file : {&first, second})
+        if (file)
+            file->gathered_.reserve(kChunkSize + kChunkSize / 4);
+    const FileReplacement* failed =
+        second ? FileReplacement::BeginInOrder({&first.file_, &second->file_},
+                                               FileReplacement::Start::OldBytes)
+               : FileReplacement::BeginInOrder({&first.file_}, FileReplacement::Start::OldBytes);
+    if (!failed)
+        return nullptr;
+    return failed == &first.file_ ? &first : second;
 }
 
 bool AppendingFile::Append(const QByteArray& bytes) {

@@ -17,9 +17,11 @@ public:
     AppendingFile(const AppendingFile&) = delete;
     AppendingFile& operator=(const AppendingFile&) = delete;
 
-    // Starts the copy with the old bytes; a missing file counts as empty. False
-    // on failure, with the reason in errorText().
-    bool Open();
+    // Starts the copies of both files (second may be null) with their old bytes;
+    // a missing file counts as empty. Their locks are taken in the order every
+    // run uses, so that runs crossing the same two files take turns. Null when
+    // both are open, otherwise the one that failed, with the reason in errorText().
+    static AppendingFile* OpenBoth(AppendingFile& first, AppendingFile* second);
     // Takes the bytes; writes once a few megabytes have gathered.
     bool Append(const QByteArray& bytes);
     // Writes what is left and flushes the copy to the disk.

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 
 #include <array>
-#include <charconv>
-#include <limits>
 #include <string_view>
+
+#include "GeneratorSeed.h"
 
 namespace tiklar {
 
@@ -21,17 +21,8 @@ QString Quoted(const QString& text) {
     return "\"" + text + "\"";
 }
 
-// Plain decimal digits only: no sign, no spaces, no other base.
 std::optional<uint64_t> ParseUnsigned(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty() || bytes.front() < '0' || bytes.front() > '9')
-        return std::nullopt;
-    uint64_t value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.constData(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
+    return ReadPlainDecimal(text.toStdString());
 }
 
 QString CountError(const QString& text) {
@@ -70,12 +61,10 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
                ". Допустимы pascal, algorithmic, basic, cpp, python и all.";
     }
     if (option == "--seed") {
-        const auto seed = ParseUnsigned(value);
+        const std::string text = value.toStdString();
+        const auto seed = ReadPlainDecimal(text);
         if (!seed)
-            return QString("Начальное значение генератора должно быть целым числом от 0 до %1, "
-                           "а не %2.")
-                .arg(std::numeric_limits<uint64_t>::max())
-                .arg(Quoted(value));
+            return QString::fromStdString(SeedRefusal(text));
         options.seed = *seed;
         return {};
     }

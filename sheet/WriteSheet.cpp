@@ -98,10 +98,8 @@ QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& 
     std::unique_ptr<KeyFile> key;
     if (!options.keyPath.isEmpty())
         key = std::make_unique<KeyFile>(options.keyPath, StepsOf(options.keyPath, hook));
-    if (!sheet.Open())
-        return TakeBack(sheet.errorText(), sheet, nullptr);
-    if (key && !key->file.Open())
-        return TakeBack(key->file.errorText(), sheet, key.get());
+    if (const AppendingFile* failed = AppendingFile::OpenBoth(sheet, key ? &key->file : nullptr))
+        return TakeBack(failed->errorText(), sheet, key.get());
     const QString error = AppendTasks(options, seed, sheet, key.get());
     if (!error.isEmpty() || StopAsked())
         return TakeBack(error, sheet, key.get());

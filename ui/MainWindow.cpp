@@ -17,6 +17,7 @@
 #include "TaskLabel.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
+#include "WaitingNote.h"
 
 namespace tiklar {
 
@@ -82,7 +83,8 @@ QPushButton* PlaceButton(QWidget* window, const char* name, const QRect& rect, c
 } // namespace
 
 MainWindow::MainWindow(RandomSource& random, MessageBoxes& boxes, QLocale locale, Clock clock)
-    : random_(random), boxes_(boxes), locale_(std::move(locale)), clock_(std::move(clock)) {
+    : random_(random), boxes_(boxes), locale_(std::move(locale)), clock_(std::move(clock)),
+      waitLimit_(WaitingNote::kDefaultLimit) {
     createControls();
     setFocusOrder();
     connectEvents();
@@ -197,8 +199,9 @@ void MainWindow::cmdTaskClick() {
 void MainWindow::cmdAnswerClick() {
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
-    const CheckOutcome outcome =
-        CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(), explanation_.has_value());
+    WaitingNote waiting(*this, kResultsLogName, waitLimit_);
+    const CheckOutcome outcome = CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(),
+                                             explanation_.has_value(), waiting.Hook());
     if (outcome == CheckOutcome::TaskStillOpen) {
         txtAnswer->setFocus();
         return;
@@ -211,7 +214,8 @@ void MainWindow::cmdAnswerClick() {
 }
 
 void MainWindow::cmdFileClick() {
-    if (ExportTask(task_, cmbLPr->currentText(), boxes_) != ExportOutcome::Written)
+    WaitingNote waiting(*this, kTasksFileName, waitLimit_);
+    if (ExportTask(task_, cmbLPr->currentText(), boxes_, waiting.Hook()) != ExportOutcome::Written)
         return;
     setTaskOpen(false);
     cmdTask->setFocus();

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
                Clock clock = &QDateTime::currentDateTime);
 
     const TaskState& task() const { return task_; }
+    // How long a click waits for another program writing the log or the tasks
+    // file; tests shorten it.
+    void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
 
 private:
     void createControls();
@@ -63,6 +67,7 @@ private:
     MessageBoxes& boxes_;
     QLocale locale_;
     Clock clock_;
+    std::chrono::milliseconds waitLimit_;
 
     QLabel* lblTask = nullptr;
     QLabel* lblLPr = nullptr;

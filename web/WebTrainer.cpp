@@ -1,22 +1,19 @@
 #include "WebTrainer.h"
 
-#include <charconv>
-
 #include "ExplanationText.h"
+#include "GeneratorSeed.h"
 #include "NewTask.h"
 #include "ResultLine.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
 
-bool WebTrainer::SeedSequence(const std::string& seed) {
-    uint64_t value = 0;
-    const char* end = seed.data() + seed.size();
-    const auto [stop, error] = std::from_chars(seed.data(), end, value);
-    if (seed.empty() || error != std::errc() || stop != end)
-        return false;
-    sequence_ = std::make_unique<SheetRandom>(value);
-    return true;
+std::string WebTrainer::SeedSequence(const std::string& seed) {
+    const std::optional<uint64_t> value = ReadPlainDecimal(seed);
+    if (!value)
+        return SeedRefusal(seed);
+    sequence_ = std::make_unique<SheetRandom>(*value);
+    return {};
 }
 
 void WebTrainer::SetLanguage(int langIndex) {

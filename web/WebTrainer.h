@@ -30,9 +30,9 @@ struct WebCheck {
 class WebTrainer {
 public:
     // A task per call of NewTask from one sequence started with seed, as
-    // tiklar-sheet --seed draws them; false (and no change) for a seed that is
-    // not a whole number from 0 to 2^64 - 1 in decimal digits.
-    bool SeedSequence(const std::string& seed);
+    // tiklar-sheet --seed draws them. A seed tiklar-sheet refuses changes
+    // nothing and gives its message; empty when taken.
+    std::string SeedSequence(const std::string& seed);
 
     void SetLanguage(int langIndex);
     // Draws, renders, runs; returns taskText (lines ended by CR).

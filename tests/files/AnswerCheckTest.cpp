@@ -136,12 +136,9 @@ TEST(AnswerCheck, LogThatCannotBeWrittenClosesTheTaskAndSaysTheResultWasNotSaved
     ASSERT_EQ(boxes.asked.size(), 2u);
     EXPECT_EQ(boxes.asked[0].text, "Ваш ответ:  7, ответ правильный");
     EXPECT_EQ(boxes.asked[1].title, "Ошибка!");
-    // The folder is the current one, wherever the trainer was started from.
-    EXPECT_EQ(boxes.asked[1].text,
-              "Результат не сохранён в файл \"Результаты.txt\".\r"
-              "Прежние записи файла не изменены. Проверьте, что в папке\r\"" +
-                  QDir::currentPath().toStdString() +
-                  "\"\rможно создавать файлы и на диске есть место.");
+    EXPECT_EQ(boxes.asked[1].text, "Результат не сохранён в файл \"Результаты.txt\".\r"
+                                   "Прежние записи файла не изменены. \"Результаты.txt\" не "
+                                   "обычный файл: записать в него нельзя.");
     EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName));
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
 }

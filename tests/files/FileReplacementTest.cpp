@@ -4,14 +4,18 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "FileReplacement.h"
+#include "HostilePlaces.h"
 #include "NewTask.h"
 #include "RandomSource.h"
+#include "ResultsLog.h"
 #include "ScratchDirectory.h"
 #include "TaskEntry.h"
 #include "TaskExport.h"
@@ -46,7 +50,7 @@ std::string EarlierEntries(int count) {
 }
 
 bool Append(const std::string& entry, const tiklar::ReplacementHook& hook = {}) {
-    return AppendWhole(kTasksFileName, entry, hook);
+    return static_cast<bool>(AppendWhole(kTasksFileName, entry, hook));
 }
 
 const ReplacementStep kSteps[] = {
@@ -226,6 +230,40 @@ TEST(TasksFileReplacement, ReplacementStartedEmptyDropsTheOldBytesButKeepsTheirP
     EXPECT_EQ(ReadBytes("sheet.pdf"), "new!");
     EXPECT_EQ(PermissionBits("sheet.pdf"), 0640u);
     EXPECT_EQ(scratch.Entries(), "sheet.pdf");
+}
+
+// The trainer's two files; the sheets' writers meet the same places in their own tests.
+TEST(FileReplacementInASharedFolder, NoLinkFollowedNoPipeOpenedNoFileReplacedThatCannotBeWritten) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::string temp;
+        std::function<tiklar::ReplacementResult()> write;
+    } writers[] = {
+        {"results log", tiklar::kResultsLogName, tiklar::kResultsTempName,
+         [] { return tiklar::PrependResultLine("NEW"); }},
+        {"tasks file", kTasksFileName, kTempName,
+         [] { return AppendWhole(kTasksFileName, kEntry); }},
+    };
+    for (const auto& writer : writers)
+        for (const HostilePlace& place : kHostilePlaces) {
+            SCOPED_TRACE(writer.name);
+            if (const std::string why = CannotTry(place); !why.empty()) {
+                std::cout << "[ skipped ] " << writer.name << ", " << place.name << ": " << why
+                          << "\n";
+                continue;
+            }
+            ScratchDirectory scratch;
+            MakePlace(place, writer.file, writer.temp);
+            const auto error = RunWriter(place.unprivilegedWriter, [&writer] {
+                const tiklar::ReplacementResult result = writer.write();
+                std::fputs(result.errorText.toStdString().c_str(), stderr);
+                // Only refusals tell what is in the way; a system failure here is a fault.
+                if (!result && !result.refused)
+                    std::fputs(" (not a refusal)", stderr);
+            });
+            ExpectPlaceKept(place, writer.file, writer.temp, error);
+        }
 }
 
 } // namespace

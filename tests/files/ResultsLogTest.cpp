@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -15,9 +17,8 @@ namespace {
 
 using tiklar::kResultsLogName;
 using tiklar::kResultsTempName;
-using tiklar::LogUpdate;
 using tiklar::PrependResultLine;
-using tiklar::RewriteStep;
+using tiklar::ReplacementStep;
 using namespace tiklar::testing;
 
 const QByteArray kNewLine = "NEW";
@@ -78,7 +79,7 @@ TEST(ResultsLog, NewLineFirstThenTheNewestOldLinesUpToTheLimit) {
         ScratchDirectory scratch;
         if (c.oldLog)
             WriteBytes(kResultsLogName, *c.oldLog);
-        ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved) << c.name;
+        ASSERT_TRUE(PrependResultLine(kNewLine)) << c.name;
         ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
                    NewLineThen(c.keptLines), c.name);
         EXPECT_EQ(scratch.Entries(), kResultsLogName) << c.name;
@@ -89,25 +90,25 @@ TEST(ResultsLog, LeftoverTemporaryFileIsEmptiedAndReused) {
     ScratchDirectory scratch;
     WriteBytes(kResultsTempName, "left over\r\nfrom a stopped run\r\n");
     WriteBytes(kResultsLogName, WithCrLf(Numbered(2)));
-    ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved);
+    ASSERT_TRUE(PrependResultLine(kNewLine));
     ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")), NewLineThen(Numbered(2)),
                "log");
     EXPECT_EQ(scratch.Entries(), kResultsLogName);
 }
 
-const RewriteStep kSteps[] = {RewriteStep::TempOpened, RewriteStep::NewLineWritten,
-                              RewriteStep::OldLinesCopied, RewriteStep::FlushedToDisk,
-                              RewriteStep::TempClosed};
+// Every step before the new log is in place.
+const ReplacementStep kSteps[] = {ReplacementStep::TempOpened, ReplacementStep::OldBytesCopied,
+                                  ReplacementStep::NewBytesWritten, ReplacementStep::FlushedToDisk};
 
 TEST(ResultsLog, RewriteStoppedAtAnyStepLeavesTheOldLogWhole) {
     const std::string old = WithCrLf(Numbered(600));
-    for (const RewriteStep stop : kSteps) {
+    for (const ReplacementStep stop : kSteps) {
         const auto context = "stopped after step " + std::to_string(static_cast<int>(stop));
         ScratchDirectory scratch;
         WriteBytes(kResultsLogName, old);
-        EXPECT_EQ(PrependResultLine(kNewLine, [stop](RewriteStep step) { return step != stop; }),
-                  LogUpdate::NotSaved)
-            << context;
+        EXPECT_FALSE(PrependResultLine(kNewLine, [stop](ReplacementStep step) {
+            return step != stop;
+        })) << context;
         EXPECT_EQ(ReadBytes(kResultsLogName), old) << context;
         EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
     }
@@ -116,12 +117,12 @@ TEST(ResultsLog, RewriteStoppedAtAnyStepLeavesTheOldLogWhole) {
 TEST(ResultsLog, ProcessKilledAtAnyStepLeavesTheOldLogWholeAndTheNextCheckWorks) {
     constexpr int kKilled = 42;
     const std::string old = WithCrLf(Numbered(600));
-    for (const RewriteStep stop : kSteps) {
+    for (const ReplacementStep stop : kSteps) {
         const auto context = "killed after step " + std::to_string(static_cast<int>(stop));
         ScratchDirectory scratch;
         WriteBytes(kResultsLogName, old);
         const int code = RunInChild([stop] {
-            PrependResultLine(kNewLine, [stop](RewriteStep step) {
+            PrependResultLine(kNewLine, [stop](ReplacementStep step) {
                 if (step == stop)
                     ::_exit(kKilled);
                 return true;
@@ -131,9 +132,42 @@ TEST(ResultsLog, ProcessKilledAtAnyStepLeavesTheOldLogWholeAndTheNextCheckWorks)
         ASSERT_EQ(code, kKilled) << context << ": the step was never reached";
         EXPECT_EQ(ReadBytes(kResultsLogName), old) << context;
 
-        ASSERT_EQ(PrependResultLine(kNewLine), LogUpdate::Saved) << context;
+        ASSERT_TRUE(PrependResultLine(kNewLine)) << context;
         ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")),
                    NewLineThen(Numbered(498)), context);
+        EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
+    }
+}
+
+// Two trainers in one folder: one check is held at each step in turn while
+// another check runs; each waits for the other, and the log keeps both lines.
+TEST(ResultsLog, TwoChecksAtOnceKeepBothLinesWhereverOneIsHeld) {
+    const std::string old = WithCrLf(Numbered(600));
+    for (const ReplacementStep held : kSteps) {
+        const auto context = "held after step " + std::to_string(static_cast<int>(held));
+        ScratchDirectory scratch;
+        WriteBytes(kResultsLogName, old);
+        const pid_t first = StartChild([held] {
+            return PrependResultLine("FIRST",
+                                     [held](ReplacementStep step) {
+                                         if (step == held)
+                                             std::this_thread::sleep_for(
+                                                 std::chrono::milliseconds(150));
+                                         return true;
+                                     })
+                       ? 0
+                       : 1;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const pid_t second = StartChild([] { return PrependResultLine("SECOND") ? 0 : 1; });
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child) << context;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << context << ": not saved";
+        }
+        std::vector<std::string> expected = Numbered(497);
+        expected.insert(expected.begin(), {"SECOND", "FIRST"});
+        ExpectRows(CrLfLines(ReadBytes(kResultsLogName).value_or("<no log>")), expected, context);
         EXPECT_EQ(scratch.Entries(), kResultsLogName) << context;
     }
 }
@@ -152,8 +186,6 @@ struct FaultCase {
 const FaultCase kFaults[] = {
     {"the log is a directory", true, [] { MakeDirectory(kResultsLogName); }},
     {"the temporary name is a directory", false, [] { MakeDirectory(kResultsTempName); }},
-    {"the disk is full", false,
-     [] { std::filesystem::create_symlink("/dev/full", kResultsTempName); }},
 };
 
 TEST(ResultsLog, FileThatCannotBeWrittenLeavesTheLogAsItWas) {
@@ -163,7 +195,7 @@ TEST(ResultsLog, FileThatCannotBeWrittenLeavesTheLogAsItWas) {
             WriteBytes(kResultsLogName, WithCrLf(Numbered(3)));
         fault.makeFault();
         const std::string before = scratch.Entries();
-        EXPECT_EQ(PrependResultLine(kNewLine), LogUpdate::NotSaved) << fault.name;
+        EXPECT_FALSE(PrependResultLine(kNewLine)) << fault.name;
         if (fault.logIsTheFault)
             EXPECT_TRUE(std::filesystem::is_directory(kResultsLogName)) << fault.name;
         else
@@ -182,7 +214,7 @@ TEST(ResultsLog, FileSizeLimitReachedWhileCopyingLeavesTheLogAsItWas) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return PrependResultLine(kNewLine) == LogUpdate::NotSaved ? 0 : 1;
+        return PrependResultLine(kNewLine) ? 1 : 0;
     });
     EXPECT_EQ(code, 0) << "the rewrite was reported as saved";
     EXPECT_EQ(ReadBytes(kResultsLogName), old);

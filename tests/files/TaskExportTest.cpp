@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -207,17 +208,22 @@ TEST(TaskExport, TasksFileIsWindows1251WithCrLf) {
     EXPECT_EQ(bytes.substr(bytes.size() - 4), "\r\n\r\n");
 }
 
-TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
+TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysWhatIsInTheWay) {
+    const std::string temp = std::string("~") + kTasksFileName;
     const struct {
         const char* name;
-        void (*makeFault)();
+        std::function<void()> makeFault;
+        std::string why; // the message's last sentence; %1 the folder, known in the scratch one
     } cases[] = {
-        {"the tasks file is a directory",
-         [] { std::filesystem::create_directory(kTasksFileName); }},
+        {"the tasks file is a directory", [] { std::filesystem::create_directory(kTasksFileName); },
+         "\"Задания Тиклар - Vuvovoroz azavurod.txt\" не обычный файл: записать в него нельзя."},
         {"the tasks file is a device",
-         [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); }},
-        {"the temporary name is a directory",
-         [] { std::filesystem::create_directory(std::string("~") + kTasksFileName); }},
+         [] { std::filesystem::create_symlink("/dev/full", kTasksFileName); },
+         "\"Задания Тиклар - Vuvovoroz azavurod.txt\" не обычный файл: записать в него нельзя."},
+        {"the temporary name is a directory", [&temp] { std::filesystem::create_directory(temp); },
+         "На месте временного файла \"" + temp +
+             "\" в папке \"%1\" находится не обычный файл (ссылка, канал или папка); его нужно "
+             "убрать."},
     };
     for (const auto& c : cases) {
         ScratchDirectory scratch;
@@ -229,9 +235,8 @@ TEST(TaskExport, TasksFileThatCannotBeWrittenKeepsTheTaskOpenAndSaysSo) {
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
         EXPECT_EQ(boxes.asked[1].text,
                   "Задание не записано в файл \"Задания Тиклар - Vuvovoroz azavurod.txt\".\r"
-                  "Файл остался прежним. Проверьте, что в папке\r\"" +
-                      QDir::currentPath().toStdString() +
-                      "\"\rможно создавать файлы и на диске есть место.")
+                  "Файл остался прежним. " +
+                      QString::fromStdString(c.why).arg(QDir::currentPath()).toStdString())
             << c.name;
     }
 }
@@ -277,6 +282,12 @@ TEST(TaskExport, NearlyFullDiskIsReportedAndLeavesTheTasksFileByteIdentical) {
         EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
+        // The disk, not the file, is in the way: the message says what to check.
+        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что в папке\r\"" +
+                                           QDir::currentPath().toStdString() +
+                                           "\"\rможно создавать файлы и на диске есть место."),
+                  std::string::npos)
+            << c.name << ": " << boxes.asked[1].text;
         EXPECT_TRUE(ReadBytes(kTasksFileName) == old) << c.name;
         EXPECT_FALSE(std::filesystem::exists(std::string("~") + kTasksFileName)) << c.name;
     }

@@ -1,19 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "HostilePlaces.h"
 #include "SheetFiles.h"
 #include "SheetOptions.h"
 #include "SheetProgram.h"
 #include "SmallDisk.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -124,6 +135,25 @@ TEST_F(SheetProgramTest, BadArgumentsAreRefusedWithARussianMessageAndExitCode2) 
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(QDir().entryList(QDir::Files).join(", ").toStdString(), "")
             << "nothing is written";
+    }
+}
+
+// The web page's ?seed= refuses the same values with the same message; its test
+// reads the same table.
+TEST_F(SheetProgramTest, RefusedSeedsGetTheirMessageAndExitCode2) {
+    QFile table(TIKLAR_REFUSED_SEEDS);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << TIKLAR_REFUSED_SEEDS;
+    const QJsonArray seeds = QJsonDocument::fromJson(table.readAll()).array();
+    ASSERT_FALSE(seeds.isEmpty());
+    for (const QJsonValue& row : seeds) {
+        const QString seed = row["seed"].toString();
+        SCOPED_TRACE(row["name"].toString().toStdString());
+        const Outcome outcome = RunSheet({"-n", "1", "--seed", seed});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, "tiklar-sheet: Начальное значение генератора должно быть целым "
+                               "числом от 0 до 18446744073709551615, а не \"" +
+                                   seed.toStdString() + "\".\nСправка: tiklar-sheet --help\n");
+        EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
     }
 }
 
@@ -258,6 +288,103 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
         EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey) << c.name;
         EXPECT_EQ(Leftovers(), "") << c.name;
     }
+}
+
+// Two teachers' runs crossing the same two files: each takes its turn, neither
+// waits for ever, and both add all of their tasks to both files.
+TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
+    WriteFile("a.txt", kEarlierSheet);
+    WriteFile("b.txt", kEarlierKey);
+    const QStringList crossed[] = {{"-n", "3000", "--seed", "1", "-o", "a.txt", "--key", "b.txt"},
+                                   {"-n", "3000", "--seed", "2", "-o", "b.txt", "--key", "a.txt"}};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int round = 0; round < 5; ++round)
+        for (const QStringList& arguments : crossed) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(TIKLAR_SHEET_PROGRAM, arguments);
+        }
+    for (const auto& run : runs) {
+        ASSERT_TRUE(run->waitForFinished(60000)) << "a run still waits after a minute";
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+    // Every run added 3000 entries to one file and its key heading to the other.
+    for (const char* name : {"a.txt", "b.txt"}) {
+        const QByteArray bytes = tiklar::testing::ReadBytes(name);
+        EXPECT_EQ(bytes.count(tiklar::ToWindows1251("Запишите значение переменной c")), 5 * 3000)
+            << name;
+        EXPECT_EQ(bytes.count(tiklar::ToWindows1251("(заданий: 3000,")), 5)
+            << name << ": key headings";
+    }
+    EXPECT_EQ(Leftovers(), "");
+}
+
+// A run that waits for another writer of its file stops at Ctrl+C at once, not
+// when the other is done.
+TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
+    WriteFile("old.txt", kEarlierSheet);
+    // The other writer: a temporary file held locked, as a running trainer holds it.
+    WriteFile("~old.txt", "");
+    const int held = ::open("~old.txt", O_RDWR);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments({"-n", "5", "-o", "old.txt", "--key", "key.txt"});
+    process.setChildProcessModifier([] { std::signal(SIGINT, SIG_DFL); });
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_FALSE(process.waitForFinished(500)) << "the run did not wait";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+    ::close(held);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, какими "
+              "были до запуска.\n");
+    EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == kEarlierSheet);
+    EXPECT_FALSE(QFile::exists("key.txt"));
+    EXPECT_EQ(Leftovers(), "~old.txt") << "only the other writer's file";
+}
+
+// The text sheet and the PDF in the places of a shared folder that the trainer's
+// files are tried in as well.
+TEST_F(SheetProgramTest,
+       SheetsInASharedFolderFollowNoLinkOpenNoPipeAndReplaceNoFileTheyMayNotWrite) {
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<const char*> arguments;
+    } writers[] = {
+        {"text sheet", "sheet.txt", {"-n", "3", "-o", "sheet.txt"}},
+        {"key", "key.txt", {"-n", "3", "-o", "sheet.txt", "--key", "key.txt"}},
+        {"PDF", "sheet.pdf", {"--pdf", "sheet.pdf", "-n", "2", "--variants", "1"}},
+    };
+    for (const auto& writer : writers)
+        for (const tiklar::testing::HostilePlace& place : tiklar::testing::kHostilePlaces) {
+            SCOPED_TRACE(writer.name);
+            if (const std::string why = tiklar::testing::CannotTry(place); !why.empty()) {
+                std::cout << "[ skipped ] " << writer.name << ", " << place.name << ": " << why
+                          << "\n";
+                continue;
+            }
+            const QString sub = QString("%1-%2")
+                                    .arg(&writer - writers)
+                                    .arg(&place - tiklar::testing::kHostilePlaces);
+            ASSERT_TRUE(QDir::setCurrent(dir.path()) && QDir().mkdir(sub) && QDir::setCurrent(sub));
+            const std::string temp = "~" + writer.file;
+            tiklar::testing::MakePlace(place, writer.file, temp);
+            const auto error = tiklar::testing::RunWriter(place.unprivilegedWriter, [&writer] {
+                std::vector<char*> argv = {const_cast<char*>(TIKLAR_SHEET_PROGRAM)};
+                for (const char* argument : writer.arguments)
+                    argv.push_back(const_cast<char*>(argument));
+                argv.push_back(nullptr);
+                ::setenv("LC_ALL", "C", 1);
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                ::execv(TIKLAR_SHEET_PROGRAM, argv.data());
+            });
+            tiklar::testing::ExpectPlaceKept(place, writer.file, temp, error);
+        }
 }
 
 } // namespace

@@ -17,8 +17,14 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -218,6 +224,30 @@ QString Text(const tiklar::testing::RecordedBoxes::Box& box) {
     return QString::fromStdString(box.text);
 }
 
+// Another writer in the middle of writing name: its temporary file, locked.
+class HeldByAnotherWriter {
+public:
+    explicit HeldByAnotherWriter(const char* name, const char* temp = nullptr)
+        : temp_(temp ? std::string(temp) : std::string("~") + name),
+          fd_(::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+            qFatal("cannot hold %s", temp_.c_str());
+    }
+    ~HeldByAnotherWriter() { Finish(); }
+    // Done, as a writer that removes its copy.
+    void Finish() {
+        if (fd_ < 0)
+            return;
+        ::unlink(temp_.c_str());
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    std::string temp_;
+    int fd_;
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -226,6 +256,55 @@ class MainWindowTest : public QObject {
 private slots:
     // The answer check and the export write their files into the current directory.
     void initTestCase() { QVERIFY(scratch_.isValid() && QDir::setCurrent(scratch_.path())); }
+
+    // Another program (a running tiklar-sheet) holds the tasks file: the export
+    // waits with a busy cursor, after a second a note says why, and once the
+    // other is done the entry is written and the note and the cursor are gone.
+    void exportWaitingForAnotherWriterShowsABusyNoteThenWrites() {
+        QFile::remove(QString::fromUtf8(tiklar::kTasksFileName));
+        HeldByAnotherWriter other(tiklar::kTasksFileName);
+        Trainer t({BoxAnswer::Yes});
+        t.click("cmdTask");
+        QString note;
+        bool busyCursor = false;
+        QTimer::singleShot(1300, [&] {
+            if (auto* label = t.window.findChild<QLabel*>(QStringLiteral("lblWaiting")))
+                note = label->isVisible() ? label->text() : QStringLiteral("(hidden)");
+            busyCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            other.Finish();
+        });
+        t.click("cmdFile");
+        QCOMPARE(note, QStringLiteral("Файл \"Задания Тиклар - Vuvovoroz azavurod.txt\" сейчас "
+                                      "записывает другая программа. Тренажёр подождёт, пока она "
+                                      "закончит."));
+        QVERIFY(busyCursor);
+        QCOMPARE(t.states(), QString::fromLatin1(kIdle));
+        QCOMPARE(t.boxes.asked.size(), std::size_t(1));
+        QVERIFY(QFile(QString::fromUtf8(tiklar::kTasksFileName)).size() > 0);
+        QVERIFY(!t.window.findChild<QLabel*>(QStringLiteral("lblWaiting")));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // An answer check that waits past the limit gives up: the log stays as it
+    // was, the message says why, and the window takes input again.
+    void checkWaitingPastTheLimitLeavesTheLogAndSaysWhy() {
+        QFile::remove(QString::fromUtf8(tiklar::kResultsLogName));
+        HeldByAnotherWriter other(tiklar::kResultsLogName, tiklar::kResultsTempName);
+        Trainer t;
+        t.window.setWaitLimit(std::chrono::milliseconds(300));
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("5"));
+        t.click("cmdAnswer");
+        QCOMPARE(t.boxes.asked.size(), std::size_t(2));
+        QCOMPARE(Text(t.boxes.asked[1]),
+                 QStringLiteral("Результат не сохранён в файл \"Результаты.txt\".\rПрежние записи "
+                                "файла не изменены. Файл \"Результаты.txt\" всё ещё записывает "
+                                "другая программа."));
+        QVERIFY(!QFile::exists(QString::fromUtf8(tiklar::kResultsLogName)));
+        QCOMPARE(t.states(), QString::fromLatin1(kIdle));
+        QVERIFY(!QApplication::overrideCursor());
+    }
 
     void startsIdleWithPascalChosen() {
         Trainer t;

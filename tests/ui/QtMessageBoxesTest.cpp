@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "AnswerCheck.h"
 #include "QtMessageBoxes.h"
 #include "WhenTheBoxOpens.h"
@@ -252,8 +256,14 @@ private slots:
         const QString folder =
             scratch.path() + QStringLiteral("/Мои документы/Подготовка к ЕГЭ по информатике"
                                             "/Задание 19 (обработка массива)/Тренировка-2025");
-        QVERIFY(QDir().mkpath(folder + QStringLiteral("/Результаты.txt")));
+        QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir::setCurrent(folder));
+        // A file-size limit stops even root: the log's new line cannot be written.
+        const auto ignoredBefore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit tiny{8, before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
 
         QStringList pathLines;
         QStringList tooWide;
@@ -283,6 +293,8 @@ private slots:
         tiklar::QtMessageBoxes boxes;
         tiklar::CheckAnswer(task, QStringLiteral("7"), boxes, QLocale(QLocale::Russian),
                             QDateTime::currentDateTime());
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, ignoredBefore);
         QDir::setCurrent(previous);
         QCOMPARE(pathLines.join(QString()), u'"' + folder + u'"');
         QVERIFY2(pathLines.size() > 1, qPrintable(pathLines.join(u'|')));

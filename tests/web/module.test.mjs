@@ -17,7 +17,7 @@ before(async () => {
 function moduleEntries(seed, count, langIndex, allLanguages, withAnswers) {
   const trainer = new engine.Trainer();
   try {
-    assert.ok(trainer.seedSequence(String(seed)));
+    assert.equal(trainer.seedSequence(String(seed)), '');
     trainer.setLanguage(langIndex);
     let text = '';
     for (let n = 0; n < count; ++n) {

@@ -2,9 +2,13 @@
 // controls, texts, states and files as the desktop window, and not one
 // request that leaves the page.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
 import { launchBrowser } from './browser.mjs';
+import { sheetProgram, sourceDir } from './environment.mjs';
 import { answerOf, decoded, desktopKey, desktopSheet, entries } from './desktopSheet.mjs';
 import {
   answerBox, boxLayout, click, controlStates, focused, IDLE, openBox, openPage, settle, shownTask,
@@ -30,7 +34,8 @@ async function open(options) {
 
 // Whatever a test did, nothing may have reached out, and no script failed.
 afterEach(async () => {
-  for (const page of opened) {
+  // Tabs beside another close before it.
+  for (const page of opened.reverse()) {
     assert.deepEqual(page.requests, [], 'requests that left the page');
     assert.deepEqual(page.errors, [], 'errors in the page');
     await page.close();
@@ -390,6 +395,119 @@ test('at 360 pixels the controls stack under the task and nothing is cut off', a
   // Unwrapped: one line of height per row (a scroll bar may add one more).
   assert.ok(layout.listingHeight <= (layout.listingLines + 1) * layout.lineHeight,
     `${layout.listingLines} rows in ${layout.listingHeight} px`);
+});
+
+// Clicks the button of the open box in every tab at one and the same moment,
+// as two students in two tabs might, and waits until every tab has finished
+// what the click started.
+async function answerAllAtOnce(pages, caption) {
+  for (const page of pages) await page.waitForSelector('#box[open]');
+  const at = Date.now() + 150;
+  await Promise.all(pages.map((page) => page.evaluate((text, when) => new Promise((resolve) => {
+    const button = [...document.querySelectorAll('#boxButtons button')]
+      .find((b) => b.textContent === text);
+    setTimeout(() => { button.click(); resolve(); }, when - Date.now());
+  }), caption, at)));
+  for (const page of pages) await settle(page);
+}
+
+// How many items the stored text holds, once the other tab's last write has
+// reached this one (storage reaches the other tabs a moment later).
+async function storedCount(page, key, separator, expected) {
+  let count = 0;
+  for (let tries = 0; tries < 100 && count < expected; ++tries) {
+    count = ((await stored(page, key)) ?? '').split(separator).length - 1;
+    if (count < expected) await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  return count;
+}
+
+test('two tabs checking and exporting at the same instant keep both lines and both entries', async () => {
+  const first = await open({ seed: 11 });
+  const second = await open({ seed: 12, tabOf: first });
+  const pages = [first.page, second.page];
+  const rounds = 20;
+  for (let round = 1; round <= rounds; ++round) {
+    // A tab in the background is not clicked into; each comes to the front for its click.
+    for (const page of pages) {
+      await page.bringToFront();
+      await click(page, '#cmdTask');
+      await typeAnswer(page, '1');
+      await page.click('#cmdAnswer');
+    }
+    await answerAllAtOnce(pages, 'ОК');
+    assert.equal(await storedCount(first.page, 'tiklar.results', '\r\n', 2 * round), 2 * round,
+      `round ${round}: a log line was lost`);
+
+    for (const page of pages) {
+      await page.bringToFront();
+      await click(page, '#cmdTask');
+      await page.click('#cmdFile');
+    }
+    await answerAllAtOnce(pages, 'Да');
+    assert.equal(await storedCount(first.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
+      `round ${round}: an exported task was lost`);
+  }
+});
+
+test('a stored lone surrogate becomes U+FFFD and its neighbours stay', async () => {
+  const { page, download } = await open({
+    seed: 13,
+    beforeLoad: () => window.localStorage.setItem('tiklar.results', 'ab\uD800cd\r\nef\uDC00\r\n'),
+  });
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '1');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'ОК');
+  const lines = (await stored(page, 'tiklar.results')).split('\r\n');
+  assert.deepEqual(lines.slice(1), ['ab\uFFFDcd', 'ef\uFFFD', '']);
+  await click(page, '#cmdResults');
+  const bytes = decoded(await download('Результаты.txt'));
+  // The code page has no letter for U+FFFD; whatever stands for it, the neighbours stay.
+  assert.match(bytes, /\r\nab.cd\r\nef.\r\n$/);
+});
+
+// The same table as tiklar-sheet's own test of --seed.
+const REFUSED_SEEDS = JSON.parse(readFileSync(join(sourceDir, 'tests/support/refused-seeds.json'), 'utf8'));
+
+// What tiklar-sheet says about the seed, without its name and the help line.
+function sheetRefusal(seed) {
+  try {
+    execFileSync(sheetProgram, ['-n', '1', '--seed', seed], { stdio: 'pipe' });
+  } catch (error) {
+    return error.stderr.toString().split('\n')[0].replace(/^tiklar-sheet: /, '');
+  }
+  return '(tiklar-sheet took it)';
+}
+
+test('a ?seed= that tiklar-sheet refuses gets its message in a box and draws nothing', async () => {
+  for (const { name, seed } of REFUSED_SEEDS) {
+    const { page } = await open({ seed });
+    assert.deepEqual(await openBox(page),
+      { title: 'Ошибка!', text: sheetRefusal(seed), buttons: ['ОК'] }, name);
+    await answerBox(page, 'ОК');
+    assert.equal(await controlStates(page), IDLE.replace('cmdTask+', 'cmdTask-'), name);
+    assert.deepEqual(await shownTask(page), { prose: '', listing: '' }, name);
+  }
+});
+
+test('a download of the log that cannot read the storage says so and saves nothing', async () => {
+  const { page, downloaded } = await open({
+    seed: 14,
+    beforeLoad: () => {
+      Storage.prototype.getItem = () => {
+        throw new DOMException('refused', 'SecurityError');
+      };
+    },
+  });
+  await click(page, '#cmdResults');
+  assert.deepEqual(await openBox(page), {
+    title: 'Ошибка!',
+    text: 'Файл «Результаты.txt» не скачан: память браузера, где хранятся результаты, недоступна.',
+    buttons: ['ОК'],
+  });
+  await answerBox(page, 'ОК');
+  assert.deepEqual(downloaded(), []);
 });
 
 test('keys alone: the focus goes where the student goes on, and comes back after a box', async () => {

@@ -11,8 +11,10 @@ import { pagePath } from './environment.mjs';
 
 export const pageUrl = pathToFileURL(pagePath).href;
 
-export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad } = {}) {
-  const context = await browser.createBrowserContext();
+// A tab of its own, or one more tab beside those in tabOf's context (the same
+// storage, as two tabs of one browser share it).
+export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad, tabOf } = {}) {
+  const context = tabOf ? tabOf.context : await browser.createBrowserContext();
   const page = await context.newPage();
   // Every step is a matter of milliseconds; a page that never gets ready
   // should fail its test soon, with its errors.
@@ -27,7 +29,7 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${seed}`;
+  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${encodeURIComponent(seed)}`;
   const requests = recordRequests(page, url);
   await page.setViewport({ width, height });
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
@@ -40,10 +42,12 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
   }
   return {
     page,
+    context,
     requests,
     errors,
     async close() {
-      await context.close();
+      if (tabOf) await page.close();
+      else await context.close();
       await session.detach();
       rmSync(downloads, { recursive: true, force: true });
     },
@@ -97,9 +101,17 @@ export async function answerBox(page, caption) {
 }
 
 // Lets the page finish what a click started: the handlers go on in promise
-// callbacks, which have all run once a timer fires.
+// callbacks, which have all run once a timer fires, and in work under the
+// storage's lock, which is done once no tab holds it or asks for it.
 export function settle(page) {
-  return page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  return page.evaluate(async () => {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    for (;;) {
+      const { held, pending } = await navigator.locks.query();
+      if (![...held, ...pending].some(({ name }) => name === 'tiklar.storage')) return;
+      await new Promise((resolve) => setTimeout(resolve, 5));
+    }
+  });
 }
 
 export async function click(page, selector) {

@@ -1,7 +1,7 @@
 'use strict';
 // The files of the desktop trainer, kept in the browser's local storage as
 // texts. Storage may be refused (a browser's privacy settings) or full: a
-// read then gives nothing and a write reports false, and whatever was stored
+// read then gives null and a write reports false, and whatever was stored
 // before stays as it was, since one setItem either replaces a value or fails.
 
 const STORED = {
@@ -10,11 +10,12 @@ const STORED = {
   withAnswers: 'tiklar.withAnswers',
 };
 
+// '' for a text not stored yet.
 function readStored(key) {
   try {
     return window.localStorage.getItem(key) ?? '';
   } catch {
-    return '';
+    return null;
   }
 }
 
@@ -25,4 +26,52 @@ function writeStored(key, value) {
   } catch {
     return false;
   }
+}
+
+// Every read-add-write of the storage runs as work under one lock shared by
+// all tabs of the page (the storage is shared by them too), so that two tabs
+// clicking at the same moment both keep what they add. A browser without the
+// Web Locks API runs the work at once.
+function underStorageLock(work) {
+  if (!navigator.locks) return Promise.resolve().then(work);
+  return navigator.locks.request(STORAGE_LOCK, async () => {
+    await catchUpWithTheLastTurn();
+    const result = work();
+    announceTurn();
+    return result;
+  });
+}
+
+// A browser keeps a copy of the storage in every tab and tells the other tabs
+// of a change a moment later, on a way of its own that the lock does not wait
+// for: the next holder could still read the text as it was before. So every
+// turn under the lock is counted in the storage, and the tab that took it
+// announces its number with a lock of that name, held until its next turn; the
+// next holder waits until its copy has come that far. A turn that never arrives
+// (its tab was closed at that moment) is waited for two seconds at most.
+const STORAGE_LOCK = 'tiklar.storage';
+const TURN_KEY = 'tiklar.turn';
+const TURN_LOCK = 'tiklar.turn.';
+let endAnnouncement = null;
+
+function storedTurn() {
+  return Number(readStored(TURN_KEY)) || 0;
+}
+
+async function catchUpWithTheLastTurn() {
+  const { held, pending } = await navigator.locks.query();
+  const announced = Math.max(0, ...[...held, ...pending]
+    .filter(({ name }) => name.startsWith(TURN_LOCK))
+    .map(({ name }) => Number(name.slice(TURN_LOCK.length))));
+  const giveUp = Date.now() + 2000;
+  while (storedTurn() < announced && Date.now() < giveUp)
+    await new Promise((resolve) => setTimeout(resolve, 5));
+}
+
+function announceTurn() {
+  const turn = storedTurn() + 1;
+  if (!writeStored(TURN_KEY, String(turn))) return;
+  if (endAnnouncement) endAnnouncement();
+  navigator.locks.request(`${TURN_LOCK}${turn}`, { mode: 'shared' },
+    () => new Promise((resolve) => { endAnnouncement = resolve; }));
 }

@@ -9,9 +9,10 @@ function startTrainer(engine) {
   const $ = (id) => document.getElementById(id);
   const locale = navigator.language;
 
-  // ?seed=S draws the tasks of tiklar-sheet --seed S, one after another.
+  // ?seed=S draws the tasks of tiklar-sheet --seed S, one after another; a
+  // seed that tiklar-sheet refuses draws nothing until the address is corrected.
   const seed = new URLSearchParams(window.location.search).get('seed');
-  if (seed !== null) trainer.seedSequence(seed);
+  const seedRefusal = seed === null ? '' : trainer.seedSequence(wellFormed(seed));
 
   const languageBox = makeLanguageBox(texts.languages, (index) => trainer.setLanguage(index));
 
@@ -74,7 +75,8 @@ function startTrainer(engine) {
 
   async function cmdAnswerClick() {
     const now = logDateTime(new Date(), locale);
-    const check = trainer.check($('txtAnswer').value, numberConventions(locale), now.date, now.time);
+    const check = trainer.check(wellFormed($('txtAnswer').value), numberConventions(locale), now.date,
+      now.time);
     if (check.outcome === 'empty' || check.outcome === 'notANumber') {
       // An unchecked answer stays in the box, so that it can be corrected.
       await askBox(check.title, check.text, 'ok');
@@ -85,10 +87,15 @@ function startTrainer(engine) {
     const steps = explanation ? trainer.explanationSteps() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
     const answer = await askBox(check.title, check.text, 'ok', more);
-    const saved = writeStored(STORED.results, engine.prependToLog(readStored(STORED.results), check.logLine));
     setTaskOpen(false);
     $('txtAnswer').value = '';
     $('cmdTask').focus();
+    // A log that cannot be read is not replaced by one without its lines.
+    const saved = await underStorageLock(() => {
+      const log = readStored(STORED.results);
+      return log !== null &&
+        writeStored(STORED.results, engine.prependToLog(wellFormed(log), check.logLine));
+    });
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
@@ -97,7 +104,8 @@ function startTrainer(engine) {
 
   // Cancel, or the box closed without a choice, means no entry.
   async function askForm() {
-    const first = await askBox(texts.exportTitle, engine.firstExportQuestion(languageBox.shownText()), 'yesNoCancel');
+    const first = await askBox(texts.exportTitle,
+      engine.firstExportQuestion(wellFormed(languageBox.shownText())), 'yesNoCancel');
     if (first === 'yes') return 'one';
     if (first !== 'no') return null;
     const second = await askBox(texts.exportTitle, trainer.allLanguagesQuestion(), 'yesNo');
@@ -107,11 +115,16 @@ function startTrainer(engine) {
   async function cmdFileClick() {
     const form = await askForm();
     if (!form) return;
-    const tasks = readStored(STORED.tasks) + trainer.taskEntry(form === 'all', $('chkAnswers').checked);
-    const saved = writeStored(STORED.tasks, tasks);
-    downloadFile(texts.tasksFile, engine.windows1251(tasks));
+    const entry = trainer.taskEntry(form === 'all', $('chkAnswers').checked);
     setTaskOpen(false);
     $('cmdTask').focus();
+    // Tasks that cannot be read are not replaced by the new entry alone.
+    const { tasks, saved } = await underStorageLock(() => {
+      const earlier = readStored(STORED.tasks);
+      if (earlier === null) return { tasks: entry, saved: false };
+      return { tasks: earlier + entry, saved: writeStored(STORED.tasks, earlier + entry) };
+    });
+    downloadFile(texts.tasksFile, engine.windows1251(wellFormed(tasks)));
     if (!saved)
       await askBox(texts.errorTitle, `Задание не сохранено в памяти браузера: она переполнена или ` +
         `недоступна.\rСкачанный файл «${texts.tasksFile}» его содержит, но следующие задания будут ` +
@@ -122,8 +135,14 @@ function startTrainer(engine) {
     askBox(texts.aboutTitle, texts.about, 'ok');
   }
 
-  function cmdResultsClick() {
-    downloadFile(texts.resultsFile, engine.windows1251(readStored(STORED.results)));
+  async function cmdResultsClick() {
+    const log = readStored(STORED.results);
+    if (log === null) {
+      await askBox(texts.errorTitle, `Файл «${texts.resultsFile}» не скачан: память браузера, ` +
+        'где хранятся результаты, недоступна.', 'ok');
+      return;
+    }
+    downloadFile(texts.resultsFile, engine.windows1251(wellFormed(log)));
   }
 
   // The stand-in for the marker file beside the desktop trainer: off until
@@ -147,6 +166,10 @@ function startTrainer(engine) {
   setTaskOpen(false);
   languageBox.choose(0);
   $('txtAnswer').focus();
+  if (seedRefusal) {
+    $('cmdTask').disabled = true;
+    askBox(texts.errorTitle, seedRefusal, 'ok');
+  }
   document.body.dataset.ready = 'true';
 }
 
