@@ -75,6 +75,15 @@ bool FileHandle::Close() {
     return closed;
 }
 
+FileHandle OpenForReading(const char* name) {
+    return FileHandle(OpenRetrying(name, O_RDONLY | O_NONBLOCK));
+}
+
+bool IsMissing(const char* name) {
+    struct stat status {};
+    return ::lstat(name, &status) != 0 && errno == ENOENT;
+}
+
 bool CanOpenForReading(const char* name) {
     // Non-blocking, so that a pipe of that name cannot stop the trainer.
     FileHandle file(OpenRetrying(name, O_RDONLY | O_NONBLOCK));

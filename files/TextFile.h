@@ -44,4 +44,8 @@ private:
 // Names are UTF-8 paths relative to the current directory.
 // A regular file that can be opened for reading; its content does not matter.
 bool CanOpenForReading(const char* name);
+// Opens a file for reading without waiting for a writer, should it be a pipe;
+// a closed handle when it cannot be opened (errno says why).
+FileHandle OpenForReading(const char* name);
+bool IsMissing(const char* name);
 } // namespace tiklar

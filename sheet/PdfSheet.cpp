@@ -386,12 +386,6 @@ struct PdfTarget {
         : path(target), file(target, [](ReplacementStep) { return SheetStopSignal() == 0; }),
           device(file) {}
 
-    bool Begin() {
-        if (!file.Begin(FileReplacement::Start::Empty))
-            return false;
-        device.open(QIODevice::WriteOnly);
-        return true;
-    }
     bool Complete() { return device.Flush() && file.Finish(); }
 
     QString path;
@@ -447,10 +441,17 @@ QString WritePdfSheet(const SheetOptions& options, uint64_t seed, PdfSheetPages&
             return failed->file.errorText() + " PDF не записан.";
         return "Не удалось начать PDF \"" + options.pdfPath + "\". PDF не записан.";
     };
-    if (!sheet.Begin())
-        return notWritten(&sheet);
-    if (key && !key->Begin())
-        return notWritten(&*key);
+    // The sheet and its key are locked in the order every run shares, so that a
+    // run writing them the other way round never waits for this one for ever.
+    const FileReplacement* notBegun =
+        key ? FileReplacement::BeginInOrder({&sheet.file, &key->file},
+                                            FileReplacement::Start::Empty)
+            : FileReplacement::BeginInOrder({&sheet.file}, FileReplacement::Start::Empty);
+    if (notBegun)
+        return notWritten(notBegun == &sheet.file ? &sheet : &*key);
+    sheet.device.open(QIODevice::WriteOnly);
+    if (key)
+        key->device.open(QIODevice::WriteOnly);
     bool composed = false;
     {
         PdfPages sheetPages(&sheet.device, options.title, fonts->footer, options.duplex);

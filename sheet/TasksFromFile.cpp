@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "SheetOptions.h"
 #include "TextFile.h"
 
@@ -25,6 +27,11 @@ QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) 
     FileHandle file = OpenForReading(name.constData());
     if (!file.IsOpen())
         return "Не удалось открыть " + named + ": " + SystemReason() + ".";
+    // A folder, a pipe or a device holds no tasks; a pipe would make the run
+    // wait for a writer that may never come.
+    struct stat status {};
+    if (::fstat(file.Descriptor(), &status) != 0 || !S_ISREG(status.st_mode))
+        return "Не подходит " + named + ": это не обычный файл, а папка, канал или устройство.";
     std::string bytes;
     char buffer[64 * 1024];
     for (long got; (got = file.Read(buffer, sizeof buffer)) != 0;) {

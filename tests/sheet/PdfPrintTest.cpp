@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "NewTask.h"
 #include "PdfText.h"
 #include "SheetFiles.h"
@@ -414,44 +416,42 @@ QByteArray TwoTasks(bool withAnswers) {
 TEST_F(PdfPrintTest, UnfitTasksFileIsRefusedWithItsLineAndTheOldPdfStays) {
     const QByteArray good = TwoTasks(true);
     const QByteArray cut = good.left(good.size() - 30);
+    enum Place { File, Folder, Pipe }; // what stands at tasks.txt
     const struct {
         const char* name;
         QByteArray bytes; // written to tasks.txt unless empty
-        bool folder;      // tasks.txt is a folder
+        Place place;
         QStringList more;
         std::string message;
     } cases[] = {
-        {"missing", {}, false, {}, "Не найден файл заданий \"tasks.txt\"."},
-        {"a folder",
-         {},
-         true,
-         {},
-         "Не удалось прочитать файл заданий \"tasks.txt\": Is a directory."},
+        {"missing", {}, File, {}, "Не найден файл заданий \"tasks.txt\"."},
+        {"a folder", {}, Folder, {}, "файл заданий \"tasks.txt\": это не обычный файл"},
+        {"a pipe", {}, Pipe, {}, "файл заданий \"tasks.txt\": это не обычный файл"},
         {"binary",
          QByteArray("\x7F"
                     "ELF\x02\x01\x01\x00\x00\x00",
                     10),
-         false,
+         File,
          {},
          "файл заданий \"tasks.txt\", строка 1: в строке есть байт 0x7F"},
         {"cut short",
          cut,
-         false,
+         File,
          {},
          "строка " + std::to_string(cut.count('\n') + 1) + ": строка обрывается"},
         {"UTF-8",
          QString(QStringDecoder("windows-1251").decode(good)).toUtf8(),
-         false,
+         File,
          {},
          "строка 1: файл записан не в кодировке Windows-1251, а в UTF-8"},
         {"fewer tasks than variants",
          good,
-         false,
+         File,
          {"--variants", "3"},
          "В файле заданий \"tasks.txt\" заданий 2, а вариантов нужно 3"},
         {"a key without answers",
          TwoTasks(false),
-         false,
+         File,
          {"--key"},
          "В файле заданий \"tasks.txt\" нет ни одной строки «Ответ:»"},
     };
@@ -463,8 +463,11 @@ TEST_F(PdfPrintTest, UnfitTasksFileIsRefusedWithItsLineAndTheOldPdfStays) {
         WriteFile("old.pdf", "лист прошлой недели");
         if (!fault.bytes.isEmpty())
             WriteFile("tasks.txt", fault.bytes);
-        if (fault.folder) {
+        if (fault.place == Folder) {
             ASSERT_TRUE(QDir().mkdir("tasks.txt"));
+        }
+        if (fault.place == Pipe) {
+            ASSERT_EQ(::mkfifo("tasks.txt", 0600), 0);
         }
         const QStringList before =
             QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);

@@ -318,6 +318,29 @@ TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
     EXPECT_EQ(Leftovers(), "");
 }
 
+// The same for PDF sheets with their keys apart: crossed runs both finish, and
+// each file is a whole PDF of one of them.
+TEST_F(SheetProgramTest, CrossedPdfRunsWithTheirKeysApartTakeTurnsAndBothFinish) {
+    const QStringList crossed[] = {
+        {"--pdf", "a.pdf", "--key-pdf", "b.pdf", "-n", "10", "--variants", "10", "--seed", "1"},
+        {"--pdf", "b.pdf", "--key-pdf", "a.pdf", "-n", "10", "--variants", "10", "--seed", "2"}};
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int round = 0; round < 3; ++round)
+        for (const QStringList& arguments : crossed) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(TIKLAR_SHEET_PROGRAM, arguments);
+        }
+    for (const auto& run : runs) {
+        ASSERT_TRUE(run->waitForFinished(60000)) << "a run still waits after a minute";
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        const QByteArray bytes = tiklar::testing::ReadBytes(name);
+        EXPECT_TRUE(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF")) << name;
+    }
+    EXPECT_EQ(Leftovers(), "");
+}
+
 // A run that waits for another writer of its file stops at Ctrl+C at once, not
 // when the other is done.
 TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
