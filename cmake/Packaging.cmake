@@ -1,7 +1,7 @@
 # Packages for school computers: a .deb for Debian-based systems always, an .rpm
 # where rpmbuild is present. Both install under /usr the trainer, tiklar-sheet,
-# the .desktop file, the icons, the metainfo, the manual pages, the copyright
-# file and the changelog.
+# the class server tiklar-class with its systemd unit, the .desktop file, the
+# icons, the metainfo, the manual pages, the copyright file and the changelog.
 set(CPACK_PACKAGE_NAME tiklar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tiklar project team")
@@ -13,7 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Тренажёр tiklar выдаёт случайные задания: фрагмент программы, который\n\
 обрабатывает массив, на одном из пяти языков, и проверяет ответ.\n\
 Программа tiklar-sheet составляет для учителя листы заданий с ответами\n\
-и ключом.")
+и ключом. Сервер tiklar-class даёт классу работу в школьной сети: каждый\n\
+ученик получает свой вариант в браузере, учитель видит результаты сразу.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -27,7 +28,8 @@ if(TIKLAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, fonts-dejavu-core, fonts-dejavu-extra")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libsqlite3-0, \
+libsodium23, fonts-dejavu-core, fonts-dejavu-extra")
 endif()
 
 find_program(TIKLAR_RPMBUILD rpmbuild)
@@ -43,7 +45,8 @@ if(TIKLAR_RPMBUILD)
   # Directories that belong to the system's own packages, not to ours.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/applications /usr/share/metainfo /usr/share/man /usr/share/man/man1
-      /usr/share/icons /usr/share/icons/hicolor)
+      /usr/share/icons /usr/share/icons/hicolor
+      /usr/lib/systemd /usr/lib/systemd/system)
   foreach(size 16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable)
     list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
          /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)

@@ -1,9 +1,10 @@
 # Builds the .deb of the build tree BUILD_DIR into WORK_DIR, unpacks it into a
 # staging directory and checks that it installs everything it should, that the
-# packaged tiklar-sheet runs, that the version is the same in the package, its
-# changelog and its metainfo, that the manual pages and the metainfo say what
-# the programs do, and that the distribution's own checks pass: lintian with
-# no error, warning or missing hardening, desktop-file-validate and appstreamcli.
+# packaged tiklar-sheet and tiklar-class run, that the version is the same in
+# the package, its changelog and its metainfo, that the manual pages and the
+# metainfo say what the programs do, and that the distribution's own checks
+# pass: lintian with no error, warning or missing hardening,
+# desktop-file-validate and appstreamcli.
 find_program(DPKG_DEB dpkg-deb)
 if(NOT DPKG_DEB)
   message("Skipped: dpkg-deb is missing (Debian package dpkg), so the .deb cannot be unpacked.")
@@ -44,6 +45,8 @@ set(missing "")
 foreach(path
     usr/bin/tiklar
     usr/bin/tiklar-sheet
+    usr/bin/tiklar-class
+    usr/lib/systemd/system/tiklar-class.service
     usr/share/applications/tiklar.desktop
     usr/share/icons/hicolor/32x32/apps/tiklar.png
     usr/share/icons/hicolor/48x48/apps/tiklar.png
@@ -54,6 +57,7 @@ foreach(path
     ${metainfo}
     usr/share/man/man1/tiklar.1.gz
     usr/share/man/man1/tiklar-sheet.1.gz
+    usr/share/man/man1/tiklar-class.1.gz
     usr/share/doc/tiklar/copyright
     usr/share/doc/tiklar/changelog.gz)
   if(NOT EXISTS "${stage}/${path}")
@@ -66,15 +70,19 @@ if(missing)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends)
-if(NOT depends MATCHES "libqt6widgets6")
-  message(FATAL_ERROR "the .deb should depend on the Qt 6 widgets library; Depends: ${depends}")
-endif()
+foreach(library libqt6widgets6 libsqlite3 libsodium)
+  if(NOT depends MATCHES "${library}")
+    message(FATAL_ERROR "the .deb should depend on ${library}; Depends: ${depends}")
+  endif()
+endforeach()
 
-execute_process(COMMAND "${stage}/usr/bin/tiklar-sheet" --help
-  RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
-if(NOT result EQUAL 0 OR NOT help MATCHES "^Использование: tiklar-sheet")
-  message(FATAL_ERROR "the packaged tiklar-sheet --help gave ${result}:\n${help}")
-endif()
+foreach(program tiklar-sheet tiklar-class)
+  execute_process(COMMAND "${stage}/usr/bin/${program}" --help
+    RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE help)
+  if(NOT result EQUAL 0 OR NOT help MATCHES "^Использование: ${program}")
+    message(FATAL_ERROR "the packaged ${program} --help gave ${result}:\n${help}")
+  endif()
+endforeach()
 
 # A new version needs its entry in the changelog and in the metainfo's releases.
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Version
@@ -115,8 +123,12 @@ endforeach()
 execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/tiklar.1.gz"
   OUTPUT_VARIABLE manual)
 require_mentions("tiklar(1)" "${manual}" "Результаты.txt" "56.txt" "домашнем каталоге")
+execute_process(COMMAND ${GZIP} -dc "${stage}/usr/share/man/man1/tiklar-class.1.gz"
+  OUTPUT_VARIABLE manual)
+require_mentions("tiklar-class(1)" "${manual}" "/teacher" "«Контрольная»" "\\-\\-set\\-password"
+  "TIKLAR_CLASS_PASSWORD" "class.sqlite3" "tiklar\\-class.service" "TLS" "tiklar\\-sheet" ".nh")
 require_mentions("the metainfo" "${metainfoText}"
-  "«Разбор»" "PDF" "web page" "tiklar-sheet" "<name xml:lang=\"ru\">"
+  "«Разбор»" "PDF" "web page" "tiklar-sheet" "tiklar-class" "<name xml:lang=\"ru\">"
   "<summary xml:lang=\"ru\">" "<p xml:lang=\"ru\">" "<release version=\"${version}\"")
 string(REGEX MATCH "<release [^>]*>[ \n]*<description>[ \n]*<p>[^<]+</p>" releaseText "${metainfoText}")
 if(NOT releaseText)

@@ -291,15 +291,11 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
     }
 }
 
-// Two teachers' runs crossing the same two files: each takes its turn, neither
-// waits for ever, and both add all of their tasks to both files.
-TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
-    WriteFile("a.txt", kEarlierSheet);
-    WriteFile("b.txt", kEarlierKey);
-    const QStringList crossed[] = {{"-n", "3000", "--seed", "1", "-o", "a.txt", "--key", "b.txt"},
-                                   {"-n", "3000", "--seed", "2", "-o", "b.txt", "--key", "a.txt"}};
+// Starts both runs together, the given number of times over, and waits for all:
+// a run still waiting after a minute waits for ever.
+void RunCrossed(const QStringList (&crossed)[2], int rounds) {
     std::vector<std::unique_ptr<QProcess>> runs;
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < rounds; ++round)
         for (const QStringList& arguments : crossed) {
             runs.push_back(std::make_unique<QProcess>());
             runs.back()->start(TIKLAR_SHEET_PROGRAM, arguments);
@@ -308,6 +304,16 @@ TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
         ASSERT_TRUE(run->waitForFinished(60000)) << "a run still waits after a minute";
         EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
     }
+}
+
+// Two teachers' runs crossing the same two files: each takes its turn, neither
+// waits for ever, and both add all of their tasks to both files.
+TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
+    WriteFile("a.txt", kEarlierSheet);
+    WriteFile("b.txt", kEarlierKey);
+    const QStringList crossed[] = {{"-n", "3000", "--seed", "1", "-o", "a.txt", "--key", "b.txt"},
+                                   {"-n", "3000", "--seed", "2", "-o", "b.txt", "--key", "a.txt"}};
+    RunCrossed(crossed, 5);
     // Every run added 3000 entries to one file and its key heading to the other.
     for (const char* name : {"a.txt", "b.txt"}) {
         const QByteArray bytes = tiklar::testing::ReadBytes(name);
@@ -329,16 +335,7 @@ TEST_F(SheetProgramTest, CrossedPdfRunsWithTheirKeysApartTakeTurnsAndBothFinish)
     const QStringList crossed[] = {
         {"--pdf", "a.pdf", "--key-pdf", "b.pdf", "-n", "10", "--variants", "10", "--seed", "1"},
         {"--pdf", "b.pdf", "--key-pdf", "a.pdf", "-n", "10", "--variants", "10", "--seed", "2"}};
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (int round = 0; round < 3; ++round)
-        for (const QStringList& arguments : crossed) {
-            runs.push_back(std::make_unique<QProcess>());
-            runs.back()->start(TIKLAR_SHEET_PROGRAM, arguments);
-        }
-    for (const auto& run : runs) {
-        ASSERT_TRUE(run->waitForFinished(60000)) << "a run still waits after a minute";
-        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
-    }
+    RunCrossed(crossed, 3);
     for (const char* name : {"a.pdf", "b.pdf"}) {
         const QByteArray bytes = tiklar::testing::ReadBytes(name);
         EXPECT_TRUE(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF")) << name;

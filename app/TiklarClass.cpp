@@ -1,0 +1,232 @@
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ClassApi.h"
+#include "ClassOptions.h"
+#include "HttpServer.h"
+#include "Secrets.h"
+#include "SqliteStorage.h"
+
+namespace {
+
+using tiklar::ClassOptions;
+
+int Fail(const std::string& message, int code) {
+    std::cerr << "tiklar-class: " << message << '\n';
+    return code;
+}
+
+// Creates the folder and any missing parents; only the owner may look in.
+bool MakeDataDir(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// One line from the terminal, without showing what is typed; from a pipe as it comes.
+bool ReadSecretLine(const char* prompt, std::string& line) {
+    std::cerr << prompt << std::flush;
+    termios saved{};
+    const bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::cerr << '\n';
+    }
+    return read;
+}
+
+bool StorePassword(tiklar::ClassStorage& storage, const std::string& password) {
+    const std::optional<std::string> hash = tiklar::HashPassword(password);
+    if (!hash)
+        return false;
+    storage.SetPasswordHash(*hash);
+    return true;
+}
+
+int SetPassword(tiklar::ClassStorage& storage) {
+    std::string first;
+    std::string second;
+    if (!ReadSecretLine("Новый пароль учителя: ", first) ||
+        !ReadSecretLine("Повторите пароль: ", second))
+        return Fail("пароль не введён.", 2);
+    if (first.empty())
+        return Fail("пароль не может быть пустым.", 2);
+    if (first != second)
+        return Fail("пароли не совпадают, пароль не изменён.", 2);
+    if (!StorePassword(storage, first))
+        return Fail("не хватило памяти, чтобы сохранить пароль.", 1);
+    std::cout << "Пароль учителя сохранён.\n";
+    return 0;
+}
+
+// Every IPv4 address of the machine but the loopback: what the students type.
+std::vector<std::string> MachineAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET ||
+            (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text))
+            addresses.push_back(text);
+    }
+    ::freeifaddrs(list);
+    return addresses;
+}
+
+void PrintStart(const ClassOptions& options, unsigned short port, const std::string& dataDir) {
+    std::vector<std::string> addresses;
+    if (options.listen == "0.0.0.0" || options.listen == "::")
+        addresses = MachineAddresses();
+    else
+        addresses.push_back(options.listen);
+    std::cout << "Тиклар: сервер для работы в классе запущен.\n";
+    if (addresses.empty()) {
+        std::cout << "Сетевых адресов, кроме локального, у компьютера нет: "
+                     "ученики смогут подключиться, когда он будет в сети.\n";
+    } else {
+        std::cout << "Ученики открывают в браузере:\n";
+        for (const std::string& address : addresses)
+            std::cout << "  http://" << address << ':' << port << "/\n";
+        std::cout << "Учитель: тот же адрес с /teacher, например http://" << addresses.front()
+                  << ':' << port << "/teacher\n";
+    }
+    std::cout << "Данные хранятся в папке " << dataDir << "\n"
+              << "Соединение не шифруется (HTTP): сервер рассчитан на доверенную школьную сеть. "
+                 "В другой сети поставьте перед ним прокси с TLS.\n"
+              << "Остановить сервер: Ctrl+C.\n"
+              << std::flush;
+}
+
+// Each student's browser holds a connection or two; the default limit of
+// open files would refuse a school's worth of them.
+void RaiseOpenFileLimit(int connections) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 64;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& dataDir) {
+    const tiklar::ServerLimits limits;
+    RaiseOpenFileLimit(limits.maxConnections);
+    boost::asio::io_context io(1);
+    tiklar::ClassApi api(io, storage);
+    std::optional<tiklar::HttpServer> server;
+    try {
+        server.emplace(io, api,
+                       boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(options.listen),
+                                                      options.port),
+                       limits);
+    } catch (const boost::system::system_error& error) {
+        return Fail("не удалось принимать подключения на " + options.listen + ':' +
+                        std::to_string(options.port) + ": " + error.code().message() +
+                        ". Возможно, порт занят: выберите другой (--port).",
+                    1);
+    }
+    boost::asio::signal_set stop(io, SIGINT, SIGTERM);
+    stop.async_wait([&](const boost::system::error_code& error, int) {
+        if (error)
+            return;
+        std::cout << "Сервер остановлен.\n" << std::flush;
+        server->Stop();
+        io.stop();
+    });
+    PrintStart(options, server->Port(), dataDir);
+    // A failure inside one connection's work (memory, say) ends that piece of
+    // work, never the server: the room goes on.
+    for (;;) {
+        try {
+            io.run();
+            return 0;
+        } catch (const std::exception& error) {
+            std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+        }
+    }
+}
+
+} // namespace
+
+// tiklar-class: exit code 0 after a clean stop, 1 when the data or the port
+// cannot be used, 2 when the arguments are wrong or no password is set.
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    // The database holds the password hash and the students' answers: for the owner only.
+    ::umask(077);
+    const tiklar::ParsedClassOptions parsed =
+        tiklar::ParseClassOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty())
+        return Fail(parsed.error + " Справка: tiklar-class --help", 2);
+    const ClassOptions& options = parsed.options;
+    if (options.help) {
+        std::cout << tiklar::ClassHelpText();
+        return 0;
+    }
+    if (!tiklar::StartSecrets())
+        return Fail("не удалось запустить библиотеку шифрования.", 1);
+
+    const std::string dataDir =
+        options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
+    if (dataDir.empty())
+        return Fail("не известна папка для данных: укажите её параметром --data.", 2);
+    if (!MakeDataDir(dataDir))
+        return Fail("не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno),
+                    1);
+    try {
+        tiklar::SqliteStorage storage(dataDir + "/class.sqlite3");
+        if (options.setPassword)
+            return SetPassword(storage);
+        // Read once and dropped, so that nothing the server starts inherits it.
+        const char* fromEnvironment = std::getenv("TIKLAR_CLASS_PASSWORD");
+        const std::string password = fromEnvironment ? fromEnvironment : "";
+        ::unsetenv("TIKLAR_CLASS_PASSWORD");
+        if (!storage.PasswordHash()) {
+            if (password.empty())
+                return Fail("пароль учителя ещё не задан. Задайте его командой "
+                            "tiklar-class --set-password (или переменной окружения "
+                            "TIKLAR_CLASS_PASSWORD) и запустите сервер снова.",
+                            2);
+            if (!StorePassword(storage, password))
+                return Fail("не хватило памяти, чтобы сохранить пароль.", 1);
+        }
+        return Serve(options, storage, dataDir);
+    } catch (const tiklar::StorageError& error) {
+        return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 1);
+    }
+}

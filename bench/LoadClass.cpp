@@ -1,0 +1,303 @@
+// A room of students over loopback against the real tiklar-class: the
+// students join one work, then answer its tasks at a steady rate; reports
+// answers per second, the latency of the answers, the server's peak memory
+// and how many acknowledged answers the database holds after a stop.
+//
+//   load_class [--students 1000] [--tasks 10] [--rate 300]   (--rate 0: as fast as it goes)
+#include <utility>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+const char* const kPassword = "нагрузка";
+
+struct Settings {
+    int students = 1000;
+    int tasks = 10;
+    double rate = 300;
+};
+
+struct Totals {
+    std::vector<double> answerMs;
+    std::vector<double> joinMs;
+    int acknowledged = 0;
+    int failed = 0;
+};
+
+// One browser with a kept-alive connection and its cookie.
+class Browser {
+public:
+    Browser(asio::io_context& io, unsigned short port) : stream_(io), port_(port) {}
+
+    asio::awaitable<http::response<http::string_body>> Post(const std::string& target,
+                                                            const nlohmann::json& body) {
+        if (!stream_.socket().is_open())
+            co_await stream_.async_connect(
+                tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), asio::use_awaitable);
+        http::request<http::string_body> request{http::verb::post, target, 11};
+        request.set(http::field::host, "127.0.0.1");
+        request.set(http::field::content_type, "application/json");
+        if (!csrf_.empty())
+            request.set("X-CSRF-Token", csrf_);
+        if (!cookie_.empty())
+            request.set(http::field::cookie, cookie_);
+        request.body() = body.dump();
+        request.prepare_payload();
+        co_await http::async_write(stream_, request, asio::use_awaitable);
+        http::response<http::string_body> response;
+        co_await http::async_read(stream_, buffer_, response, asio::use_awaitable);
+        if (const auto found = response.find(http::field::set_cookie); found != response.end()) {
+            const std::string value(found->value());
+            cookie_ = value.substr(0, value.find(';'));
+        }
+        const nlohmann::json json = nlohmann::json::parse(response.body(), nullptr, false);
+        if (json.is_object() && json.contains("csrf"))
+            csrf_ = json["csrf"];
+        co_return response;
+    }
+
+private:
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    unsigned short port_;
+    std::string cookie_;
+    std::string csrf_;
+};
+
+double Milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The bodies are made outside the coroutines: g++ 12 cannot compile an
+// initializer list of string literals inside one.
+nlohmann::json JoinBody(const std::string& code, int index) {
+    return {{"code", code},
+            {"surname", "Ученик" + std::to_string(index)},
+            {"name", "Нагрузка"},
+            {"class", std::to_string(5 + index % 7) + "А"},
+            {"lang", index % 5}};
+}
+
+nlohmann::json AnswerBody(int index, int task) {
+    return {{"task", task}, {"answer", std::to_string(index - task * 7)}};
+}
+
+nlohmann::json LoginBody() {
+    return {{"password", kPassword}};
+}
+
+nlohmann::json WorkBody(const Settings& settings) {
+    return {{"title", "Нагрузка"},
+            {"taskCount", settings.tasks},
+            {"lang", -1},
+            {"mode", "test"},
+            {"timeLimit", nullptr}};
+}
+
+asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int index,
+                              std::string code, const Settings& settings, Clock::time_point joinAt,
+                              Clock::time_point answersAt, Totals& totals) {
+    Browser browser(io, port);
+    asio::steady_timer timer(io);
+    timer.expires_at(joinAt);
+    co_await timer.async_wait(asio::use_awaitable);
+    const Clock::time_point joinStart = Clock::now();
+    const auto joined = co_await browser.Post("/api/join", JoinBody(code, index));
+    totals.joinMs.push_back(Milliseconds(Clock::now() - joinStart));
+    if (joined.result() != http::status::ok) {
+        totals.failed += settings.tasks;
+        co_return;
+    }
+    for (int task = 1; task <= settings.tasks; ++task) {
+        // Measured from when the answer was due, so a server that falls
+        // behind shows it in the latency instead of slowing the schedule.
+        Clock::time_point due = Clock::now();
+        if (settings.rate > 0) {
+            const double at = ((task - 1) * settings.students + index) / settings.rate;
+            due = answersAt +
+                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
+            timer.expires_at(due);
+            co_await timer.async_wait(asio::use_awaitable);
+        }
+        const auto answered = co_await browser.Post("/api/answer", AnswerBody(index, task));
+        totals.answerMs.push_back(Milliseconds(Clock::now() - due));
+        if (answered.result() == http::status::ok)
+            ++totals.acknowledged;
+        else
+            ++totals.failed;
+    }
+}
+
+double Percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
+}
+
+long PeakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+// The CPU time the process has used, user and system, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int at = 3; at <= 15 && fields >> field; ++at)
+        if (at >= 14)
+            ticks += std::stod(field);
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+long CountAnswers(const std::string& path) {
+    sqlite3* db = nullptr;
+    long count = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM answers", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+unsigned short FreePort() {
+    asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
+pid_t StartServer(const std::string& data, unsigned short port) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        ::setenv("TIKLAR_CLASS_PASSWORD", kPassword, 1);
+        const std::string portText = std::to_string(port);
+        ::execl(TIKLAR_CLASS_PROGRAM, TIKLAR_CLASS_PROGRAM, "--listen", "127.0.0.1", "--port",
+                portText.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int tries = 0; tries < 200; ++tries) {
+        asio::io_context io;
+        tcp::socket socket(io);
+        boost::system::error_code error;
+        socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), error);
+        if (!error)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pid;
+}
+
+asio::awaitable<void> Room(asio::io_context& io, unsigned short port, const Settings& settings,
+                           Totals& totals, Clock::time_point& answersStart) {
+    Browser teacher(io, port);
+    co_await teacher.Post("/api/teacher/login", LoginBody());
+    const auto made = co_await teacher.Post("/api/teacher/works", WorkBody(settings));
+    const std::string code = nlohmann::json::parse(made.body())["code"];
+    // The room joins within a second, as after "open the address"; the
+    // answers start two seconds later.
+    const Clock::time_point joinStart = Clock::now();
+    answersStart = joinStart + std::chrono::seconds(3);
+    for (int index = 0; index < settings.students; ++index) {
+        const auto joinAt =
+            joinStart + std::chrono::microseconds(1'000'000LL * index / settings.students);
+        asio::co_spawn(io, Student(io, port, index, code, settings, joinAt, answersStart, totals),
+                       asio::detached);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    for (int at = 1; at + 1 < argc; at += 2) {
+        const std::string option = argv[at];
+        if (option == "--students")
+            settings.students = std::atoi(argv[at + 1]);
+        else if (option == "--tasks")
+            settings.tasks = std::atoi(argv[at + 1]);
+        else if (option == "--rate")
+            settings.rate = std::atof(argv[at + 1]);
+    }
+    char folder[] = "/tmp/load-class-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 1;
+    const std::string data = std::string(folder) + "/data";
+    const unsigned short port = FreePort();
+    const pid_t server = StartServer(data, port);
+
+    Totals totals;
+    Clock::time_point answersStart;
+    asio::io_context io(1);
+    asio::co_spawn(io, Room(io, port, settings, totals, answersStart), asio::detached);
+    io.run();
+    const double seconds = Milliseconds(Clock::now() - answersStart) / 1000;
+
+    const long peak = PeakKilobytes(server);
+    const double cpu = CpuSeconds(server);
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    const long stored = CountAnswers(data + "/class.sqlite3");
+    std::filesystem::remove_all(folder);
+
+    std::printf("students %d, tasks %d, target rate %s\n", settings.students, settings.tasks,
+                settings.rate > 0 ? std::to_string(settings.rate).c_str() : "as fast as it goes");
+    std::printf("join:   p50 %.2f ms, p99 %.2f ms\n", Percentile(totals.joinMs, 0.5),
+                Percentile(totals.joinMs, 0.99));
+    std::printf("answer: %d acknowledged, %d refused, %.0f answers/s\n", totals.acknowledged,
+                totals.failed, totals.acknowledged / seconds);
+    std::printf("answer: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(totals.answerMs, 0.5),
+                Percentile(totals.answerMs, 0.99), Percentile(totals.answerMs, 1.0));
+    std::printf("server peak memory (VmHWM): %.1f MB; CPU time %.2f s in all\n", peak / 1024.0,
+                cpu);
+    std::printf("answers in the database after the stop: %ld, lost: %ld\n", stored,
+                totals.acknowledged - stored);
+    return stored == totals.acknowledged ? 0 : 1;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tiklar {
+
+// The fields of a request's JSON object, read without trusting their types.
+
+// nullptr when the field is missing or not a string.
+const std::string* TextField(const nlohmann::json& body, const char* key);
+// nullopt when the field is missing or not a whole number.
+std::optional<int64_t> WholeField(const nlohmann::json& body, const char* key);
+
+// The trainer ends lines with CR, the pages with '\n'.
+std::string PageText(std::string text);
+
+// "2026-12-22T10:40:00Z"
+std::string IsoTime(int64_t seconds);
+nlohmann::json IsoTimeOrNull(const std::optional<int64_t>& seconds);
+// "2026-12-22 13:40" in the server's own time zone, for people.
+std::string LocalTime(int64_t seconds);
+
+} // namespace tiklar

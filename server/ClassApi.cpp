@@ -1,0 +1,225 @@
+#include "ClassApi.h"
+
+#include <chrono>
+
+#include "EmbeddedPages.h"
+#include "InputText.h"
+#include "Secrets.h"
+
+namespace tiklar {
+
+namespace {
+
+// Matches the path (without its query) against the pattern, segment by
+// segment; {id} takes a whole number, {name} any one segment.
+bool MatchPath(std::string_view pattern, std::string_view path, ApiCall& call) {
+    call.ids.clear();
+    for (;;) {
+        if (pattern.empty() || path.empty())
+            return pattern.empty() && path.empty();
+        if (pattern.front() != '/' || path.front() != '/')
+            return false;
+        pattern.remove_prefix(1);
+        path.remove_prefix(1);
+        const std::string_view want = pattern.substr(0, pattern.find('/'));
+        const std::string_view have = path.substr(0, path.find('/'));
+        pattern.remove_prefix(want.size());
+        path.remove_prefix(have.size());
+        if (want == "{id}") {
+            if (have.empty() || have.size() > 15 ||
+                have.find_first_not_of("0123456789") != std::string_view::npos)
+                return false;
+            call.ids.push_back(std::stoll(std::string(have)));
+        } else if (want == "{name}") {
+            if (have.empty())
+                return false;
+            call.name = have;
+        } else if (want != have) {
+            return false;
+        }
+    }
+}
+
+std::string_view PathOf(const HttpRequest& request) {
+    const std::string_view target(request.target().data(), request.target().size());
+    return target.substr(0, target.find('?'));
+}
+
+std::string_view Header(const HttpRequest& request, std::string_view name) {
+    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
+    if (found == request.end())
+        return {};
+    return {found->value().data(), found->value().size()};
+}
+
+HttpResponse NotFoundPage() {
+    return ContentResponse(http::status::not_found, "text/html; charset=utf-8",
+                           "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                           "<title>Страница не найдена</title></head><body>"
+                           "<h1>Страница не найдена</h1><p>По этому адресу ничего нет. "
+                           "<a href=\"/\">Перейти к началу работы</a>.</p></body></html>");
+}
+
+HttpResponse EmbeddedFile(std::string_view name) {
+    for (const EmbeddedPage& page : EmbeddedPages())
+        if (page.name == name)
+            return ContentResponse(http::status::ok, page.contentType, std::string(page.bytes));
+    return NotFoundPage();
+}
+
+} // namespace
+
+int64_t SystemClock() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {
+    return [this](ApiCall& call, const Reply& reply) { reply((this->*handler)(call)); };
+}
+
+ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassClock clock)
+    : io_(io), storage_(storage), clock_(std::move(clock)) {
+    using enum Access;
+    using http::verb;
+    routes_ = {
+        {verb::get, "/", Anyone, Now<&ClassApi::StudentPage>()},
+        {verb::get, "/teacher", Anyone, Now<&ClassApi::TeacherPage>()},
+        {verb::get, "/assets/{name}", Anyone, Now<&ClassApi::Asset>()},
+
+        {verb::post, "/api/join", Anyone, Now<&ClassApi::Join>()},
+        {verb::get, "/api/join/status", Anyone, Now<&ClassApi::JoinStatus>()},
+        {verb::get, "/api/attempt", Student, Now<&ClassApi::GetAttempt>()},
+        {verb::post, "/api/answer", Student, Now<&ClassApi::Answer>()},
+        {verb::post, "/api/finish", Student, Now<&ClassApi::Finish>()},
+
+        {verb::post, "/api/teacher/login", Anyone,
+         [this](ApiCall& call, const Reply& reply) { Login(call, reply); }},
+        {verb::post, "/api/teacher/logout", Teacher, Now<&ClassApi::Logout>()},
+        {verb::get, "/api/teacher/session", Teacher, Now<&ClassApi::Session>()},
+        {verb::get, "/api/teacher/works", Teacher, Now<&ClassApi::ListWorks>()},
+        {verb::post, "/api/teacher/works", Teacher, Now<&ClassApi::CreateWork>()},
+        {verb::get, "/api/teacher/works/{id}", Teacher, Now<&ClassApi::WorkTable>()},
+        {verb::post, "/api/teacher/works/{id}/close", Teacher, Now<&ClassApi::CloseWork>()},
+        {verb::post, "/api/teacher/works/{id}/reopen", Teacher, Now<&ClassApi::ReopenWork>()},
+        {verb::get, "/api/teacher/works/{id}/results.csv", Teacher, Now<&ClassApi::ResultsCsv>()},
+        {verb::post, "/api/teacher/requests/{id}/allow", Teacher, Now<&ClassApi::AllowRequest>()},
+        {verb::post, "/api/teacher/requests/{id}/deny", Teacher, Now<&ClassApi::DenyRequest>()},
+    };
+}
+
+ClassApi::~ClassApi() {
+    hashing_.join();
+}
+
+void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
+    const auto finish = [reply](HttpResponse response) {
+        AddSecurityHeaders(response);
+        reply(std::move(response));
+    };
+    ApiCall call{request, peer, {}, {}, {}, {}, {}};
+    const std::string_view path = PathOf(request);
+    const Route* found = nullptr;
+    bool pathKnown = false;
+    for (const Route& route : routes_) {
+        if (!MatchPath(route.pattern, path, call))
+            continue;
+        pathKnown = true;
+        if (route.method == request.method()) {
+            found = &route;
+            break;
+        }
+    }
+    if (!found) {
+        if (pathKnown)
+            return finish(ErrorResponse(http::status::method_not_allowed,
+                                        "Такой запрос по этому адресу не принимается."));
+        if (path.starts_with("/api/"))
+            return finish(ErrorResponse(http::status::not_found, "Нет такого адреса."));
+        return finish(NotFoundPage());
+    }
+    try {
+        if (std::optional<HttpResponse> refusal = Admit(*found, call))
+            return finish(std::move(*refusal));
+        found->handler(call, finish);
+    } catch (const StorageError&) {
+        finish(ErrorResponse(http::status::service_unavailable,
+                             "Сервер не смог прочитать или записать данные. Попробуйте ещё раз "
+                             "через минуту; если не выйдет, сообщите учителю."));
+    } catch (const std::exception&) {
+        // Whatever went wrong with this request, the others are still served.
+        finish(ErrorResponse(http::status::internal_server_error,
+                             "На сервере произошла ошибка. Попробуйте ещё раз."));
+    }
+}
+
+// Who the caller is, and whether a POST may change anything: a student or
+// the teacher must send back the CSRF token of the cookie; a join or a login,
+// which come before any cookie, must come from this server's own page.
+std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
+    const HttpRequest& request = call.request;
+    if (route.access == Access::Student) {
+        call.token = CookieValue(request, kAttemptCookie);
+        if (LooksLikeToken(call.token))
+            call.attempt = storage_.FindAttempt(TokenHash(call.token));
+        if (!call.attempt)
+            return ErrorResponse(http::status::unauthorized,
+                                 "Работа не начата: введите код работы, фамилию, имя и класс.");
+    }
+    if (route.access == Access::Teacher) {
+        call.token = CookieValue(request, kSessionCookie);
+        if (!LooksLikeToken(call.token) ||
+            !storage_.TouchSession(TokenHash(call.token), clock_(), kSessionIdleLimit))
+            return ErrorResponse(http::status::unauthorized,
+                                 "Войдите как учитель: введите пароль.");
+    }
+    if (route.method != http::verb::post)
+        return std::nullopt;
+    if (route.access == Access::Anyone) {
+        const std::string_view origin = Header(request, "Origin");
+        if (!origin.empty()) {
+            const std::size_t scheme = origin.find("://");
+            const std::string_view host = Header(request, "Host");
+            if (scheme == std::string_view::npos || origin.substr(scheme + 3) != host)
+                return ErrorResponse(http::status::forbidden,
+                                     "Запрос пришёл не со страницы этого сервера.");
+        }
+    } else if (!SameSecret(Header(request, "X-CSRF-Token"), CsrfOf(call.token))) {
+        return ErrorResponse(http::status::forbidden,
+                             "Страница устарела: обновите её и повторите действие.");
+    }
+    return ReadBody(call);
+}
+
+std::optional<HttpResponse> ClassApi::ReadBody(ApiCall& call) {
+    const std::string_view type = Header(call.request, "Content-Type");
+    if (type.substr(0, type.find(';')) != "application/json")
+        return ErrorResponse(http::status::unsupported_media_type,
+                             "Запрос должен быть в формате JSON.");
+    const std::string& body = call.request.body();
+    if (!IsValidUtf8(body))
+        return ErrorResponse(http::status::bad_request,
+                             "Текст запроса не в кодировке UTF-8: так его не прочитать.");
+    // A POST that only says "do it" (close, allow, finish) may come without a body.
+    call.body =
+        body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
+    if (call.body.is_discarded() || !call.body.is_object())
+        return ErrorResponse(http::status::bad_request,
+                             "Запрос не удалось прочитать: ожидался объект JSON.");
+    return std::nullopt;
+}
+
+HttpResponse ClassApi::StudentPage(ApiCall&) {
+    return EmbeddedFile("student.html");
+}
+
+HttpResponse ClassApi::TeacherPage(ApiCall&) {
+    return EmbeddedFile("teacher.html");
+}
+
+HttpResponse ClassApi::Asset(ApiCall& call) {
+    return EmbeddedFile(call.name);
+}
+
+} // namespace tiklar

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ClassStorage.h"
+#include "HttpMessages.h"
+
+namespace tiklar {
+
+inline constexpr const char* kAttemptCookie = "tiklar_attempt";
+inline constexpr const char* kJoinCookie = "tiklar_join";
+inline constexpr const char* kSessionCookie = "tiklar_session";
+
+// A teacher's session ends after 12 hours without a request.
+inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
+
+// Seconds since 1970, UTC; tests pass a clock of their own.
+using ClassClock = std::function<int64_t()>;
+int64_t SystemClock();
+
+// Gives the response to a request; called on the io thread, at once or later.
+using Reply = std::function<void(HttpResponse)>;
+
+// Who may call a route.
+enum class Access {
+    Anyone,
+    Student, // holds the cookie of an attempt
+    Teacher, // holds the cookie of a session
+};
+
+// What a handler is given: the request and what the dispatch already made of it.
+struct ApiCall {
+    const HttpRequest& request;
+    const std::string& peer;        // the caller's address
+    std::vector<int64_t> ids;       // the {id} parts of the path
+    std::string name;               // the {name} part of the path
+    nlohmann::json body;            // a POST's JSON object
+    std::string token;              // the caller's cookie (attempt or session)
+    std::optional<Attempt> attempt; // a student's own attempt
+};
+
+// The class server's routes: a table of method, path, who may call it and
+// the handler, each handler a small function over the call and the storage.
+// Everything runs on the one io thread, except the password hash, which is
+// slow on purpose and is computed on a thread of its own.
+class ClassApi {
+public:
+    ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassClock clock = SystemClock);
+    ~ClassApi();
+
+    void Handle(const HttpRequest& request, const std::string& peer, Reply reply);
+
+    using Handler = std::function<void(ApiCall&, const Reply&)>;
+    struct Route {
+        http::verb method;
+        std::string_view pattern; // segments; {id} a number, {name} any one segment
+        Access access;
+        Handler handler;
+    };
+
+private:
+    template <HttpResponse (ClassApi::*handler)(ApiCall&)> Handler Now();
+    std::optional<HttpResponse> Admit(const Route& route, ApiCall& call);
+    std::optional<HttpResponse> ReadBody(ApiCall& call);
+
+    HttpResponse StudentPage(ApiCall& call);
+    HttpResponse TeacherPage(ApiCall& call);
+    HttpResponse Asset(ApiCall& call);
+
+    HttpResponse Join(ApiCall& call);
+    HttpResponse JoinStatus(ApiCall& call);
+    HttpResponse GetAttempt(ApiCall& call);
+    HttpResponse Answer(ApiCall& call);
+    HttpResponse Finish(ApiCall& call);
+
+    void Login(ApiCall& call, const Reply& reply);
+    void LoginChecked(const std::string& peer, bool matches, const Reply& reply);
+    HttpResponse Logout(ApiCall& call);
+    HttpResponse Session(ApiCall& call);
+    HttpResponse ListWorks(ApiCall& call);
+    HttpResponse CreateWork(ApiCall& call);
+    HttpResponse WorkTable(ApiCall& call);
+    HttpResponse CloseWork(ApiCall& call);
+    HttpResponse ReopenWork(ApiCall& call);
+    HttpResponse AllowRequest(ApiCall& call);
+    HttpResponse DenyRequest(ApiCall& call);
+    HttpResponse ResultsCsv(ApiCall& call);
+
+    HttpResponse SetClosed(ApiCall& call, bool closed);
+    HttpResponse Decide(ApiCall& call, bool allow);
+    HttpResponse AttemptCookie(const std::string& token);
+
+    boost::asio::io_context& io_;
+    ClassStorage& storage_;
+    ClassClock clock_;
+    std::vector<Route> routes_;
+    // Logins being checked, by address: they count as failures until they are
+    // done, so that a burst of guesses cannot slip past the limit.
+    std::map<std::string, int> pendingLogins_;
+    boost::asio::thread_pool hashing_{1};
+};
+
+} // namespace tiklar

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AttemptDraw.h"
+
+namespace tiklar {
+
+// What the class server keeps: the teacher's password hash and sessions, the
+// works, the students' attempts with their tasks and answers, the requests to
+// continue an attempt in another browser, and failed logins. Times are seconds
+// since 1970 (UTC); tokens are kept only as their hashes. One interface with
+// plain records, so that another SQL database can stand behind it.
+
+enum class WorkMode { Training, Test };
+
+// How the database and the API spell a mode.
+inline const char* ModeName(WorkMode mode) {
+    return mode == WorkMode::Test ? "test" : "training";
+}
+
+struct WorkDraft {
+    std::string title;
+    int taskCount = 0;
+    int lang = -1; // 0 to 4, or -1: the student chooses
+    WorkMode mode = WorkMode::Training;
+    std::optional<int> timeLimit; // minutes
+};
+
+struct Work : WorkDraft {
+    int64_t id = 0;
+    std::string code;
+    bool closed = false;
+    int64_t created = 0;
+    int students = 0;
+};
+
+struct Student {
+    std::string surname;
+    std::string name;
+    std::string className;
+};
+
+// What an attempt starts with.
+struct AttemptStart {
+    int64_t workId = 0;
+    Student student;
+    int lang = 0;
+    uint64_t seed = 0;
+    int64_t started = 0;
+};
+
+struct Attempt : AttemptStart {
+    int64_t id = 0;
+    std::optional<int64_t> finished;
+};
+
+struct GivenAnswer {
+    int task = 0;
+    std::string answer; // in the answer format
+    bool right = false;
+};
+
+struct AttemptTask {
+    DrawnTask drawn;
+    std::optional<GivenAnswer> given;
+};
+
+struct AttemptAnswers {
+    Attempt attempt;
+    std::vector<GivenAnswer> answers; // by task number
+};
+
+enum class JoinState { Waiting, Allowed, Denied, Done };
+
+struct JoinRequest {
+    int64_t id = 0;
+    int64_t attemptId = 0;
+    Student student;
+    int64_t time = 0;
+    JoinState state = JoinState::Waiting;
+};
+
+enum class AnswerSaving { Saved, AlreadyAnswered };
+
+// Thrown when the database cannot do what was asked (a full disk, a damaged
+// file); the request fails, the server goes on.
+class StorageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ClassStorage {
+public:
+    virtual ~ClassStorage() = default;
+
+    virtual std::optional<std::string> PasswordHash() = 0;
+    virtual void SetPasswordHash(const std::string& hash) = 0;
+
+    virtual void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
+    // Sessions idle for longer than idleLimit end: a new one clears them away,
+    // and touching one gives false, as for one that does not exist. Otherwise
+    // its idle time starts again (give or take a minute).
+    virtual bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
+    virtual void RemoveSession(const std::string& tokenHash) = 0;
+
+    // The times of the failed logins from address since the given time.
+    virtual std::vector<int64_t> LoginFailures(const std::string& address, int64_t since) = 0;
+    // Records a failure and forgets those older than forgetBefore.
+    virtual void AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) = 0;
+
+    // nullopt when another work has that code already.
+    virtual std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
+                                           int64_t now) = 0;
+    virtual std::vector<Work> Works() = 0;
+    virtual std::optional<Work> FindWork(int64_t id) = 0;
+    virtual std::optional<Work> FindWorkByCode(const std::string& code) = 0;
+    // False when there is no such work.
+    virtual bool SetWorkClosed(int64_t id, bool closed) = 0;
+
+    // The attempt and all its tasks in one transaction.
+    virtual int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                               const std::vector<DrawnTask>& tasks) = 0;
+    virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
+    virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
+    virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
+    // One task of an attempt, numbered from 1; nullopt when it has no such task.
+    virtual std::optional<DrawnTask> FindTask(int64_t attemptId, int number) = 0;
+    // Every attempt of a work with its answers, in the order the students joined.
+    virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
+    // One transaction; it has committed when this returns.
+    virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
+    // The first finish counts.
+    virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
+
+    virtual int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
+                                   int64_t now) = 0;
+    virtual std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) = 0;
+    virtual std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) = 0;
+    // False when there is no such request waiting.
+    virtual bool DecideJoinRequest(int64_t id, bool allow) = 0;
+    // The attempt of an allowed request moves to the token of the browser that
+    // asked; the old browser's token stops working. One transaction.
+    virtual void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) = 0;
+};
+
+} // namespace tiklar

@@ -1,0 +1,181 @@
+#include "HttpServer.h"
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace tiklar {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+struct HttpServer::Shared {
+    Shared(asio::io_context& io, ClassApi& api, ServerLimits limits)
+        : io(io), api(api), limits(limits), acceptor(io), retry(io) {}
+    asio::io_context& io;
+    ClassApi& api;
+    ServerLimits limits;
+    tcp::acceptor acceptor;
+    asio::steady_timer retry;
+    int connections = 0;
+};
+
+namespace {
+
+HttpResponse Refusal(http::status status, std::string_view message) {
+    HttpResponse response = ErrorResponse(status, message);
+    AddSecurityHeaders(response);
+    response.keep_alive(false);
+    return response;
+}
+
+// One client connection: reads a request within the limits, answers it, and
+// reads the next while the client keeps the connection alive.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, std::shared_ptr<HttpServer::Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)),
+          buffer_(shared_->limits.headerBytes + shared_->limits.bodyBytes) {
+        ++shared_->connections;
+        beast::error_code error;
+        const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
+        if (!error)
+            peer_ = peer.address().to_string();
+    }
+    ~Connection() { --shared_->connections; }
+
+    void Read() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.headerBytes));
+        parser_->body_limit(shared_->limits.bodyBytes);
+        stream_.expires_after(shared_->limits.readTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             self->OnRead(error);
+                         });
+    }
+
+    // Tells the client why it cannot be served now, and closes.
+    void Refuse(HttpResponse response) { Write(std::move(response)); }
+
+private:
+    void OnRead(beast::error_code error) {
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == asio::error::connection_reset || error == asio::error::operation_aborted)
+            return Close();
+        if (error == http::error::body_limit)
+            return Refuse(
+                Refusal(http::status::payload_too_large, "Запрос слишком велик: не больше 16 КБ."));
+        if (error == http::error::header_limit)
+            return Refuse(Refusal(http::status::request_header_fields_too_large,
+                                  "Заголовки запроса слишком велики."));
+        if (error)
+            return Refuse(
+                Refusal(http::status::bad_request, "Запрос не удалось прочитать: это не HTTP."));
+        request_ = parser_->release();
+        shared_->api.Handle(request_, peer_, [self = shared_from_this()](HttpResponse response) {
+            response.keep_alive(self->request_.keep_alive());
+            self->Write(std::move(response));
+        });
+    }
+
+    void Write(HttpResponse response) {
+        response_ = std::move(response);
+        response_.prepare_payload();
+        stream_.expires_after(shared_->limits.writeTimeout);
+        http::async_write(stream_, response_,
+                          [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (error || !self->response_.keep_alive())
+                                  return self->Close();
+                              self->Read();
+                          });
+    }
+
+    // Ends the sending side first and reads what the client still sends for a
+    // moment, so that a refusal reaches a client that is not done writing
+    // instead of being cut off by a reset.
+    void Close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(std::chrono::seconds(1));
+        Drain();
+    }
+
+    void Drain() {
+        stream_.async_read_some(asio::buffer(drain_),
+                                [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                    if (error)
+                                        return self->stream_.close();
+                                    self->Drain();
+                                });
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<HttpServer::Shared> shared_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    HttpRequest request_;
+    HttpResponse response_;
+    std::string peer_;
+    std::array<char, 4096> drain_{};
+};
+
+void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
+    shared->acceptor.async_accept(
+        shared->io, [shared](beast::error_code error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || !shared->acceptor.is_open())
+                return;
+            if (!error) {
+                const bool full = shared->connections >= shared->limits.maxConnections;
+                auto connection = std::make_shared<Connection>(std::move(socket), shared);
+                if (full)
+                    connection->Refuse(Refusal(http::status::service_unavailable,
+                                               "Сервер занят: слишком много подключений. "
+                                               "Обновите страницу через минуту."));
+                else
+                    connection->Read();
+                return Accept(shared);
+            }
+            // A failed accept (too many open files) must not end the accepting,
+            // nor spin: it is tried again a little later.
+            shared->retry.expires_after(std::chrono::milliseconds(50));
+            shared->retry.async_wait([shared](beast::error_code waitError) {
+                if (!waitError)
+                    Accept(shared);
+            });
+        });
+}
+
+} // namespace
+
+HttpServer::HttpServer(asio::io_context& io, ClassApi& api, const tcp::endpoint& at,
+                       ServerLimits limits)
+    : shared_(std::make_shared<Shared>(io, api, limits)) {
+    tcp::acceptor& acceptor = shared_->acceptor;
+    acceptor.open(at.protocol());
+    acceptor.set_option(asio::socket_base::reuse_address(true));
+    acceptor.bind(at);
+    acceptor.listen(asio::socket_base::max_listen_connections);
+    Accept(shared_);
+}
+
+HttpServer::~HttpServer() {
+    Stop();
+}
+
+unsigned short HttpServer::Port() const {
+    return shared_->acceptor.local_endpoint().port();
+}
+
+void HttpServer::Stop() {
+    beast::error_code ignored;
+    shared_->acceptor.close(ignored);
+    shared_->retry.cancel();
+}
+
+} // namespace tiklar

@@ -1,0 +1,98 @@
+#include "ResultsTable.h"
+
+#include "ApiFields.h"
+#include "ListingTable.h"
+
+namespace tiklar {
+
+namespace {
+
+// tiklar-sheet's --lang names, in the order of langIndex.
+const char* const kSheetLanguages[] = {"pascal", "algorithmic", "basic", "cpp", "python"};
+
+std::string ShellWord(const std::string& word) {
+    std::string quoted = "'";
+    for (const char ch : word) {
+        if (ch == '\'')
+            quoted += "'\\''";
+        else
+            quoted += ch;
+    }
+    return quoted + "'";
+}
+
+// A slash in a name would put the file into another folder.
+std::string FileName(const Student& student) {
+    std::string name = student.surname + ' ' + student.name + ".pdf";
+    for (char& ch : name)
+        if (ch == '/')
+            ch = '-';
+    return name;
+}
+
+// Quoted when it holds a separator, a quote or a line break; a leading
+// = + - @ gets an apostrophe, so that the spreadsheet shows it as text and
+// never runs it as a formula.
+std::string Cell(std::string text) {
+    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+        text.insert(0, 1, '\'');
+    if (text.find_first_of(";\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char ch : text) {
+        if (ch == '"')
+            quoted += '"';
+        quoted += ch;
+    }
+    return quoted + '"';
+}
+
+std::string Trimmed(const std::string& answer) {
+    const std::size_t first = answer.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : answer.substr(first);
+}
+
+} // namespace
+
+std::string SheetCommand(const Work& work, const Attempt& attempt) {
+    return "tiklar-sheet --pdf " + ShellWord(FileName(attempt.student)) + " -n " +
+           std::to_string(work.taskCount) + " --lang " +
+           kSheetLanguages[static_cast<std::size_t>(attempt.lang)] + " --seed " +
+           std::to_string(attempt.seed) + " --title " + ShellWord(work.title);
+}
+
+std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {
+    std::string csv = "\xEF\xBB\xBF";
+    std::vector<std::string> header = {"Фамилия", "Имя", "Класс", "Язык", "Начал", "Закончил"};
+    for (int task = 1; task <= work.taskCount; ++task)
+        header.push_back(std::to_string(task));
+    header.push_back("Верно");
+    const auto row = [&csv](const std::vector<std::string>& cells) {
+        for (std::size_t at = 0; at < cells.size(); ++at)
+            csv += (at ? ";" : "") + Cell(cells[at]);
+        csv += "\r\n";
+    };
+    row(header);
+    for (const AttemptAnswers& record : attempts) {
+        const Attempt& a = record.attempt;
+        std::vector<std::string> cells = {
+            a.student.surname,    a.student.name,
+            a.student.className,  std::string(kLanguageNames[static_cast<std::size_t>(a.lang)]),
+            LocalTime(a.started), a.finished ? LocalTime(*a.finished) : std::string()};
+        std::vector<std::string> given(static_cast<std::size_t>(work.taskCount));
+        int right = 0;
+        for (const GivenAnswer& answer : record.answers) {
+            if (answer.task < 1 || answer.task > work.taskCount)
+                continue;
+            given[static_cast<std::size_t>(answer.task - 1)] =
+                Trimmed(answer.answer) + (answer.right ? " ✓" : " ✗");
+            right += answer.right ? 1 : 0;
+        }
+        cells.insert(cells.end(), given.begin(), given.end());
+        cells.push_back(std::to_string(right));
+        row(cells);
+    }
+    return csv;
+}
+
+} // namespace tiklar

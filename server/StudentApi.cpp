@@ -1,0 +1,240 @@
+// The student's side of the API: joining a work, the own attempt, answers.
+#include <algorithm>
+
+#include "AnswerReading.h"
+#include "ApiFields.h"
+#include "AttemptDraw.h"
+#include "ClassApi.h"
+#include "InputText.h"
+#include "ListingTable.h"
+#include "Secrets.h"
+#include "TrainerTexts.h"
+
+namespace tiklar {
+
+namespace {
+
+constexpr std::size_t kMaxNameCharacters = 60;
+constexpr std::size_t kMaxAnswerCharacters = 100;
+// The attempt cookie outlives a browser restart.
+constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
+
+// The room is Russian: a decimal comma, a space between digit groups.
+const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
+
+const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
+
+std::string JoinCode(std::string code) {
+    code.erase(0, code.find_first_not_of(' '));
+    code.erase(code.find_last_not_of(' ') + 1);
+    std::transform(code.begin(), code.end(), code.begin(), [](char ch) {
+        return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    });
+    return code;
+}
+
+std::optional<int64_t> Deadline(const Work& work, const Attempt& attempt) {
+    if (!work.timeLimit)
+        return std::nullopt;
+    return attempt.started + int64_t{*work.timeLimit} * 60;
+}
+
+bool Due(const Work& work, const AttemptTask& task) {
+    return work.mode == WorkMode::Training ? task.given.has_value() : work.closed;
+}
+
+nlohmann::json Verdict(const GivenAnswer& given) {
+    return given.right ? "right" : "wrong";
+}
+
+} // namespace
+
+HttpResponse ClassApi::AttemptCookie(const std::string& token) {
+    HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
+    response.insert(http::field::set_cookie,
+                    CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    return response;
+}
+
+HttpResponse ClassApi::Join(ApiCall& call) {
+    const std::string* code = TextField(call.body, "code");
+    if (!code || JoinCode(*code).empty())
+        return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
+    Student student;
+    const std::pair<const char*, std::string Student::*> fields[] = {
+        {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
+    const char* const labels[] = {"Фамилия", "Имя", "Класс"};
+    for (std::size_t at = 0; at < std::size(fields); ++at) {
+        const std::string* text = TextField(call.body, fields[at].first);
+        const FieldText field = CheckField(text ? *text : "", labels[at], kMaxNameCharacters);
+        if (!field.error.empty())
+            return ErrorResponse(http::status::bad_request, field.error);
+        student.*fields[at].second = field.value;
+    }
+
+    const std::optional<Work> work = storage_.FindWorkByCode(JoinCode(*code));
+    if (!work)
+        return ErrorResponse(http::status::not_found,
+                             "Работа с таким кодом не найдена. Проверьте код у учителя.");
+    const std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
+    // The browser that holds the attempt goes on where it was, even in a closed
+    // work, whose results it may now see.
+    const std::string held = CookieValue(call.request, kAttemptCookie);
+    if (earlier && LooksLikeToken(held)) {
+        const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
+        if (own && own->id == earlier->id)
+            return AttemptCookie(held);
+    }
+    if (work->closed)
+        return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
+    if (earlier) {
+        const std::string token = NewToken();
+        storage_.AddJoinRequest(earlier->id, TokenHash(token), clock_());
+        HttpResponse response =
+            JsonResponse(http::status::conflict,
+                         {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                    "запрос и может разрешить продолжить работу здесь."},
+                          {"waiting", true}});
+        response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
+        return response;
+    }
+
+    int lang = work->lang;
+    if (lang < 0) {
+        const std::optional<int64_t> chosen = WholeField(call.body, "lang");
+        if (!chosen || *chosen < 0 || *chosen >= kLanguageCount)
+            return ErrorResponse(http::status::bad_request, "Выберите язык программы.");
+        lang = static_cast<int>(*chosen);
+    }
+
+    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    const std::string token = NewToken();
+    storage_.AddAttempt(start, TokenHash(token),
+                        DrawAttemptTasks(start.seed, lang, work->taskCount));
+    return AttemptCookie(token);
+}
+
+HttpResponse ClassApi::JoinStatus(ApiCall& call) {
+    const std::string token = CookieValue(call.request, kJoinCookie);
+    std::optional<JoinRequest> request;
+    if (LooksLikeToken(token))
+        request = storage_.FindJoinRequest(TokenHash(token));
+    if (!request || request->state == JoinState::Done)
+        return ErrorResponse(http::status::unauthorized,
+                             "Запрос на продолжение работы не найден: войдите по коду работы.");
+    switch (request->state) {
+    case JoinState::Waiting:
+        return JsonResponse(http::status::accepted, {{"waiting", true}});
+    case JoinState::Denied:
+        return ErrorResponse(http::status::forbidden,
+                             "Учитель не разрешил продолжить работу на этом компьютере.");
+    case JoinState::Allowed:
+    case JoinState::Done:
+        break;
+    }
+    const std::string attemptToken = NewToken();
+    storage_.HandOverAttempt(*request, TokenHash(attemptToken));
+    HttpResponse response = AttemptCookie(attemptToken);
+    response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
+    return response;
+}
+
+HttpResponse ClassApi::GetAttempt(ApiCall& call) {
+    const Attempt& attempt = *call.attempt;
+    const std::optional<Work> work = storage_.FindWork(attempt.workId);
+    if (!work)
+        return ErrorResponse(http::status::not_found, "Работа не найдена.");
+    const std::vector<AttemptTask> tasks = storage_.AttemptTasks(attempt.id);
+
+    nlohmann::json shown = nlohmann::json::array();
+    int right = 0;
+    const bool scoreDue = work->mode == WorkMode::Training || work->closed;
+    for (std::size_t at = 0; at < tasks.size(); ++at) {
+        const AttemptTask& task = tasks[at];
+        const bool due = Due(*work, task);
+        if (task.given && task.given->right)
+            ++right;
+        shown.push_back({
+            {"number", at + 1},
+            {"text", task.drawn.text},
+            {"listingRows", task.drawn.listingRows},
+            {"answer", task.given ? nlohmann::json(task.given->answer) : nullptr},
+            {"verdict", due && task.given ? Verdict(*task.given) : nullptr},
+            {"expected", due ? nlohmann::json(task.drawn.expected) : nullptr},
+            {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
+        });
+    }
+    return JsonResponse(
+        http::status::ok,
+        {{"csrf", CsrfOf(call.token)},
+         {"work",
+          {{"title", work->title},
+           {"mode", ModeName(work->mode)},
+           {"taskCount", work->taskCount},
+           {"closed", work->closed},
+           {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
+           {"deadline", IsoTimeOrNull(Deadline(*work, attempt))}}},
+         {"student",
+          {{"surname", attempt.student.surname},
+           {"name", attempt.student.name},
+           {"class", attempt.student.className}}},
+         {"lang", attempt.lang},
+         {"langName", kLanguageNames[static_cast<std::size_t>(attempt.lang)]},
+         {"tasks", shown},
+         {"finished", attempt.finished.has_value()},
+         {"score", scoreDue ? nlohmann::json(right) : nullptr}});
+}
+
+HttpResponse ClassApi::Answer(ApiCall& call) {
+    const Attempt& attempt = *call.attempt;
+    const std::optional<Work> work = storage_.FindWork(attempt.workId);
+    if (!work)
+        return ErrorResponse(http::status::not_found, "Работа не найдена.");
+    const std::optional<int64_t> number = WholeField(call.body, "task");
+    if (!number || *number < 1 || *number > work->taskCount)
+        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
+    const std::string* typed = TextField(call.body, "answer");
+    if (!typed)
+        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+    if (CharacterCount(*typed) > kMaxAnswerCharacters)
+        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее 100 знаков.");
+    if (work->closed)
+        return ErrorResponse(http::status::conflict, kClosedText);
+    const std::optional<int64_t> deadline = Deadline(*work, attempt);
+    const int64_t now = clock_();
+    if (deadline && now >= *deadline)
+        return ErrorResponse(http::status::conflict,
+                             "Время на работу истекло: ответы больше не принимаются.");
+    if (attempt.finished)
+        return ErrorResponse(http::status::conflict,
+                             "Работа уже сдана: ответы больше не принимаются.");
+
+    const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
+    if (read.kind == NormalisedAnswer::Kind::Empty)
+        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+    if (read.kind == NormalisedAnswer::Kind::NotANumber)
+        return ErrorResponse(http::status::bad_request, PageText(kNotANumberText));
+
+    const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
+    if (!task)
+        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
+    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected};
+    if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
+        return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
+
+    const bool training = work->mode == WorkMode::Training;
+    return JsonResponse(http::status::ok,
+                        {{"accepted", true},
+                         {"task", given.task},
+                         {"answer", given.answer},
+                         {"verdict", training ? Verdict(given) : nullptr},
+                         {"expected", training ? nlohmann::json(task->expected) : nullptr},
+                         {"explanation", training ? nlohmann::json(task->explanation) : nullptr}});
+}
+
+HttpResponse ClassApi::Finish(ApiCall& call) {
+    storage_.FinishAttempt(call.attempt->id, clock_());
+    return JsonResponse(http::status::ok, {{"finished", true}});
+}
+
+} // namespace tiklar

@@ -1,0 +1,306 @@
+'use strict';
+// The student's page: join a work by its code, then answer its tasks. The
+// server draws, checks and keeps everything; the page shows its texts, and
+// shows a verdict only once the server sends one.
+
+const $ = (id) => document.getElementById(id);
+// How often the page asks whether the teacher has decided or closed the work.
+const POLL_MS = 2000;
+
+let attempt = null;
+const cards = new Map();
+let pollTimer = 0;
+let firstShown = true;
+let joinFormsShown = 0;
+
+function showOnly(section) {
+  for (const id of ['joinForm', 'waiting', 'attempt']) $(id).hidden = id !== section;
+}
+
+function poll(step) {
+  clearTimeout(pollTimer);
+  pollTimer = setTimeout(step, POLL_MS);
+}
+
+// From a shown attempt the student may join another work (the next lesson's)
+// and still come back to this one until the new join succeeds.
+function showJoinForm(text, canReturn = false) {
+  clearTimeout(pollTimer);
+  ++joinFormsShown;
+  if (!canReturn) forgetAttempt();
+  showOnly('joinForm');
+  $('cmdBackToWork').hidden = !canReturn;
+  setText($('joinMessage'), text ?? '');
+  $('joinCode').focus();
+}
+
+function forgetAttempt() {
+  attempt = null;
+  cards.clear();
+  $('tasks').replaceChildren();
+  firstShown = true;
+}
+
+// The server's own sentence when it has just said why; the page's after a reload.
+function showWaiting(text) {
+  showOnly('waiting');
+  if (text) setText($('waitingText'), text);
+  else if (!$('waitingText').textContent)
+    setText($('waitingText'), 'Работа под этим именем уже начата на другом компьютере. Продолжить её ' +
+      'здесь можно с разрешения учителя.');
+  poll(checkJoinRequest);
+}
+
+async function loadAttempt() {
+  const asked = joinFormsShown;
+  try {
+    const { data } = await api.get('/api/attempt');
+    // The student went to the join form while this was on its way.
+    if (asked !== joinFormsShown) return;
+    setText($('pageMessage'), '');
+    attempt = data;
+    showAttempt();
+    poll(loadAttempt);
+  } catch (error) {
+    if (asked !== joinFormsShown) return;
+    if (error.status === 401) return checkJoinRequest();
+    setText($('pageMessage'), error.message);
+    poll(loadAttempt);
+  }
+}
+
+// Without an attempt, this browser may be waiting for the teacher's consent.
+async function checkJoinRequest() {
+  try {
+    const { status } = await api.get('/api/join/status');
+    if (status === 202) {
+      showWaiting();
+    } else {
+      forgetAttempt();
+      loadAttempt();
+    }
+  } catch (error) {
+    if (error.status === 0) {
+      setText($('pageMessage'), error.message);
+      poll(checkJoinRequest);
+    } else {
+      showJoinForm(error.status === 403 ? error.message : '');
+    }
+  }
+}
+
+async function join(event) {
+  event.preventDefault();
+  $('cmdJoin').disabled = true;
+  setText($('joinMessage'), '');
+  try {
+    await api.post('/api/join', {
+      code: $('joinCode').value.replace(/\s+/g, '').toUpperCase(),
+      surname: $('joinSurname').value.trim(),
+      name: $('joinName').value.trim(),
+      class: $('joinClass').value.trim(),
+      lang: Number($('joinLang').value),
+    });
+    forgetAttempt();
+    await loadAttempt();
+  } catch (error) {
+    if (error.body?.waiting) {
+      showWaiting(error.message);
+    } else {
+      setText($('joinMessage'), error.message);
+    }
+  } finally {
+    $('cmdJoin').disabled = false;
+  }
+}
+
+function secondsLeft() {
+  if (!attempt?.work.deadline) return null;
+  return Math.floor((Date.parse(attempt.work.deadline) - (Date.now() + api.clockOffset)) / 1000);
+}
+
+function canAnswer() {
+  const left = secondsLeft();
+  return !attempt.work.closed && !attempt.finished && (left === null || left > 0);
+}
+
+function showTimeLeft() {
+  if (!attempt?.work.timeLimit) return setText($('timeLeft'), '');
+  const left = secondsLeft();
+  let text = `Время на работу: ${attempt.work.timeLimit} мин.`;
+  if (left !== null && left > 0) {
+    const minutes = Math.floor(left / 60);
+    const seconds = String(left % 60).padStart(2, '0');
+    text += ` Осталось ${minutes}:${seconds}.`;
+  } else if (left !== null) {
+    text += ' Время вышло.';
+  }
+  setText($('timeLeft'), text);
+}
+
+function stateText() {
+  const { work } = attempt;
+  if (work.closed) return 'Работа закрыта учителем.';
+  if (attempt.finished) return 'Вы завершили работу.';
+  if (secondsLeft() !== null && secondsLeft() <= 0) return 'Время на работу вышло.';
+  if (work.mode === 'test')
+    return 'Контрольная: ответы принимаются без проверки. Результаты и разбор появятся здесь, ' +
+      'когда учитель закроет работу.';
+  return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
+}
+
+// The task text ends with the listing's rows; the lines before them are prose.
+function makeCard(task) {
+  const card = element('article', 'task-card');
+  card.id = `task${task.number}`;
+  const heading = element('h2', '', `Задание ${task.number}`);
+  const lines = task.text.replace(/\n$/, '').split('\n');
+  const listingStart = lines.length - task.listingRows;
+  const frame = element('div', 'task');
+  const listing = element('pre', 'listing', lines.slice(listingStart).join('\n'));
+  // Keyboard users scroll a listing wider than a phone with the arrow keys.
+  listing.tabIndex = 0;
+  listing.setAttribute('aria-label', `Программа задания ${task.number}`);
+  frame.append(element('p', 'prose', lines.slice(0, listingStart).join('\n')), listing);
+
+  const form = element('form', 'answer-row');
+  const label = element('label', '', 'Ответ');
+  const input = element('input');
+  input.id = `answer${task.number}`;
+  input.autocomplete = 'off';
+  input.inputMode = 'decimal';
+  input.maxLength = 100;
+  label.htmlFor = input.id;
+  const button = element('button', '', 'Ответить');
+  button.type = 'submit';
+  form.append(label, input, button);
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    sendAnswer(task.number);
+  });
+
+  const verdict = element('p', 'message verdict');
+  verdict.setAttribute('aria-live', 'polite');
+  const error = element('p', 'message error');
+  error.setAttribute('role', 'alert');
+  const explanation = element('details', 'explanation');
+  const explanationText = element('pre');
+  explanation.append(element('summary', '', 'Разбор'), explanationText);
+  explanation.hidden = true;
+
+  card.append(heading, frame, form, verdict, error, explanation);
+  $('tasks').append(card);
+  const parts = { input, button, verdict, error, explanation, explanationText };
+  cards.set(task.number, parts);
+  return parts;
+}
+
+// The trainer's own verdict sentences, with the answers as the server stored them.
+function verdictOf(task) {
+  if (task.answer === null)
+    return task.expected === null ? ['', ''] : [`Ответа нет, правильный ответ: ${task.expected}`, 'wrong'];
+  if (task.verdict === 'right') return [`Ваш ответ: ${task.answer}, ответ правильный`, 'right'];
+  if (task.verdict === 'wrong')
+    return [`Вы ответили неправильно, правильный ответ: ${task.expected}`, 'wrong'];
+  return ['Ответ принят', ''];
+}
+
+function showTask(task, open) {
+  const card = cards.get(task.number) ?? makeCard(task);
+  const answered = task.answer !== null;
+  if (answered) card.input.value = task.answer.trim();
+  card.input.disabled = answered || !open;
+  card.button.disabled = answered || !open;
+  const [text, kind] = verdictOf(task);
+  setText(card.verdict, text);
+  card.verdict.classList.toggle('right', kind === 'right');
+  card.verdict.classList.toggle('wrong', kind === 'wrong');
+  card.explanation.hidden = task.explanation === null;
+  setText(card.explanationText, task.explanation);
+}
+
+function showAttempt() {
+  const { work, student } = attempt;
+  showOnly('attempt');
+  setText($('workTitle'), work.title);
+  document.title = `${work.title} — Тиклар`;
+  setText($('attemptWho'),
+    `${student.surname} ${student.name}, ${student.class} · ${MODE_NAMES[work.mode]} · ${attempt.langName}`);
+  setText($('attemptState'), stateText());
+  setText($('score'), attempt.score === null ? '' : `Верно: ${attempt.score} из ${work.taskCount}`);
+  showTimeLeft();
+  const open = canAnswer();
+  for (const task of attempt.tasks) showTask(task, open);
+  $('cmdFinish').hidden = !open;
+  if (!open) $('finishConfirm').hidden = true;
+  if (firstShown) {
+    firstShown = false;
+    focusNextTask(0);
+  }
+}
+
+function focusNextTask(after) {
+  const next = attempt.tasks.find((task) => task.number > after && task.answer === null);
+  const card = next && cards.get(next.number);
+  if (card && !card.input.disabled) card.input.focus();
+  else if (!$('cmdFinish').hidden) $('cmdFinish').focus();
+}
+
+async function sendAnswer(number) {
+  const card = cards.get(number);
+  card.button.disabled = true;
+  setText(card.error, '');
+  try {
+    const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
+    const task = attempt.tasks.find((t) => t.number === number);
+    Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
+      explanation: data.explanation });
+    showTask(task, canAnswer());
+    // The score and the state of the work come with the attempt.
+    await loadAttempt();
+    focusNextTask(number);
+  } catch (error) {
+    if (error.status === 401) return showJoinForm(error.message);
+    setText(card.error, error.message);
+    card.button.disabled = false;
+    card.input.focus();
+    // A closed work, an answered task or a stale token: show the server's state.
+    if (error.status === 409 || error.status === 403) loadAttempt();
+  }
+}
+
+function askFinish() {
+  const left = attempt.tasks.filter((task) => task.answer === null).length;
+  setText($('finishQuestion'), left > 0 ? `Без ответа осталось заданий: ${left}. Завершить работу?`
+    : 'Завершить работу?');
+  $('finishConfirm').hidden = false;
+  $('cmdFinishNo').focus();
+}
+
+async function finish() {
+  $('finishConfirm').hidden = true;
+  try {
+    await api.post('/api/finish', {});
+  } catch (error) {
+    setText($('pageMessage'), error.message);
+  }
+  loadAttempt();
+}
+
+fillLanguages($('joinLang'));
+$('joinForm').addEventListener('submit', join);
+$('cmdFinish').addEventListener('click', askFinish);
+$('cmdFinishYes').addEventListener('click', finish);
+$('cmdOtherWork').addEventListener('click', () => showJoinForm('', true));
+$('cmdBackToWork').addEventListener('click', loadAttempt);
+$('cmdFinishNo').addEventListener('click', () => {
+  $('finishConfirm').hidden = true;
+  $('cmdFinish').focus();
+});
+setInterval(() => {
+  if (!attempt?.work.deadline || $('attempt').hidden) return;
+  const wasOpen = !$('cmdFinish').hidden;
+  if (wasOpen !== canAnswer()) showAttempt();
+  else showTimeLeft();
+}, 1000);
+loadAttempt();

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassApi.h"
+#include "HttpServer.h"
+#include "Secrets.h"
+#include "SqliteStorage.h"
+
+namespace tiklar::testing {
+
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+// A fresh folder under the system's temporary one, removed with everything in it.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tiklar-class-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        EXPECT_FALSE(path_.empty()) << "cannot make a temporary folder";
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct TestReply {
+    int status = 0;
+    std::string body;
+    std::map<std::string, std::string> headers; // the last of each name
+    std::vector<std::string> cookies;           // every Set-Cookie
+    std::string Header(const std::string& name) const {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
+    nlohmann::json Json() const { return nlohmann::json::parse(body, nullptr, false); }
+    std::string Error() const {
+        const nlohmann::json json = Json();
+        return json.is_object() && json.contains("error") && json["error"].is_string()
+                   ? json["error"].get<std::string>()
+                   : std::string();
+    }
+};
+
+// One browser: keeps the cookies the server sets and the CSRF token it last
+// gave, and sends every request on a connection of its own.
+class TestBrowser {
+public:
+    explicit TestBrowser(unsigned short port) : port_(port) {}
+
+    TestReply Send(http::verb method, const std::string& target, const std::string& body = "",
+                   const std::map<std::string, std::string>& headers = {}) {
+        boost::asio::io_context io;
+        boost::beast::tcp_stream stream(io);
+        stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
+        http::request<http::string_body> request{method, target, 11};
+        request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
+        std::string cookie;
+        for (const auto& [name, value] : cookies_)
+            cookie += (cookie.empty() ? "" : "; ") + name + '=' + value;
+        if (!cookie.empty())
+            request.set(http::field::cookie, cookie);
+        for (const auto& [name, value] : headers)
+            request.set(name, value);
+        request.body() = body;
+        request.prepare_payload();
+        http::write(stream, request);
+        boost::beast::flat_buffer buffer;
+        http::response_parser<http::string_body> parser;
+        parser.body_limit(64 * 1024 * 1024);
+        http::read(stream, buffer, parser);
+        const auto& response = parser.get();
+        TestReply reply;
+        reply.status = static_cast<int>(response.result_int());
+        reply.body = response.body();
+        for (const auto& field : response) {
+            const std::string name(field.name_string());
+            const std::string value(field.value());
+            reply.headers[name] = value;
+            if (field.name() == http::field::set_cookie) {
+                reply.cookies.push_back(value);
+                Remember(value);
+            }
+        }
+        const nlohmann::json json = reply.Json();
+        if (json.is_object() && json.contains("csrf"))
+            csrf = json["csrf"].get<std::string>();
+        return reply;
+    }
+
+    TestReply Get(const std::string& target) { return Send(http::verb::get, target); }
+
+    // A POST as the pages send it: JSON, with the CSRF token.
+    TestReply Post(const std::string& target,
+                   const nlohmann::json& body = nlohmann::json::object()) {
+        return Send(http::verb::post, target, body.dump(),
+                    {{"Content-Type", "application/json"}, {"X-CSRF-Token", csrf}});
+    }
+
+    std::string csrf;
+    std::map<std::string, std::string> cookies_;
+
+private:
+    void Remember(const std::string& header) {
+        const std::size_t equals = header.find('=');
+        const std::size_t end = header.find(';');
+        const std::string name = header.substr(0, equals);
+        const std::string value = header.substr(equals + 1, end - equals - 1);
+        if (header.find("Max-Age=0") != std::string::npos)
+            cookies_.erase(name);
+        else
+            cookies_[name] = value;
+    }
+
+    unsigned short port_;
+};
+
+// The server in this process on a free loopback port, with a data folder of
+// its own, its clock in the test's hands and short timeouts.
+class RunningServer {
+public:
+    static constexpr const char* kPassword = "учитель-2026";
+
+    explicit RunningServer(ServerLimits limits = TestLimits())
+        : storage_(folder_.Path() + "/class.sqlite3"),
+          api_(io_, storage_, [this] { return now.load(); }),
+          server_(io_, api_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), limits) {
+        storage_.SetPasswordHash(PasswordHashOnce());
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~RunningServer() {
+        boost::asio::post(io_, [this] {
+            server_.Stop();
+            io_.stop();
+        });
+        thread_.join();
+    }
+    RunningServer(const RunningServer&) = delete;
+    RunningServer& operator=(const RunningServer&) = delete;
+
+    static ServerLimits TestLimits() {
+        ServerLimits limits;
+        limits.readTimeout = std::chrono::milliseconds(400);
+        return limits;
+    }
+
+    unsigned short Port() const { return server_.Port(); }
+    TestBrowser Browser() const { return TestBrowser(Port()); }
+    const std::string& DataFolder() const { return folder_.Path(); }
+
+    TestBrowser Teacher() {
+        TestBrowser teacher = Browser();
+        EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", kPassword}}).status, 200);
+        return teacher;
+    }
+
+    // A work made by the teacher; its join code.
+    std::string MakeWork(TestBrowser& teacher, const nlohmann::json& fields) {
+        nlohmann::json work = {{"title", "Проверочная"},
+                               {"taskCount", 3},
+                               {"lang", 0},
+                               {"mode", "training"},
+                               {"timeLimit", nullptr}};
+        if (fields.is_object())
+            work.update(fields);
+        const TestReply made = teacher.Post("/api/teacher/works", work);
+        EXPECT_EQ(made.status, 201) << made.body;
+        workId = made.Json().value("id", 0);
+        return made.Json().value("code", "");
+    }
+
+    static TestReply Join(TestBrowser& student, const std::string& code, const std::string& surname,
+                          const std::string& name = "Мария", const std::string& className = "9А") {
+        return student.Post("/api/join", {{"code", code},
+                                          {"surname", surname},
+                                          {"name", name},
+                                          {"class", className},
+                                          {"lang", 4}});
+    }
+
+    std::atomic<int64_t> now{1'800'000'000};
+    int64_t workId = 0;
+
+private:
+    static const std::string& PasswordHashOnce() {
+        static const std::string hash = [] {
+            EXPECT_TRUE(StartSecrets());
+            return HashPassword(kPassword).value_or("");
+        }();
+        return hash;
+    }
+
+    TemporaryFolder folder_;
+    SqliteStorage storage_;
+    boost::asio::io_context io_{1};
+    ClassApi api_;
+    HttpServer server_;
+    std::thread thread_;
+};
+
+} // namespace tiklar::testing

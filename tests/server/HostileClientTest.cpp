@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ClassServerHarness.h"
+
+namespace {
+
+using tiklar::testing::RunningServer;
+using tcp = boost::asio::ip::tcp;
+
+// A raw connection that sends whatever bytes it is given.
+struct RawClient {
+    boost::asio::io_context io;
+    tcp::socket socket{io};
+    explicit RawClient(unsigned short port) {
+        socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    }
+    void Send(const std::string& bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
+    // Everything until the server closes the connection.
+    std::string ReadToEnd() {
+        std::string received;
+        boost::system::error_code error;
+        boost::asio::read(socket, boost::asio::dynamic_buffer(received), error);
+        return received;
+    }
+};
+
+std::string StatusLine(const std::string& response) {
+    return response.substr(0, response.find("\r\n"));
+}
+
+TEST(ClassServerUnderAttack, RefusesWhatIsNotAWholeRequestAndGoesOn) {
+    RunningServer server;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string status;
+    } cases[] = {
+        {"garbage bytes",
+         std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
+        {"headers over 8 KB",
+         "GET / HTTP/1.1\r\nHost: x\r\nX-Fill: " + std::string(9000, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+        {"a declared body over 16 KB",
+         "POST /api/join HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+         "Content-Length: 1000000\r\n\r\n{",
+         "HTTP/1.1 413 Payload Too Large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient client(server.Port());
+        client.Send(c.bytes);
+        const std::string response = client.ReadToEnd();
+        EXPECT_EQ(StatusLine(response), c.status);
+        EXPECT_NE(response.find("\"error\""), std::string::npos) << response;
+    }
+    EXPECT_EQ(server.Browser().Get("/").status, 200);
+}
+
+// A client that starts a request and never finishes it is cut off once the
+// read time is over, while others are served meanwhile.
+TEST(ClassServerUnderAttack, SlowClientIsClosedAfterTheReadTimeout) {
+    RunningServer server;
+    RawClient slow(server.Port());
+    slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Browser().Get("/").status, 200);
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        slow.Send("X-Drip: 1\r\n");
+    }
+    EXPECT_EQ(slow.ReadToEnd(), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, RunningServer::TestLimits().readTimeout);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+// Idle connections up to the cap are held; the next is told the server is
+// busy; and a real request still gets through once one of them goes.
+TEST(ClassServerUnderAttack, AThousandConnectionsDoNotStopIt) {
+    tiklar::ServerLimits limits = RunningServer::TestLimits();
+    limits.readTimeout = std::chrono::seconds(30);
+    limits.maxConnections = 1000;
+    RunningServer server(limits);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 1000; ++i)
+        idle.push_back(std::make_unique<RawClient>(server.Port()));
+    // The server has taken them all once a request on the last one is answered.
+    idle.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+    std::string head;
+    boost::asio::read_until(idle.back()->socket, boost::asio::dynamic_buffer(head), "\r\n\r\n");
+    EXPECT_EQ(StatusLine(head), "HTTP/1.1 200 OK");
+
+    RawClient refused(server.Port());
+    const std::string busy = refused.ReadToEnd();
+    EXPECT_EQ(StatusLine(busy), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(busy.find("Сервер занят"), std::string::npos);
+
+    idle.resize(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.Browser().Get("/teacher").status, 200);
+}
+
+} // namespace

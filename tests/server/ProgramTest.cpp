@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassServerHarness.h"
+
+namespace {
+
+using tiklar::testing::TemporaryFolder;
+using tiklar::testing::TestBrowser;
+using tcp = boost::asio::ip::tcp;
+
+unsigned short FreePort() {
+    boost::asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
+// The real tiklar-class, its output in files of the folder.
+class Program {
+public:
+    // password goes into TIKLAR_CLASS_PASSWORD, input to the standard input.
+    Program(const TemporaryFolder& folder, std::vector<std::string> arguments,
+            const std::string& password = "", const std::string& input = "")
+        : out_(folder.Path() + "/out.txt"), err_(folder.Path() + "/err.txt") {
+        const std::string in = folder.Path() + "/in.txt";
+        std::ofstream(in) << input;
+        arguments.insert(arguments.begin(), TIKLAR_CLASS_PROGRAM);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+            ::dup2(::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+            ::dup2(::open(in.c_str(), O_RDONLY), STDIN_FILENO);
+            if (password.empty())
+                ::unsetenv("TIKLAR_CLASS_PASSWORD");
+            else
+                ::setenv("TIKLAR_CLASS_PASSWORD", password.c_str(), 1);
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0)
+            Kill(SIGKILL);
+    }
+
+    // The exit code, or 128 + the signal.
+    int Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    int Kill(int signal) {
+        ::kill(pid_, signal);
+        return Wait();
+    }
+
+    // True once it answers on the port.
+    static bool Answers(unsigned short port) {
+        for (int tries = 0; tries < 200; ++tries) {
+            boost::asio::io_context io;
+            tcp::socket socket(io);
+            boost::system::error_code error;
+            socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+            if (!error)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    std::string Out() const { return Read(out_); }
+    std::string Err() const { return Read(err_); }
+
+private:
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string out_;
+    std::string err_;
+    pid_t pid_ = -1;
+};
+
+TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--port", "80000"}, "от 0 до 65535"}, {{"--listen", "школа"}, "Адрес после --listen"},
+        {{"--data"}, "нужно значение"},         {{"--verbose"}, "Неизвестный параметр «--verbose»"},
+        {{}, "пароль учителя ещё не задан"},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        std::vector<std::string> arguments = c.arguments;
+        if (arguments.empty())
+            arguments = {"--data", folder.Path() + "/data"};
+        Program program(folder, arguments);
+        EXPECT_EQ(program.Wait(), 2);
+        EXPECT_NE(program.Err().find(c.message), std::string::npos) << program.Err();
+    }
+    TemporaryFolder folder;
+    Program help(folder, {"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    EXPECT_NE(help.Out().find("Использование: tiklar-class"), std::string::npos);
+}
+
+// The password typed twice replaces the stored one; the environment's
+// password counts only while none is stored.
+TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/data";
+    Program mismatch(folder, {"--data", data, "--set-password"}, "", "один\nдругой\n");
+    EXPECT_EQ(mismatch.Wait(), 2);
+    EXPECT_NE(mismatch.Err().find("не совпадают"), std::string::npos) << mismatch.Err();
+    Program set(folder, {"--data", data, "--set-password"}, "", "новый пароль\nновый пароль\n");
+    EXPECT_EQ(set.Wait(), 0) << set.Err();
+    EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
+
+    const unsigned short port = FreePort();
+    Program server(folder,
+                   {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", data},
+                   "из окружения");
+    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    TestBrowser teacher(port);
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
+    EXPECT_EQ(server.Out().find("из окружения"), std::string::npos);
+    EXPECT_EQ(server.Err().find("из окружения"), std::string::npos);
+}
+
+// Every acknowledged answer is on disk: a kill -9 right after the last one
+// loses none of them, and a stop by SIGTERM is clean.
+TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/данные";
+    const unsigned short port = FreePort();
+    const std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
+                                                std::to_string(port), "--data",    data};
+    std::vector<std::vector<std::string>> sent(3);
+    {
+        Program server(folder, arguments, "пароль");
+        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
+                  std::string::npos);
+        EXPECT_NE(server.Out().find(data), std::string::npos);
+        TestBrowser teacher(port);
+        ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+        const std::string code =
+            teacher
+                .Post("/api/teacher/works",
+                      {{"title", "Т"}, {"taskCount", 10}, {"lang", 2}, {"mode", "test"}})
+                .Json()["code"];
+        for (std::size_t student = 0; student < sent.size(); ++student) {
+            TestBrowser browser(port);
+            ASSERT_EQ(browser
+                          .Post("/api/join", {{"code", code},
+                                              {"surname", "Ученик" + std::to_string(student)},
+                                              {"name", "Имя"},
+                                              {"class", "9"}})
+                          .status,
+                      200);
+            for (int task = 1; task <= 10; ++task) {
+                const std::string answer = std::to_string(int(student) * 100 - task);
+                ASSERT_EQ(browser.Post("/api/answer", {{"task", task}, {"answer", answer}}).status,
+                          200);
+                sent[student].push_back(answer);
+            }
+        }
+        EXPECT_EQ(server.Kill(SIGKILL), 128 + SIGKILL);
+    }
+
+    Program again(folder, arguments);
+    ASSERT_TRUE(Program::Answers(port)) << again.Err();
+    TestBrowser teacher(port);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
+    ASSERT_EQ(students.size(), sent.size());
+    for (std::size_t student = 0; student < sent.size(); ++student)
+        for (std::size_t task = 0; task < 10; ++task) {
+            const std::string answer = students[student]["answers"][task]["answer"];
+            EXPECT_EQ(std::stoi(answer), std::stoi(sent[student][task]));
+        }
+    EXPECT_EQ(again.Kill(SIGTERM), 0);
+    EXPECT_NE(again.Out().find("Сервер остановлен."), std::string::npos);
+}
+
+} // namespace

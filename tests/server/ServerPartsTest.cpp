@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "ClassServerHarness.h"
+#include "InputText.h"
+
+namespace {
+
+using tiklar::testing::TemporaryFolder;
+
+TEST(ServerInput, Utf8IsValidOnlyWhenEveryByteBelongsToAWholeCharacter) {
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"Иванова 9А", true},    {"", true},
+        {"\xD0", false},         {"\xC0\xAF", false},         // cut short; overlong '/'
+        {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, // a surrogate; past U+10FFFF
+        {"\xEF\xBF\xBD", true},                               // U+FFFD itself is text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tiklar::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(ServerInput, FieldsAreTrimmedAndCheckedByCharacters) {
+    const struct {
+        std::string typed;
+        std::string value;
+        std::string error;
+    } cases[] = {
+        {"  Иванова\u00A0", "Иванова", ""},
+        {"Жжжжжжжжжж", "Жжжжжжжжжж", ""}, // ten characters, twenty bytes
+        {"Жжжжжжжжжжж", "", "не длиннее 10"},
+        {" \t ", "", "не заполнено"},
+        {"Ив\nанова", "", "недопустимые"},
+        {"Ив\u202Eанова", "", "недопустимые"}, // turns the text around
+    };
+    for (const auto& c : cases) {
+        const tiklar::FieldText field = tiklar::CheckField(c.typed, "Фамилия", 10);
+        EXPECT_EQ(field.value, c.value) << c.typed;
+        EXPECT_NE(field.error.find(c.error), std::string::npos) << c.typed << ": " << field.error;
+        EXPECT_EQ(field.error.empty(), c.error.empty()) << c.typed;
+    }
+}
+
+int UserVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return version;
+}
+
+// The schema is numbered; a file from a newer program is left alone.
+TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/class.sqlite3";
+    {
+        tiklar::SqliteStorage storage(path);
+        storage.SetPasswordHash("hash");
+    }
+    EXPECT_EQ(UserVersion(path), 1);
+    {
+        tiklar::SqliteStorage again(path);
+        EXPECT_EQ(again.PasswordHash(), "hash");
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(tiklar::SqliteStorage newer(path), tiklar::StorageError);
+}
+
+} // namespace

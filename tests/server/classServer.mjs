@@ -1,0 +1,95 @@
+// The built tiklar-class, started as a teacher starts it: on a free loopback
+// port, with a fresh data folder and the password from the environment.
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve as resolvePath } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; run this test through ctest --preset default`);
+  return value;
+}
+
+export const classProgram = required('TIKLAR_CLASS');
+export const sheetProgram = required('TIKLAR_SHEET');
+export const PASSWORD = 'учитель-пароль-1';
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-'))) {
+  const port = await freePort();
+  const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', String(port), '--data', data],
+    { env: { ...process.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  child.stdout.on('data', (chunk) => { output += chunk; });
+  child.stderr.on('data', (chunk) => { output += chunk; });
+  let exited = null;
+  child.on('exit', (code, signal) => { exited = signal ?? code; });
+  const url = `http://127.0.0.1:${port}`;
+  for (let tries = 0; ; ++tries) {
+    if (exited !== null) throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
+    try {
+      if ((await fetch(`${url}/`)).ok) break;
+    } catch {
+      // Not listening yet.
+    }
+    if (tries > 100) throw new Error(`tiklar-class does not answer at ${url}:\n${output}`);
+    await sleep(100);
+  }
+  return {
+    url,
+    data,
+    output: () => output,
+    async stop(signal = 'SIGTERM') {
+      if (exited === null) {
+        const ended = new Promise((resolve) => child.once('exit', resolve));
+        child.kill(signal);
+        await ended;
+      }
+    },
+    remove() {
+      rmSync(data, { recursive: true, force: true });
+    },
+  };
+}
+
+// The words of a command as a POSIX shell reads them; the server quotes with
+// single quotes, so that is all this needs to read back.
+function shellWords(command) {
+  const words = [];
+  for (const [, quoted, plain] of command.matchAll(/'((?:[^']|'\\'')*)'|(\S+)/g))
+    words.push(quoted !== undefined ? quoted.replaceAll("'\\''", "'") : plain);
+  return words;
+}
+
+// The answers of the variant that a teacher's sheet command prints, read
+// from the key that tiklar-sheet adds to it: the engine's own answers, in the
+// answer format (" 25", "-3").
+export function keyAnswers(sheetCommand) {
+  const [program, ...args] = shellWords(sheetCommand);
+  if (program !== 'tiklar-sheet') throw new Error(`not a tiklar-sheet command: ${sheetCommand}`);
+  const scratch = mkdtempSync(join(tmpdir(), 'tiklar-key-'));
+  try {
+    execFileSync(sheetProgram, [...args, '--key'], { cwd: scratch, stdio: 'ignore' });
+    const pdf = args[args.indexOf('--pdf') + 1];
+    const text = execFileSync('pdftotext', [resolvePath(scratch, pdf), '-'], { encoding: 'utf8' });
+    const answers = [];
+    for (const [, task, value] of text.matchAll(/Вариант 1, задание (\d+)\. Ответ: (-?\d+)/g))
+      answers[Number(task) - 1] = Number(value) < 0 ? value : ` ${value}`;
+    return answers;
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
