@@ -30,9 +30,10 @@ ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
 
 // Appends the tasks, and their key when there is one, to files already open,
 // and flushes both to the disk. Ends early, with no error, when a stop is asked.
-// Each entry is composed straight into its file's buffer, which goes to the
-// file only between entries, so that the file only ever receives whole ones.
-// The key is composed beside the sheet, on a thread of its own.
+// Each entry of the sheet is composed straight into its file's buffer, which
+// goes to the file only between entries, so that the file only ever receives
+// whole ones. The key is composed beside the sheet, a batch of whole entries
+// at a time (KeyComposer).
 QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
                     AppendingFile* key) {
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
