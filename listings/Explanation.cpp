@@ -122,12 +122,11 @@ void AppendValue(std::string& out, int value) {
 }
 
 // "A[3]" or "A(3)".
-std::string ElementName(const Notation& n, int index) {
-    std::string text = "A";
-    text += n.open;
-    AppendNum(text, index);
-    text += n.close;
-    return text;
+void AppendElementName(std::string& out, const Notation& n, int index) {
+    out += 'A';
+    out += n.open;
+    AppendNum(out, index);
+    out += n.close;
 }
 
 // How Rewrite writes what a text reads.
@@ -157,7 +156,7 @@ std::optional<std::string> Rewrite(std::string_view text, Reading reading, const
             if (reading == Reading::Values)
                 AppendValue(out, before[static_cast<std::size_t>(*index - s.lowBound)]);
             else
-                out += ElementName(n, *index);
+                AppendElementName(out, n, *index);
             at = close + 1;
             continue;
         }
@@ -189,49 +188,56 @@ std::optional<std::string_view> AddedTermOfListing(std::string_view actionRow, c
 }
 
 // One operand of the condition in words, named with its value.
-std::string SpokenOperand(const Operand& o, const TaskState& s, const Notation& n,
-                          const std::vector<int>& before, int i) {
+void AppendSpokenOperand(std::string& text, const Operand& o, const TaskState& s, const Notation& n,
+                         const std::vector<int>& before, int i) {
     const auto at = [&](int index) { return before[static_cast<std::size_t>(index - s.lowBound)]; };
-    std::string text;
     switch (o.term) {
     case Term::Element:
     case Term::EndElement: {
         const int index = o.term == Term::Element ? i + o.first : EndIndex(s);
-        text = ElementName(n, index) + " = ";
+        AppendElementName(text, n, index);
+        text += " = ";
         AppendNum(text, at(index));
-        return text;
+        return;
     }
     case Term::Difference: {
         const int first = at(i + o.first);
         const int second = at(i + o.second);
-        text = ElementName(n, i + o.first) + " - " + ElementName(n, i + o.second) + " = ";
+        AppendElementName(text, n, i + o.first);
+        text += " - ";
+        AppendElementName(text, n, i + o.second);
+        text += " = ";
         AppendNum(text, first);
         text += " - ";
         AppendValue(text, second);
         text += " = ";
         AppendNum(text, first - second);
-        return text;
+        return;
     }
     case Term::M:
-        text = "m = ";
+        text += "m = ";
         AppendNum(text, s.m);
-        return text;
+        return;
     case Term::LoopVar:
-        text = "i = ";
+        text += "i = ";
         AppendNum(text, i);
-        return text;
+        return;
     case Term::Zero:
-        return "0";
+        text += '0';
+        return;
     }
-    return text;
 }
 
 std::string SpokenCondition(const TaskState& s, const Notation& n, const std::vector<int>& before,
                             int i) {
     const Fragment& f = FragmentOf(s);
     constexpr const char* kRelations[] = {" меньше ", " больше ", " равно "};
-    return SpokenOperand(f.left, s, n, before, i) + kRelations[static_cast<int>(f.relation)] +
-           SpokenOperand(f.right, s, n, before, i);
+    std::string text;
+    text.reserve(64);
+    AppendSpokenOperand(text, f.left, s, n, before, i);
+    text += kRelations[static_cast<int>(f.relation)];
+    AppendSpokenOperand(text, f.right, s, n, before, i);
+    return text;
 }
 
 ExplainedTwoArray SumUpTwoArray(const TaskState& s, const std::vector<TracedPass>& passes,

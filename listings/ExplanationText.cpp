@@ -1,6 +1,8 @@
 #include "ExplanationText.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "FragmentText.h"
@@ -17,6 +19,20 @@ std::string Num(int value) {
     AppendNum(text, value);
     return text;
 }
+
+// The digits of a number, for a cell that is padded: no string of their own.
+class Digits {
+public:
+    explicit Digits(int value)
+        : end_(std::to_chars(digits_.data(), digits_.data() + digits_.size(), value).ptr) {}
+    operator std::string_view() const {
+        return {digits_.data(), static_cast<std::size_t>(end_ - digits_.data())};
+    }
+
+private:
+    std::array<char, 12> digits_;
+    const char* end_;
+};
 
 // Characters a monospace font shows for a UTF-8 text.
 std::size_t Width(std::string_view text) {
@@ -59,9 +75,9 @@ class ArrayColumns {
 public:
     explicit ArrayColumns(const Explanation& e) : e_(e) {
         for (int index = e.lowBound; index <= e.highBound; ++index)
-            width_ = std::max(width_, Num(index).size());
+            width_ = std::max(width_, std::string_view(Digits(index)).size());
         for (int value : e.startA)
-            width_ = std::max(width_, Num(value).size());
+            width_ = std::max(width_, std::string_view(Digits(value)).size());
     }
 
     void Indices(std::string& out) const {
@@ -79,7 +95,7 @@ public:
 private:
     void Cell(std::string& out, int value, bool marked) const {
         out += ' ';
-        PadLeft(out, Num(value), width_);
+        PadLeft(out, Digits(value), width_);
         out += marked ? '*' : ' ';
     }
 
@@ -117,18 +133,26 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
     const bool withExchange = form == ExplanationForm::Full;
     // The compact form is printed in a narrow column: the change of c without
     // the elements it came from, which its own row shows.
-    const auto CCell = [&](const ExplainedPass& pass) {
-        return "c = " + ChangeOfC(pass, withExchange ? Source::Shown : Source::Left);
+    struct Row {
+        std::string condition;
+        std::string c;
+        std::string exchange;
     };
+    std::vector<Row> rows;
+    rows.reserve(e.passes.size());
     std::size_t iWidth = 1;
     std::size_t conditionWidth = Width(e.condition);
     std::size_t cWidth = 1;
     std::size_t exchangeWidth = Width("обмен");
     for (const ExplainedPass& pass : e.passes) {
-        iWidth = std::max(iWidth, Num(pass.i).size());
-        conditionWidth = std::max(conditionWidth, Width(ConditionCell(pass)));
-        cWidth = std::max(cWidth, Width(CCell(pass)));
-        exchangeWidth = std::max(exchangeWidth, Width(ExchangeOf(e, pass)));
+        Row& row = rows.emplace_back(
+            Row{ConditionCell(pass),
+                "c = " + ChangeOfC(pass, withExchange ? Source::Shown : Source::Left),
+                ExchangeOf(e, pass)});
+        iWidth = std::max(iWidth, std::string_view(Digits(pass.i)).size());
+        conditionWidth = std::max(conditionWidth, Width(row.condition));
+        cWidth = std::max(cWidth, Width(row.c));
+        exchangeWidth = std::max(exchangeWidth, Width(row.exchange));
     }
     out += "Проходы цикла (звёздочкой отмечены элементы, которые поменялись местами):\n";
     const auto head = [&](std::string_view i, std::string_view condition, std::string_view c,
@@ -151,8 +175,9 @@ void Passes(std::string& out, const Explanation& e, const ArrayColumns& columns,
     head("i", e.condition, "", withExchange ? "обмен" : "");
     columns.Indices(out);
     EndLine(out);
-    for (const ExplainedPass& pass : e.passes) {
-        head(Num(pass.i), ConditionCell(pass), CCell(pass), ExchangeOf(e, pass));
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const ExplainedPass& pass = e.passes[n];
+        head(Digits(pass.i), rows[n].condition, rows[n].c, rows[n].exchange);
         columns.Values(out, pass.a, &pass);
         EndLine(out);
     }
@@ -197,24 +222,39 @@ std::string ElementOf(const Explanation& e, char array, int index) {
 }
 
 std::string ChangeOfC(const ExplainedPass& pass, Source source) {
-    std::string text = Num(pass.cBefore);
+    std::string text;
+    AppendNum(text, pass.cBefore);
     if (!pass.held)
         return text;
     const int added = pass.cAfter - pass.cBefore;
     text += " + ";
-    if (source == Source::Shown && !pass.addedTerm.empty())
-        text += pass.addedTerm + " = " + Num(pass.cBefore) + " + " + pass.addedValues;
-    else
-        text += added < 0 ? "(" + Num(added) + ")" : Num(added);
-    return text + " = " + Num(pass.cAfter);
+    if (source == Source::Shown && !pass.addedTerm.empty()) {
+        text += pass.addedTerm;
+        text += " = ";
+        AppendNum(text, pass.cBefore);
+        text += " + ";
+        text += pass.addedValues;
+    } else if (added < 0) {
+        text += '(';
+        AppendNum(text, added);
+        text += ')';
+    } else {
+        AppendNum(text, added);
+    }
+    text += " = ";
+    AppendNum(text, pass.cAfter);
+    return text;
 }
 
 std::string ExchangeOf(const Explanation& e, const ExplainedPass& pass) {
     if (!pass.held)
         return "";
-    const std::string pair =
-        ElementOf(e, 'A', pass.exchangedFirst) + " и " + ElementOf(e, 'A', pass.exchangedSecond);
-    return pass.ExchangeChangesNothing(e.lowBound) ? pair + " равны: A не меняется" : pair;
+    std::string pair = ElementOf(e, 'A', pass.exchangedFirst);
+    pair += " и ";
+    pair += ElementOf(e, 'A', pass.exchangedSecond);
+    if (pass.ExchangeChangesNothing(e.lowBound))
+        pair += " равны: A не меняется";
+    return pair;
 }
 
 std::string HeldRangesOf(const Explanation& e, const ExplainedTwoArray& two) {

@@ -1,7 +1,6 @@
 #include "AnswerKey.h"
 
 #include <charconv>
-#include <optional>
 
 #include "ExplanationText.h"
 #include "Windows1251.h"
@@ -45,23 +44,21 @@ void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int task
     writer.LineEnd();
 }
 
-void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
-                    const ExplanationTrace& trace, EntryForm form, std::string& explanation) {
-    // The sheet's language, or Pascal, the first, for a sheet in all five.
-    const std::optional<Explanation> e = trace.Explain(s, s.langIndex);
+void AppendKeyEntry(std::string& bytes, int number, const std::string& expectedAnswer,
+                    const Explanation* e, EntryForm form, std::string& explanation) {
     const std::string language =
         e && form == EntryForm::AllLanguages ? LanguagePhrase(*e) : std::string();
     explanation.clear();
     if (e)
         AppendExplanationText(explanation, *e, ExplanationForm::Full);
     Windows1251Writer writer(bytes, kEntryStart.size() + kNumberRoom + kEntryAnswer.size() +
-                                        s.expectedAnswer.size() + kLanguageStart.size() +
+                                        expectedAnswer.size() + kLanguageStart.size() +
                                         language.size() + 1 + 2 * explanation.size() +
                                         2 * kLineEnd.size());
     writer.Text(kEntryStart);
     WriteNumber(writer, number);
     writer.Text(kEntryAnswer);
-    writer.Text(s.expectedAnswer);
+    writer.Text(expectedAnswer);
     if (!language.empty()) {
         writer.Text(kLanguageStart);
         writer.Text(language);

@@ -17,13 +17,14 @@ namespace tiklar {
 void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int taskCount,
                       uint64_t seed);
 
-// The key of one task after its run was traced: "Задание N. " followed by the
-// answer line exactly as the sheet writes it, then the task's step-by-step
-// explanation as the trainer's «Разбор» shows it, then an empty line. A sheet
-// in all five languages is explained in one, which the heading names. The
-// explanation's text is composed in explanation first, which the caller keeps
-// from task to task so that its memory serves them all.
-void AppendKeyEntry(std::string& bytes, int number, const TaskState& s,
-                    const ExplanationTrace& trace, EntryForm form, std::string& explanation);
+// The key of one task: "Задание N. " followed by the answer line exactly as the
+// sheet writes it, then the task's step-by-step explanation e (from the trace of
+// its run, in the sheet's language) as the trainer's «Разбор» shows it, then an
+// empty line; without e the answer line alone. A sheet in all five languages is
+// explained in one, which the heading names. The explanation's text is
+// composed in explanation first, which the caller keeps from task to task so
+// that its memory serves them all.
+void AppendKeyEntry(std::string& bytes, int number, const std::string& expectedAnswer,
+                    const Explanation* e, EntryForm form, std::string& explanation);
 
 } // namespace tiklar

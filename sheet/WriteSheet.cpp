@@ -1,9 +1,11 @@
 #include "WriteSheet.h"
 
 #include <memory>
+#include <optional>
 
 #include "AnswerKey.h"
 #include "AppendingFile.h"
+#include "KeyComposer.h"
 #include "NewTask.h"
 #include "SheetRandom.h"
 #include "SheetStop.h"
@@ -28,22 +30,25 @@ ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
 
 // Appends the tasks, and their key when there is one, to files already open,
 // and flushes both to the disk. Ends early, with no error, when a stop is asked.
-// Each entry is composed straight into its file's buffer, which goes to the
-// file only between entries, so that the file only ever receives whole ones.
+// Each entry of the sheet is composed straight into its file's buffer, which
+// goes to the file only between entries, so that the file only ever receives
+// whole ones. The key is composed beside the sheet, a batch of whole entries
+// at a time (KeyComposer).
 QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
                     AppendingFile* key) {
+    const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
+    std::optional<KeyComposer> keyComposer;
     if (key) {
         AppendKeyHeading(key->Buffer(), options.sheetPath.toStdString(), options.taskCount, seed);
         if (!key->Gathered())
             return key->errorText();
+        keyComposer.emplace(*key, form);
     }
     // One record for the whole run, as the trainer keeps one for its whole life.
     TaskState s;
     s.langIndex = static_cast<uint8_t>(options.language.value_or(0));
-    const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
     SheetRandom random(seed);
     ExplanationTrace trace;
-    std::string explanation;
     for (int number = 1; number <= options.taskCount; ++number) {
         if (StopAsked())
             return {};
@@ -51,15 +56,12 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
         AppendTaskEntry(sheet.Buffer(), s, form, options.withAnswers);
         if (!sheet.Gathered())
             return sheet.errorText();
-        if (key) {
-            AppendKeyEntry(key->Buffer(), number, s, trace, form, explanation);
-            if (!key->Gathered())
-                return key->errorText();
-        }
+        if (keyComposer && !keyComposer->Add(number, s, trace))
+            return key->errorText();
     }
     if (!sheet.Finish())
         return sheet.errorText();
-    if (key && !key->Finish())
+    if (keyComposer && !(keyComposer->Finish() && key->Finish()))
         return key->errorText();
     return {};
 }
