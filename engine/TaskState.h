@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tiklar {
+#include "Language.h"
 
-// Number of languages a fragment is rendered in, always in this order:
-// 0 Pascal, 1 Алгоритмический, 2 Basic, 3 C++, 4 Python.
-inline constexpr int kLanguageCount = 5;
+namespace tiklar {
 
 // Rows of the listing table are numbered 1 to 11; row 1 holds the language name.
 inline constexpr int kFirstListingRow = 1;
@@ -27,7 +25,7 @@ struct TaskState {
     std::array<int16_t, 101> b{}; // array B of two-array fragments, indices 1 to count
     uint8_t lowBound = 0;         // first index of A: 0 or 1
     uint8_t highBound = 0;        // last index of A: 9 or 10
-    uint8_t langIndex = 0;        // language chosen in the window, 0 to 4
+    uint8_t langIndex = 0;        // the Language chosen in the window
     std::array<uint8_t, kLanguageCount> rowCount{}; // last listing row per language, 8 to 11
     uint8_t kind = 0;                               // fragment kind, 1 to 6
     uint8_t variant = 0;                            // 0 to 7; even backward pair form, odd forward
@@ -40,7 +38,7 @@ struct TaskState {
     int16_t k = 0;              // subtracted in B[i] = A[i] - k, count - 15 to count - 1
     std::string userAnswer;     // the user's last answer, normalised
     std::string expectedAnswer; // the final c in the answer format
-    ListingTable listing;       // the fragment in all five languages
+    ListingTable listing;       // the fragment in every language
     std::string logLine;        // one results-log line while the log is copied
     std::string introText;      // the sentence that describes the array
     std::string promptWithLanguage; // the question with the opening of the language clause

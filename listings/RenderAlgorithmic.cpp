@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -17,8 +17,6 @@ constexpr Notation kAlgorithmicNotation{
 };
 
 namespace {
-
-constexpr std::size_t kAlgorithmic = 1;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "нц для i от ";
@@ -65,7 +63,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderAlgorithmic(TaskState& s) {
-    WriteColumn(s, kAlgorithmic, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Algorithmic), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

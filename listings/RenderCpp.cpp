@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -16,8 +16,6 @@ constexpr Notation kCppNotation{
 };
 
 namespace {
-
-constexpr std::size_t kCpp = 3;
 
 constexpr std::string_view kIncrement = "c++;";
 
@@ -65,7 +63,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderCpp(TaskState& s) {
-    WriteColumn(s, kCpp, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Cpp), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

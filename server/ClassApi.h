@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClassStorage.h"
@@ -18,6 +19,10 @@ namespace tiklar {
 inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
 inline constexpr const char* kSessionCookie = "tiklar_session";
+
+// The script under /assets/ that the server writes itself: the languages'
+// names, which the pages read before display.js.
+inline constexpr std::string_view kLanguagesScriptName = "languages.js";
 
 // A teacher's session ends after 12 hours without a request.
 inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;

@@ -6,7 +6,7 @@
 #include "AttemptDraw.h"
 #include "ClassApi.h"
 #include "InputText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 #include "Secrets.h"
 #include "TrainerTexts.h"
 

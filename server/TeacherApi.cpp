@@ -4,6 +4,7 @@
 #include "ApiFields.h"
 #include "ClassApi.h"
 #include "InputText.h"
+#include "Language.h"
 #include "ResultsTable.h"
 #include "Secrets.h"
 
@@ -188,7 +189,7 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
         return ErrorResponse(http::status::bad_request, "Заданий в работе может быть от 1 до 30.");
     draft.taskCount = static_cast<int>(*count);
     const std::optional<int64_t> lang = WholeField(call.body, "lang");
-    if (!lang || *lang < -1 || *lang > 4)
+    if (!lang || *lang < -1 || *lang >= kLanguageCount)
         return ErrorResponse(http::status::bad_request,
                              "Выберите язык программы или «ученик выбирает».");
     draft.lang = static_cast<int>(*lang);

@@ -9,12 +9,14 @@
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "FormatAnswer.h"
+#include "Languages.h"
 #include "PdfBlock.h"
 #include "PdfFonts.h"
 #include "PdfKeyTable.h"
 #include "PdfPages.h"
 #include "PrintedTask.h"
 #include "ReplacingDevice.h"
+#include "SheetCommandLine.h"
 #include "SheetStop.h"
 #include "TasksFromFile.h"
 #include "VariantDraw.h"
@@ -22,9 +24,6 @@
 namespace tiklar {
 
 namespace {
-
-// --lang names, for the command that draws the same sheet again.
-const char* const kLanguageOptions[] = {"pascal", "algorithmic", "basic", "cpp", "python"};
 
 // Up to this many tasks a variant's pages are kept until it ends; above, it
 // is laid out twice.
@@ -43,19 +42,6 @@ int Widest(const std::vector<QString>& lines) {
     for (const QString& line : lines)
         widest = std::max(widest, line.size());
     return static_cast<int>(widest);
-}
-
-// Quoted for the shell when it holds anything but plain characters.
-QString ShellWord(const QString& word) {
-    static const QString plain = "-_./=+:,";
-    const bool quiet = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar ch) {
-        return ch.isLetterOrNumber() || plain.contains(ch);
-    });
-    if (quiet)
-        return word;
-    QString quoted = word;
-    quoted.replace("'", "'\\''");
-    return "'" + quoted + "'";
 }
 
 // Lays the variants out on the sheet's pages and the key on its own: the
@@ -300,7 +286,8 @@ private:
     void SeedLines(PdfBlock& block) {
         // The explanations read their conditions from the listing of the sheet's
         // language; a sheet in all five takes the first, Pascal.
-        QString language = "все пять языков (условия в разборе записаны как на Pascal)";
+        QString language = "все пять языков (условия в разборе записаны как на " +
+                           LanguageName(0) + ")";
         if (options_.language)
             language = LanguageName(*options_.language);
         block.Paragraph(QString("Вариантов: %1, заданий в варианте: %2, язык: %3.")
@@ -331,19 +318,23 @@ private:
     }
 
     QString RepeatCommand() const {
-        QString command =
-            "tiklar-sheet --pdf " + ShellWord(options_.pdfPath) +
-            QString(" -n %1 --variants %2").arg(options_.taskCount).arg(options_.variants);
+        SheetCommandLine command;
+        command.Option("--pdf", options_.pdfPath.toStdString())
+            .Option("-n", static_cast<uint64_t>(options_.taskCount))
+            .Option("--variants", static_cast<uint64_t>(options_.variants));
         if (options_.language)
-            command += QString(" --lang ") + kLanguageOptions[*options_.language];
+            command.Option("--lang",
+                           kLanguages.at(static_cast<std::size_t>(*options_.language)).option);
         if (options_.title != QString::fromUtf8(kDefaultSheetTitle))
-            command += " --title " + ShellWord(options_.title);
+            command.Option("--title", options_.title.toStdString());
         if (options_.duplex)
-            command += " --duplex";
-        command += QString(" --seed %1").arg(seed_);
+            command.Option("--duplex");
+        command.Option("--seed", seed_);
         if (options_.keyPdfPath.isEmpty())
-            return command + " --key";
-        return command + " --key-pdf " + ShellWord(options_.keyPdfPath);
+            command.Option("--key");
+        else
+            command.Option("--key-pdf", options_.keyPdfPath.toStdString());
+        return QString::fromStdString(command.text());
     }
 
     PdfBlock Explained(int variant, int number, const TaskState& s, const ExplanationTrace& trace) {

@@ -50,6 +50,9 @@ const wrongOf = (expected) => String(Number(expected) + 1);
 
 test('training: right, wrong and not a number, each shown to its student and in the teacher\'s table', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
+  // The server writes the list from the trainer's own table of languages.
+  assert.deepEqual(await teacher.page.$$eval('#newLang option', (options) => options.map((o) => [o.value, o.textContent])),
+    [['0', 'Pascal'], ['1', 'Алгоритмический'], ['2', 'Basic'], ['3', 'C++'], ['4', 'Python'], ['-1', 'ученик выбирает']]);
   const code = await createWork(teacher.page, { title: 'Массивы, тренировка', count: 2, lang: 0, mode: 'training' });
   const students = [];
   for (const who of [ANNA, BORIS, VERA]) students.push(await track(joinWork(chromium.browser, server, code, who)));
