@@ -28,8 +28,8 @@ void LoopHeader(std::string& row, int first, int last) {
 void WriteSingleArray(const TaskState& s, ColumnWriter& out) {
     const Notation& n = kAlgorithmicNotation;
     const LoopBounds bounds = PairLoopBounds(s);
-    // Deliberate: the action-2 rows stand at 22, the other actions at 18.
-    const int actionIndent = s.action == 2 ? 22 : 18;
+    // Deliberate: the difference rows stand at 22, the other actions at 18.
+    const int actionIndent = ActionOf(s) == Action::Difference ? 22 : 18;
     StartRow(out.Row(10), s, n);
     if (HasMRow(s))
         MRow(out.Row(10), s, n);

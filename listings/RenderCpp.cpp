@@ -35,7 +35,7 @@ void WriteSingleArray(const TaskState& s, ColumnWriter& out) {
         MRow(out.Row(10), s, n);
     LoopHeader(out.Row(10), bounds.first, bounds.last);
     ConditionRow(out.Row(14), s, n);
-    if (s.action == 0)
+    if (ActionOf(s) == Action::Count)
         out.Row(18, kIncrement);
     else
         ActionRow(out.Row(18), s, n);

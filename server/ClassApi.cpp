@@ -4,8 +4,8 @@
 
 #include "ClassLimits.h"
 #include "EmbeddedPages.h"
-#include "Languages.h"
 #include "InputText.h"
+#include "Languages.h"
 #include "Secrets.h"
 
 namespace tiklar {

@@ -62,8 +62,7 @@ bool SheetComposer::Compose() {
 void SheetComposer::Put(PdfPages& pages, PdfBlock block) {
     const qreal height = block.height();
     const qreal top = pages.Place(height);
-    pages.Draw(
-        [block = std::move(block), top](QPainter& painter) { block.Draw(painter, top); });
+    pages.Draw([block = std::move(block), top](QPainter& painter) { block.Draw(painter, top); });
     pages.Advance(height);
 }
 
@@ -71,7 +70,8 @@ QFont SheetComposer::Mono(qreal maxPoints, const PdfPages& pages, qreal width, i
     return FittingMonoFont(fonts_, maxPoints, pages.InPoints(width), widest);
 }
 
-bool SheetComposer::Variant(int variant, int count, const NextTask& next, const NextTask& rehearse) {
+bool SheetComposer::Variant(int variant, int count, const NextTask& next,
+                            const NextTask& rehearse) {
     const QString label = QString("Вариант %1").arg(variant);
     if (count <= kKeptTasks) {
         sheet_.StartSection(label);
@@ -106,9 +106,7 @@ bool SheetComposer::NewTasks(std::vector<std::vector<QString>>& answers) {
             variantAnswers.push_back(TableAnswer(s.c));
             return Printed(s, options_.language);
         };
-        const NextTask rehearse = [&] {
-            return Printed(rehearsal.NextTask(), options_.language);
-        };
+        const NextTask rehearse = [&] { return Printed(rehearsal.NextTask(), options_.language); };
         if (!Variant(variant, options_.taskCount, next, rehearse))
             return false;
         tasks_ += options_.taskCount;
@@ -160,8 +158,7 @@ PdfBlock SheetComposer::Task(int number, const PrintedTask& task) {
     if (task.listings.size() == 1) {
         // The question as the trainer shows it, naming the language.
         const PrintedListing& listing = task.listings.front();
-        block.Paragraph(QString::fromUtf8(kPromptWithLanguage) + listing.name + "):",
-                        fonts_.body);
+        block.Paragraph(QString::fromUtf8(kPromptWithLanguage) + listing.name + "):", fonts_.body);
         block.Gap(sheet_.Points(4));
         block.Columns({listing.rows}, {0},
                       Mono(kPdfListingPoints, sheet_, sheet_.width(), Widest(listing.rows)));
@@ -251,8 +248,8 @@ PdfBlock SheetComposer::KeyHeading(const std::vector<std::vector<QString>>& answ
 void SheetComposer::SeedLines(PdfBlock& block) {
     // The explanations read their conditions from the listing of the sheet's
     // language; a sheet in all five takes the first, Pascal.
-    QString language = "все пять языков (условия в разборе записаны как на " +
-                       LanguageName(0) + ")";
+    QString language =
+        "все пять языков (условия в разборе записаны как на " + LanguageName(0) + ")";
     if (options_.language)
         language = LanguageName(*options_.language);
     block.Paragraph(QString("Вариантов: %1, заданий в варианте: %2, язык: %3.")
@@ -302,13 +299,12 @@ QString SheetComposer::RepeatCommand() const {
     return QString::fromStdString(command.text());
 }
 
-PdfBlock SheetComposer::Explained(int variant, int number, const TaskState& s, const ExplanationTrace& trace) {
+PdfBlock SheetComposer::Explained(int variant, int number, const TaskState& s,
+                                  const ExplanationTrace& trace) {
     PdfBlock block = NewBlock(key_);
-    block.Paragraph(QString("Вариант %1, задание %2. Ответ: %3")
-                        .arg(variant)
-                        .arg(number)
-                        .arg(TableAnswer(s.c)),
-                    fonts_.heading);
+    block.Paragraph(
+        QString("Вариант %1, задание %2. Ответ: %3").arg(variant).arg(number).arg(TableAnswer(s.c)),
+        fonts_.heading);
     block.Gap(key_.Points(3));
     const std::optional<Explanation> e = trace.Explain(s, Language());
     if (e) {

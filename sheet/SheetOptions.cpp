@@ -241,7 +241,7 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
 
 QString SheetHelpText() {
     return QString::fromUtf8(
-        R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
+               R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
        tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ]
                     [--key | --key-pdf КЛЮЧ] [--duplex] [--lang ЯЗЫК] [--seed S]
        tiklar-sheet --pdf ФАЙЛ --from ЗАДАНИЯ [--variants V] [--title ТЕКСТ]
@@ -253,9 +253,7 @@ Windows-1251, строки заканчиваются парой CR LF.
 
 Параметры:
   -n N          сколько заданий добавить, от 1 до 100000 (обязательно)
-  --lang ЯЗЫК   язык программы: )") +
-           QString::fromStdString(LanguageList(&LanguageRow::option, ", ")) +
-           QString::fromUtf8(R"( или
+  --lang ЯЗЫК   язык программы: %1 или
                 all — все пять языков в каждом задании (так по умолчанию)
   --answers     добавить к каждому заданию строку с ответом
   --seed S      начальное значение генератора, целое число от 0 до
@@ -316,7 +314,8 @@ PDF сначала записывается во временный файл р�
 
 Коды завершения: 0 — задания добавлены, 1 — ошибка записи файла,
 2 — неверные параметры, 130 — работа прервана (Ctrl+C).
-)");
+)")
+        .arg(QString::fromStdString(LanguageList(&LanguageRow::option, ", ")));
 }
 
 } // namespace tiklar

@@ -14,7 +14,9 @@ public:
 
     static SheetOutcome Done() { return SheetOutcome(Kind::Done, {}); }
     // A stop asked for by a signal (SheetStop.h) ended the run.
-    static SheetOutcome Stopped(QString text) { return SheetOutcome(Kind::Stopped, std::move(text)); }
+    static SheetOutcome Stopped(QString text) {
+        return SheetOutcome(Kind::Stopped, std::move(text));
+    }
     static SheetOutcome Failed(QString text) { return SheetOutcome(Kind::Failed, std::move(text)); }
 
     Kind kind() const { return kind_; }

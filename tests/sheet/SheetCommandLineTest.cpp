@@ -17,8 +17,8 @@ QStringList WordsOfTheShell(const std::string& command) {
     EXPECT_EQ(command.substr(0, program.size()), program);
     QProcess shell;
     // printf stands in for the program and hands back every argument it got.
-    shell.start("sh", {"-c", QString::fromStdString("printf '%s\\0'" +
-                                                   command.substr(program.size()))});
+    shell.start("sh",
+                {"-c", QString::fromStdString("printf '%s\\0'" + command.substr(program.size()))});
     EXPECT_TRUE(shell.waitForFinished(30000)) << command;
     EXPECT_EQ(shell.exitCode(), 0) << command;
     QStringList words;
