@@ -20,6 +20,7 @@ tiklar_packages=(
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
   libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
+  libpq-dev postgresql-15   # the class server on PostgreSQL, and its tests' own database
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.

@@ -87,17 +87,8 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
-    if (earlier) {
-        const std::string token = NewToken();
-        storage_.AddJoinRequest(earlier->id, TokenHash(token), clock_());
-        HttpResponse response =
-            JsonResponse(http::status::conflict,
-                         {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
-                                    "запрос и может разрешить продолжить работу здесь."},
-                          {"waiting", true}});
-        response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
-        return response;
-    }
+    if (earlier)
+        return AskToContinue(earlier->id);
 
     int lang = work->lang;
     if (lang < 0) {
@@ -109,9 +100,26 @@ HttpResponse ClassApi::Join(ApiCall& call) {
 
     const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    storage_.AddAttempt(start, TokenHash(token),
-                        DrawAttemptTasks(start.seed, lang, work->taskCount));
-    return AttemptCookie(token);
+    if (storage_.AddAttempt(start, TokenHash(token),
+                            DrawAttemptTasks(start.seed, lang, work->taskCount)))
+        return AttemptCookie(token);
+    // The same name joined a moment ago, here or on another server.
+    if (const std::optional<Attempt> first = storage_.FindAttemptOf(work->id, student))
+        return AskToContinue(first->id);
+    return ErrorResponse(http::status::service_unavailable,
+                         "Не удалось начать работу. Попробуйте ещё раз.");
+}
+
+HttpResponse ClassApi::AskToContinue(int64_t attemptId) {
+    const std::string token = NewToken();
+    storage_.AddJoinRequest(attemptId, TokenHash(token), clock_());
+    HttpResponse response =
+        JsonResponse(http::status::conflict,
+                     {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                "запрос и может разрешить продолжить работу здесь."},
+                      {"waiting", true}});
+    response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
+    return response;
 }
 
 HttpResponse ClassApi::JoinStatus(ApiCall& call) {
