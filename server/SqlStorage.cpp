@@ -160,9 +160,7 @@ std::optional<Record> First(SqlQuery& q, Reader read) {
 } // namespace
 
 SqlStorage::SqlStorage(ConnectionPool::Opener open, int connections)
-    : pool_(std::move(open), connections) {
-    Migrate();
-}
+    : pool_(std::move(open), connections) {}
 
 int64_t SqlStorage::CurrentSchema() {
     return static_cast<int64_t>(kMigrations.size());
@@ -175,18 +173,20 @@ int64_t SqlStorage::SchemaVersion() {
     });
 }
 
-void SqlStorage::Migrate() {
-    pool_.Run([&](SqlDatabase& db) {
+int64_t SqlStorage::Migrate() {
+    return pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
         const int64_t version = db.SchemaVersion();
         if (version > CurrentSchema())
-            throw StorageError("данные записаны более новой версией программы (схема " +
-                               std::to_string(version) + ")");
+            throw NewerSchema("данные записаны более новой версией программы (схема " +
+                              std::to_string(version) + ", эта программа знает схему " +
+                              std::to_string(CurrentSchema()) + ")");
         for (int64_t step = version; step < CurrentSchema(); ++step) {
             db.ExecuteSchema(kMigrations[static_cast<std::size_t>(step)]);
             db.SetSchemaVersion(step + 1);
         }
         transaction.Commit();
+        return version;
     });
 }
 

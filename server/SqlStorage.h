@@ -8,6 +8,12 @@
 
 namespace tiklar {
 
+// The database was written by a newer program: it is left as it is.
+class NewerSchema : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 // The class server's data in an SQL database, the same statements and the
 // same numbered schema on every database: foreign keys on, each request that
 // writes one transaction, the schema brought up to date by the migrations
@@ -50,17 +56,17 @@ public:
 
     // The schema's number that this program writes.
     static int64_t CurrentSchema();
-    // The schema's number of the database, and whether this program can use it.
+    // The schema's number of the database; nothing is written.
     int64_t SchemaVersion();
+    // Brings the schema up to date; NewerSchema when the database is of a
+    // newer program. Returns the number it had.
+    int64_t Migrate();
 
 protected:
-    // Brings the schema up to date; a StorageError when the database is of a
-    // newer program, or cannot be reached.
+    // A StorageError when the database cannot be reached.
     SqlStorage(ConnectionPool::Opener open, int connections);
 
 private:
-    void Migrate();
-
     ConnectionPool pool_;
 };
 

@@ -8,7 +8,8 @@ namespace tiklar {
 
 // The class server's data in one SQLite file, the embedded default: one
 // connection, write-ahead log with full synchronisation, so that a committed
-// transaction survives a power cut; the schema's number in PRAGMA user_version.
+// transaction survives a power cut; the schema's number in PRAGMA user_version,
+// brought up to date as the file is opened.
 class SqliteStorage final : public SqlStorage {
 public:
     explicit SqliteStorage(const std::string& path);
