@@ -5,6 +5,7 @@
 #include "ApiFields.h"
 #include "AttemptDraw.h"
 #include "ClassApi.h"
+#include "ClassLimits.h"
 #include "InputText.h"
 #include "ListingTable.h"
 #include "Secrets.h"
@@ -14,8 +15,6 @@ namespace tiklar {
 
 namespace {
 
-constexpr std::size_t kMaxNameCharacters = 60;
-constexpr std::size_t kMaxAnswerCharacters = 100;
 // The attempt cookie outlives a browser restart.
 constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 
@@ -197,7 +196,9 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     if (!typed)
         return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)
-        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее 100 знаков.");
+        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее " +
+                                                            std::to_string(kMaxAnswerCharacters) +
+                                                            " знаков.");
     if (work->closed)
         return ErrorResponse(http::status::conflict, kClosedText);
     const std::optional<int64_t> deadline = Deadline(*work, attempt);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ClassLimits.h"
 #include "ClassServerHarness.h"
 #include "InputText.h"
 
@@ -44,6 +45,18 @@ TEST(ServerInput, FieldsAreTrimmedAndCheckedByCharacters) {
         EXPECT_NE(field.error.find(c.error), std::string::npos) << c.typed << ": " << field.error;
         EXPECT_EQ(field.error.empty(), c.error.empty()) << c.typed;
     }
+}
+
+// A limit a page names is filled in; a name the server does not know is the
+// page's fault and is caught when the pages are first served.
+TEST(ServerLimits, PagesAreFilledFromTheLimitsAndSizesReadAsWords) {
+    EXPECT_EQ(tiklar::FillLimits("max=\"{{maxTaskCount}}\" до {{maxTimeLimitMinutes}} {"),
+              "max=\"" + std::to_string(tiklar::kMaxTaskCount) + "\" до " +
+                  std::to_string(tiklar::kMaxTimeLimitMinutes) + " {");
+    EXPECT_THROW(tiklar::FillLimits("{{maxWhatever}}"), std::logic_error);
+    EXPECT_THROW(tiklar::FillLimits("{{maxTaskCount"), std::logic_error);
+    EXPECT_EQ(tiklar::SizeText(16 * 1024), "16 КБ");
+    EXPECT_EQ(tiklar::SizeText(1500), "1500 байт");
 }
 
 int UserVersion(const std::string& path) {
