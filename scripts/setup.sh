@@ -52,6 +52,17 @@ tiklar_build() {
   (cd "$tiklar_root" && cmake --preset "$preset" && cmake --build --preset "$preset")
 }
 
+# Runs one preset's tests on every core, the sanitizers' checks fatal in the
+# asan preset; further arguments go to ctest.
+tiklar_ctest() {
+  local preset="$1" environment=()
+  shift
+  [ "$preset" = asan ] && environment=(
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+  (cd "$tiklar_root" && env "${environment[@]}" ctest --preset "$preset" -j "$(nproc)" "$@")
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   tiklar_install_missing
   tiklar_install_npm
