@@ -19,7 +19,8 @@ tiklar_packages=(
   lintian desktop-file-utils appstream   # the distribution's checks of the package
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
-  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
+  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev   # the class server
+  zbar-tools          # the class pages' test reads the join link back from its QR code
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.

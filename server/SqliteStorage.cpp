@@ -67,6 +67,14 @@ constexpr std::array kMigrations = {
          state TEXT NOT NULL DEFAULT 'waiting'
            CHECK (state IN ('waiting', 'allowed', 'denied', 'done')));
        CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
+    // A work's results shown to the students at the teacher's word, the time
+    // of its close, the archive; which fragment each task shows.
+    R"(ALTER TABLE works ADD COLUMN closed_at INTEGER;
+       ALTER TABLE works ADD COLUMN results_shown INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE works ADD COLUMN archived INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN variant INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN action INTEGER NOT NULL DEFAULT 0;)",
 };
 
 JoinState StateOf(const std::string& name) {
@@ -86,7 +94,8 @@ uint64_t SeedOf(const std::string& text) {
 
 #define WORK_COLUMNS                                                                               \
     "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "     \
-    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id)"
+    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.closed_at, w.results_shown, "     \
+    "w.archived"
 
 Work ReadWork(const SqliteQuery& q) {
     Work work;
@@ -101,6 +110,9 @@ Work ReadWork(const SqliteQuery& q) {
     work.closed = q.Int(7) != 0;
     work.created = q.Int(8);
     work.students = static_cast<int>(q.Int(9));
+    work.closedAt = q.OptionalInt(10);
+    work.resultsShown = q.Int(11) != 0;
+    work.archived = q.Int(12) != 0;
     return work;
 }
 
@@ -116,6 +128,11 @@ Attempt ReadAttempt(const SqliteQuery& q) {
     attempt.started = q.Int(7);
     attempt.finished = q.OptionalInt(8);
     return attempt;
+}
+
+FragmentKind ReadFragment(const SqliteQuery& q, int first) {
+    return {static_cast<int>(q.Int(first)), static_cast<int>(q.Int(first + 1)),
+            static_cast<int>(q.Int(first + 2))};
 }
 
 template <typename Record, typename Reader>
@@ -270,10 +287,33 @@ std::optional<Work> SqliteStorage::FindWorkByCode(const std::string& code) {
     return First<Work>(q, ReadWork);
 }
 
-bool SqliteStorage::SetWorkClosed(int64_t id, bool closed) {
-    db_.Query("UPDATE works SET closed = ?2 WHERE id = ?1")
+bool SqliteStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
+    if (closed)
+        db_.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 THEN closed_at "
+                  "ELSE ?2 END WHERE id = ?1")
+            .Bind(1, id)
+            .Bind(2, now)
+            .Run();
+    else
+        db_.Query("UPDATE works SET closed = 0 WHERE id = ?1 AND results_shown = 0")
+            .Bind(1, id)
+            .Run();
+    return db_.Changes() == 1;
+}
+
+bool SqliteStorage::ShowResults(int64_t id, int64_t now) {
+    db_.Query("UPDATE works SET results_shown = 1, closed = 1, closed_at = CASE WHEN closed = 1 "
+              "THEN closed_at ELSE ?2 END WHERE id = ?1 AND results_shown = 0")
         .Bind(1, id)
-        .Bind(2, int64_t{closed})
+        .Bind(2, now)
+        .Run();
+    return db_.Changes() == 1;
+}
+
+bool SqliteStorage::SetWorkArchived(int64_t id, bool archived) {
+    db_.Query("UPDATE works SET archived = ?2 WHERE id = ?1")
+        .Bind(1, id)
+        .Bind(2, int64_t{archived})
         .Run();
     return db_.Changes() == 1;
 }
@@ -296,13 +336,16 @@ int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& 
     int64_t number = 0;
     for (const DrawnTask& task : tasks)
         db_.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
-                  "explanation) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                  "explanation, kind, variant, action) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
             .Bind(1, id)
             .Bind(2, ++number)
             .Bind(3, task.text)
             .Bind(4, int64_t{task.listingRows})
             .Bind(5, task.expected)
             .Bind(6, task.explanation)
+            .Bind(7, int64_t{task.fragment.kind})
+            .Bind(8, int64_t{task.fragment.variant})
+            .Bind(9, int64_t{task.fragment.action})
             .Run();
     transaction.Commit();
     return id;
@@ -324,27 +367,29 @@ std::optional<Attempt> SqliteStorage::FindAttemptOf(int64_t workId, const Studen
 std::vector<AttemptTask> SqliteStorage::AttemptTasks(int64_t attemptId) {
     SqliteQuery q =
         db_.Query("SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
-                  "a.is_right FROM tasks t LEFT JOIN answers a "
+                  "a.is_right, a.time, t.kind, t.variant, t.action FROM tasks t LEFT JOIN answers a "
                   "ON a.attempt_id = t.attempt_id AND a.number = t.number "
                   "WHERE t.attempt_id = ?1 ORDER BY t.number");
     q.Bind(1, attemptId);
     std::vector<AttemptTask> tasks;
     while (q.Step()) {
         AttemptTask task;
-        task.drawn = {q.Text(1), static_cast<int>(q.Int(2)), q.Text(3), q.Text(4)};
+        task.drawn = {q.Text(1), static_cast<int>(q.Int(2)), q.Text(3), q.Text(4),
+                      ReadFragment(q, 8)};
         if (const auto answer = q.OptionalText(5))
-            task.given = GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0};
+            task.given = GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7)};
         tasks.push_back(std::move(task));
     }
     return tasks;
 }
 
 std::optional<DrawnTask> SqliteStorage::FindTask(int64_t attemptId, int number) {
-    SqliteQuery q = db_.Query("SELECT text, listing_rows, expected, explanation FROM tasks "
-                              "WHERE attempt_id = ?1 AND number = ?2");
+    SqliteQuery q = db_.Query("SELECT text, listing_rows, expected, explanation, kind, variant, "
+                              "action FROM tasks WHERE attempt_id = ?1 AND number = ?2");
     q.Bind(1, attemptId).Bind(2, int64_t{number});
     return First<DrawnTask>(q, [](const SqliteQuery& row) {
-        return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3)};
+        return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3),
+                         ReadFragment(row, 4)};
     });
 }
 
@@ -357,16 +402,24 @@ std::vector<AttemptAnswers> SqliteStorage::WorkAnswers(int64_t workId) {
         q.Bind(1, workId);
         while (q.Step()) {
             rowOf[q.Int(0)] = attempts.size();
-            attempts.push_back({ReadAttempt(q), {}});
+            attempts.push_back({ReadAttempt(q), {}, {}});
         }
     }
-    SqliteQuery q = db_.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right "
+    {
+        SqliteQuery q = db_.Query("SELECT t.attempt_id, t.kind, t.variant, t.action "
+                                  "FROM tasks t JOIN attempts a ON a.id = t.attempt_id "
+                                  "WHERE a.work_id = ?1 ORDER BY t.attempt_id, t.number");
+        q.Bind(1, workId);
+        while (q.Step())
+            attempts[rowOf.at(q.Int(0))].fragments.push_back(ReadFragment(q, 1));
+    }
+    SqliteQuery q = db_.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time "
                               "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
                               "WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number");
     q.Bind(1, workId);
     while (q.Step())
         attempts[rowOf.at(q.Int(0))].answers.push_back(
-            {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0});
+            {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4)});
     return attempts;
 }
 
