@@ -20,7 +20,7 @@ tiklar_packages=(
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
   libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev   # the class server
-  zbar-tools          # the class pages' test reads the join link back from its QR code
+  zbar-tools libfaketime   # the class pages' test: the QR code read back, a server clock moved on
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.

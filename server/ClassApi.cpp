@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ApiFields.h"
 #include "EmbeddedPages.h"
 #include "InputText.h"
 #include "Secrets.h"
@@ -105,8 +106,10 @@ ClassApi::~ClassApi() {
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
-    const auto finish = [reply](HttpResponse response) {
+    const auto finish = [this, reply](HttpResponse response) {
         AddSecurityHeaders(response);
+        // The pages count a time limit down by the server's clock.
+        response.set(http::field::date, HttpDate(clock_()));
         reply(std::move(response));
     };
     ApiCall call{request, peer, {}, {}, {}, {}, {}};

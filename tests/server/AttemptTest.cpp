@@ -300,7 +300,10 @@ TEST(ClassAttempt, TheTimeLimitEndsTheAttempt) {
     EXPECT_EQ(row["finished"], "2027-01-15T08:40:00Z");
     EXPECT_EQ(row["timeOver"], true);
     EXPECT_EQ(row["idle"], false);
-    const nlohmann::json attempt = student.Get("/api/attempt").Json();
+    const TestReply reply = student.Get("/api/attempt");
+    // The page counts down by the server's clock.
+    EXPECT_EQ(reply.Header("Date"), "Fri, 15 Jan 2027 08:50:00 GMT");
+    const nlohmann::json attempt = reply.Json();
     EXPECT_EQ(attempt["finished"], true);
     EXPECT_EQ(attempt["timeOver"], true);
 }
