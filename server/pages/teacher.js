@@ -101,10 +101,12 @@ function worksRow(work) {
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
     work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
-  const actions = element('td', 'actions');
+  const actionsCell = element('td');
+  const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
     actionButton(work.archived ? 'Вернуть из архива' : 'В архив', () => archiveWork(work.id, !work.archived)));
-  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actions);
+  actionsCell.append(actions);
+  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actionsCell);
   row.children[2].className = 'code-cell';
   return row;
 }
