@@ -23,6 +23,7 @@ function showOnly(section) {
   $('workQr').hidden = true;
   $('workQr').removeAttribute('src');
   $('familyRows').replaceChildren();
+  $('familyRows').dataset.key = '';
   $('families').hidden = true;
   liveTable.clear();
   showRequests([]);
@@ -386,6 +387,8 @@ function decide(requestId, decision) {
   post(`/api/teacher/requests/${requestId}/${decision}`);
 }
 
+// The archive's columns are those of the works list.
+$('archiveTable').tHead.replaceWith($('worksTable').tHead.cloneNode(true));
 fillLanguages($('newLang'));
 const anyLanguage = element('option', '', 'ученик выбирает');
 anyLanguage.value = '-1';
