@@ -45,11 +45,12 @@ async function track(promise) {
 }
 
 // No script may have failed and no style or script been refused on any page.
-afterEach(async () => {
+async function closeOpened() {
   const pages = opened;
   opened = [];
   await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
-});
+}
+afterEach(closeOpened);
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
@@ -260,8 +261,13 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
     });
     assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
   } finally {
-    await timed.stop();
-    timed.remove();
+    // Its pages close before it stops, so that no poll of theirs meets a closed port.
+    try {
+      await closeOpened();
+    } finally {
+      await timed.stop();
+      timed.remove();
+    }
   }
 });
 
