@@ -1,5 +1,6 @@
 #include "ClassApi.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "ClassLimits.h"
@@ -46,13 +47,6 @@ std::string_view PathOf(const HttpRequest& request) {
     return target.substr(0, target.find('?'));
 }
 
-std::string_view Header(const HttpRequest& request, std::string_view name) {
-    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
-    if (found == request.end())
-        return {};
-    return {found->value().data(), found->value().size()};
-}
-
 HttpResponse NotFoundPage() {
     return ContentResponse(http::status::not_found, "text/html; charset=utf-8",
                            "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
@@ -87,6 +81,29 @@ int64_t SystemClock() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std::string& key,
+                                              std::string_view message, int pending) {
+    const int64_t now = clock_();
+    const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
+    if (recent.count + pending < limit.count)
+        return std::nullopt;
+    const int64_t wait = recent.count == 0
+                             ? limit.window
+                             : std::max<int64_t>(1, recent.first + limit.window - now);
+    const std::string when =
+        wait < 120 ? std::to_string(wait) + " с" : std::to_string((wait + 59) / 60) + " мин";
+    HttpResponse response =
+        ErrorResponse(http::status::too_many_requests,
+                      std::string(message) + " Попробуйте снова через " + when + ".");
+    response.set(http::field::retry_after, std::to_string(wait));
+    return response;
+}
+
+void ClassApi::Count(const RateLimit& limit, const std::string& key) {
+    const int64_t now = clock_();
+    storage_.AddEvent(limit.kind, key, now, now - limit.window);
 }
 
 template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {
@@ -177,6 +194,11 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
         call.token = CookieValue(request, kAttemptCookie);
         if (LooksLikeToken(call.token))
             call.attempt = storage_.FindAttempt(TokenHash(call.token));
+        if (!call.attempt && LooksLikeToken(call.token) &&
+            storage_.AttemptMovedFrom(TokenHash(call.token)))
+            return JsonResponse(http::status::unauthorized,
+                                {{"error", "Эта работа продолжена на другом устройстве."},
+                                 {"moved", true}});
         if (!call.attempt)
             return ErrorResponse(http::status::unauthorized,
                                  "Работа не начата: введите код работы, фамилию, имя и класс.");
@@ -191,15 +213,15 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
     if (route.method != http::verb::post)
         return std::nullopt;
     if (route.access == Access::Anyone) {
-        const std::string_view origin = Header(request, "Origin");
+        const std::string_view origin = HeaderValue(request, "Origin");
         if (!origin.empty()) {
             const std::size_t scheme = origin.find("://");
-            const std::string_view host = Header(request, "Host");
+            const std::string_view host = HeaderValue(request, "Host");
             if (scheme == std::string_view::npos || origin.substr(scheme + 3) != host)
                 return ErrorResponse(http::status::forbidden,
                                      "Запрос пришёл не со страницы этого сервера.");
         }
-    } else if (!SameSecret(Header(request, "X-CSRF-Token"), CsrfOf(call.token))) {
+    } else if (!SameSecret(HeaderValue(request, "X-CSRF-Token"), CsrfOf(call.token))) {
         return ErrorResponse(http::status::forbidden,
                              "Страница устарела: обновите её и повторите действие.");
     }
@@ -207,7 +229,7 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
 }
 
 std::optional<HttpResponse> ClassApi::ReadBody(ApiCall& call) {
-    const std::string_view type = Header(call.request, "Content-Type");
+    const std::string_view type = HeaderValue(call.request, "Content-Type");
     if (type.substr(0, type.find(';')) != "application/json")
         return ErrorResponse(http::status::unsupported_media_type,
                              "Запрос должен быть в формате JSON.");

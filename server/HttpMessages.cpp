@@ -34,6 +34,13 @@ void AddSecurityHeaders(HttpResponse& response) {
     response.set(http::field::server, "tiklar-class");
 }
 
+std::string_view HeaderValue(const HttpRequest& request, std::string_view name) {
+    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
+    if (found == request.end())
+        return {};
+    return {found->value().data(), found->value().size()};
+}
+
 std::string CookieValue(const HttpRequest& request, std::string_view name) {
     for (auto header = request.find(http::field::cookie);
          header != request.end() && header->name() == http::field::cookie; ++header) {

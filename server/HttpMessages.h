@@ -22,6 +22,8 @@ HttpResponse ContentResponse(http::status status, std::string_view contentType, 
 // The headers every response carries: what the browser may load and show.
 void AddSecurityHeaders(HttpResponse& response);
 
+// The value of a header of the request; empty when it has none.
+std::string_view HeaderValue(const HttpRequest& request, std::string_view name);
 // The value of a cookie the request carries; empty when there is none.
 std::string CookieValue(const HttpRequest& request, std::string_view name);
 // HttpOnly, SameSite=Strict, for the whole site; a session cookie without

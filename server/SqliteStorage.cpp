@@ -2,6 +2,9 @@
 
 #include <array>
 #include <map>
+#include <utility>
+
+#include "StudentName.h"
 
 namespace tiklar {
 
@@ -67,6 +70,21 @@ constexpr std::array kMigrations = {
          state TEXT NOT NULL DEFAULT 'waiting'
            CHECK (state IN ('waiting', 'allowed', 'denied', 'done')));
        CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
+    // The rate limits' events in one table; the students compared by a key
+    // (filled in by FillStudentKeys); the table's version; the browser that
+    // asked to continue, and the token that an attempt moved away from.
+    R"(CREATE TABLE limit_events (
+         kind TEXT NOT NULL,
+         key TEXT NOT NULL,
+         time INTEGER NOT NULL);
+       CREATE INDEX limit_events_by_key ON limit_events (kind, key, time);
+       DROP TABLE login_failures;
+       ALTER TABLE attempts ADD COLUMN student_key TEXT;
+       CREATE UNIQUE INDEX attempts_by_student ON attempts (work_id, student_key);
+       ALTER TABLE works ADD COLUMN version INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE join_requests ADD COLUMN browser TEXT NOT NULL DEFAULT '';
+       ALTER TABLE join_requests ADD COLUMN moved_token_hash TEXT;
+       CREATE INDEX join_requests_by_moved_token ON join_requests (moved_token_hash);)",
 };
 
 JoinState StateOf(const std::string& name) {
@@ -86,7 +104,7 @@ uint64_t SeedOf(const std::string& text) {
 
 #define WORK_COLUMNS                                                                               \
     "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "     \
-    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id)"
+    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.version"
 
 Work ReadWork(const SqliteQuery& q) {
     Work work;
@@ -101,6 +119,7 @@ Work ReadWork(const SqliteQuery& q) {
     work.closed = q.Int(7) != 0;
     work.created = q.Int(8);
     work.students = static_cast<int>(q.Int(9));
+    work.version = q.Int(10);
     return work;
 }
 
@@ -151,7 +170,42 @@ void SqliteStorage::Migrate() {
         // PRAGMA takes no bound values; the number is the program's own.
         db_.Execute(("PRAGMA user_version = " + std::to_string(step + 1)).c_str());
     }
+    FillStudentKeys();
     transaction.Commit();
+}
+
+// Attempts made before students were compared by their key get one; where two
+// of them in a work now share a key, the later keeps its own, marked by its id.
+void SqliteStorage::FillStudentKeys() {
+    std::vector<std::pair<int64_t, std::string>> keys;
+    {
+        SqliteQuery q = db_.Query("SELECT id, work_id, surname, name, class FROM attempts "
+                                  "WHERE student_key IS NULL ORDER BY id");
+        while (q.Step())
+            keys.emplace_back(q.Int(0), StudentKey({q.Text(2), q.Text(3), q.Text(4)}));
+    }
+    for (const auto& [id, key] : keys) {
+        db_.Query("UPDATE OR IGNORE attempts SET student_key = ?2 WHERE id = ?1")
+            .Bind(1, id)
+            .Bind(2, key)
+            .Run();
+        if (db_.Changes() == 0)
+            db_.Query("UPDATE attempts SET student_key = ?2 WHERE id = ?1")
+                .Bind(1, id)
+                .Bind(2, key + "\x1f#" + std::to_string(id))
+                .Run();
+    }
+}
+
+void SqliteStorage::BumpWork(int64_t workId) {
+    db_.Query("UPDATE works SET version = version + 1 WHERE id = ?1").Bind(1, workId).Run();
+}
+
+void SqliteStorage::BumpWorkOfAttempt(int64_t attemptId) {
+    db_.Query("UPDATE works SET version = version + 1 "
+              "WHERE id = (SELECT work_id FROM attempts WHERE id = ?1)")
+        .Bind(1, attemptId)
+        .Run();
 }
 
 std::optional<std::string> SqliteStorage::PasswordHash() {
@@ -204,22 +258,26 @@ void SqliteStorage::RemoveSession(const std::string& tokenHash) {
     db_.Query("DELETE FROM sessions WHERE token_hash = ?1").Bind(1, tokenHash).Run();
 }
 
-std::vector<int64_t> SqliteStorage::LoginFailures(const std::string& address, int64_t since) {
-    SqliteQuery q = db_.Query(
-        "SELECT time FROM login_failures WHERE address = ?1 AND time >= ?2 ORDER BY time");
-    q.Bind(1, address).Bind(2, since);
-    std::vector<int64_t> times;
-    while (q.Step())
-        times.push_back(q.Int(0));
-    return times;
+RecentEvents SqliteStorage::CountEvents(std::string_view kind, const std::string& key,
+                                        int64_t since) {
+    SqliteQuery q = db_.Query("SELECT count(*), coalesce(min(time), 0) FROM limit_events "
+                              "WHERE kind = ?1 AND key = ?2 AND time >= ?3");
+    q.Bind(1, kind).Bind(2, key).Bind(3, since);
+    q.Step();
+    return {static_cast<int>(q.Int(0)), q.Int(1)};
 }
 
-void SqliteStorage::AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) {
+void SqliteStorage::AddEvent(std::string_view kind, const std::string& key, int64_t now,
+                             int64_t forgetBefore) {
     SqliteTransaction transaction(db_);
-    db_.Query("DELETE FROM login_failures WHERE time < ?1").Bind(1, forgetBefore).Run();
-    db_.Query("INSERT INTO login_failures (address, time) VALUES (?1, ?2)")
-        .Bind(1, address)
-        .Bind(2, now)
+    db_.Query("DELETE FROM limit_events WHERE kind = ?1 AND time < ?2")
+        .Bind(1, kind)
+        .Bind(2, forgetBefore)
+        .Run();
+    db_.Query("INSERT INTO limit_events (kind, key, time) VALUES (?1, ?2, ?3)")
+        .Bind(1, kind)
+        .Bind(2, key)
+        .Bind(3, now)
         .Run();
     transaction.Commit();
 }
@@ -271,18 +329,19 @@ std::optional<Work> SqliteStorage::FindWorkByCode(const std::string& code) {
 }
 
 bool SqliteStorage::SetWorkClosed(int64_t id, bool closed) {
-    db_.Query("UPDATE works SET closed = ?2 WHERE id = ?1")
+    db_.Query("UPDATE works SET closed = ?2, version = version + 1 WHERE id = ?1")
         .Bind(1, id)
         .Bind(2, int64_t{closed})
         .Run();
     return db_.Changes() == 1;
 }
 
-int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& tokenHash,
-                                  const std::vector<DrawnTask>& tasks) {
+std::optional<int64_t> SqliteStorage::AddAttempt(const AttemptStart& start,
+                                                 const std::string& tokenHash,
+                                                 const std::vector<DrawnTask>& tasks) {
     SqliteTransaction transaction(db_);
-    db_.Query("INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
-              "started) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+    db_.Query("INSERT OR IGNORE INTO attempts (work_id, token_hash, surname, name, class, lang, "
+              "seed, started, student_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
         .Bind(1, start.workId)
         .Bind(2, tokenHash)
         .Bind(3, start.student.surname)
@@ -291,7 +350,10 @@ int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& 
         .Bind(6, int64_t{start.lang})
         .Bind(7, std::to_string(start.seed))
         .Bind(8, start.started)
+        .Bind(9, StudentKey(start.student))
         .Run();
+    if (db_.Changes() == 0)
+        return std::nullopt;
     const int64_t id = db_.LastInsertId();
     int64_t number = 0;
     for (const DrawnTask& task : tasks)
@@ -304,6 +366,7 @@ int64_t SqliteStorage::AddAttempt(const AttemptStart& start, const std::string& 
             .Bind(5, task.expected)
             .Bind(6, task.explanation)
             .Run();
+    BumpWork(start.workId);
     transaction.Commit();
     return id;
 }
@@ -315,10 +378,15 @@ std::optional<Attempt> SqliteStorage::FindAttempt(const std::string& tokenHash) 
 }
 
 std::optional<Attempt> SqliteStorage::FindAttemptOf(int64_t workId, const Student& student) {
-    SqliteQuery q = db_.Query("SELECT " ATTEMPT_COLUMNS " FROM attempts WHERE work_id = ?1 "
-                              "AND surname = ?2 AND name = ?3 AND class = ?4");
-    q.Bind(1, workId).Bind(2, student.surname).Bind(3, student.name).Bind(4, student.className);
+    SqliteQuery q = db_.Query("SELECT " ATTEMPT_COLUMNS
+                              " FROM attempts WHERE work_id = ?1 AND student_key = ?2");
+    q.Bind(1, workId).Bind(2, StudentKey(student));
     return First<Attempt>(q, ReadAttempt);
+}
+
+bool SqliteStorage::AttemptMovedFrom(const std::string& tokenHash) {
+    SqliteQuery q = db_.Query("SELECT 1 FROM join_requests WHERE moved_token_hash = ?1");
+    return q.Bind(1, tokenHash).Step();
 }
 
 std::vector<AttemptTask> SqliteStorage::AttemptTasks(int64_t attemptId) {
@@ -382,33 +450,47 @@ AnswerSaving SqliteStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& ans
         .Run();
     if (db_.Changes() == 0)
         return AnswerSaving::AlreadyAnswered;
+    BumpWorkOfAttempt(attemptId);
     transaction.Commit();
     return AnswerSaving::Saved;
 }
 
 void SqliteStorage::FinishAttempt(int64_t attemptId, int64_t now) {
+    SqliteTransaction transaction(db_);
     db_.Query("UPDATE attempts SET finished = ?2 WHERE id = ?1 AND finished IS NULL")
         .Bind(1, attemptId)
         .Bind(2, now)
         .Run();
+    if (db_.Changes() == 0)
+        return;
+    BumpWorkOfAttempt(attemptId);
+    transaction.Commit();
 }
 
 int64_t SqliteStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
-                                      int64_t now) {
-    db_.Query("INSERT INTO join_requests (attempt_id, token_hash, time) VALUES (?1, ?2, ?3)")
+                                      const std::string& browser, int64_t now) {
+    SqliteTransaction transaction(db_);
+    db_.Query("INSERT INTO join_requests (attempt_id, token_hash, browser, time) "
+              "VALUES (?1, ?2, ?3, ?4)")
         .Bind(1, attemptId)
         .Bind(2, tokenHash)
-        .Bind(3, now)
+        .Bind(3, browser)
+        .Bind(4, now)
         .Run();
-    return db_.LastInsertId();
+    const int64_t id = db_.LastInsertId();
+    BumpWorkOfAttempt(attemptId);
+    transaction.Commit();
+    return id;
 }
 
 namespace {
 
-#define JOIN_REQUEST_COLUMNS "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state"
+#define JOIN_REQUEST_COLUMNS                                                                       \
+    "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state, r.browser"
 
 JoinRequest ReadJoinRequest(const SqliteQuery& q) {
-    return {q.Int(0), q.Int(1), {q.Text(2), q.Text(3), q.Text(4)}, q.Int(5), StateOf(q.Text(6))};
+    return {q.Int(0),          q.Int(1),   {q.Text(2), q.Text(3), q.Text(4)},
+            q.Int(5),          StateOf(q.Text(6)), q.Text(7)};
 }
 
 } // namespace
@@ -432,20 +514,35 @@ std::vector<JoinRequest> SqliteStorage::WaitingJoinRequests(int64_t workId) {
 }
 
 bool SqliteStorage::DecideJoinRequest(int64_t id, bool allow) {
+    SqliteTransaction transaction(db_);
     db_.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'")
         .Bind(1, id)
         .Bind(2, allow ? "allowed" : "denied")
         .Run();
-    return db_.Changes() == 1;
+    if (db_.Changes() != 1)
+        return false;
+    db_.Query("UPDATE works SET version = version + 1 WHERE id = (SELECT a.work_id "
+              "FROM join_requests r JOIN attempts a ON a.id = r.attempt_id WHERE r.id = ?1)")
+        .Bind(1, id)
+        .Run();
+    transaction.Commit();
+    return true;
 }
 
 void SqliteStorage::HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) {
     SqliteTransaction transaction(db_);
+    // The old browser's token is kept with the request, so that it can be
+    // told where its work went.
+    db_.Query("UPDATE join_requests SET state = 'done', moved_token_hash = "
+              "(SELECT token_hash FROM attempts WHERE id = ?2) WHERE id = ?1")
+        .Bind(1, request.id)
+        .Bind(2, request.attemptId)
+        .Run();
     db_.Query("UPDATE attempts SET token_hash = ?2 WHERE id = ?1")
         .Bind(1, request.attemptId)
         .Bind(2, newTokenHash)
         .Run();
-    db_.Query("UPDATE join_requests SET state = 'done' WHERE id = ?1").Bind(1, request.id).Run();
+    BumpWorkOfAttempt(request.attemptId);
     transaction.Commit();
 }
 

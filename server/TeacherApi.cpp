@@ -4,6 +4,7 @@
 #include "ApiFields.h"
 #include "ClassApi.h"
 #include "ClassLimits.h"
+#include "ClientAddress.h"
 #include "InputText.h"
 #include "ResultsTable.h"
 #include "Secrets.h"
@@ -106,50 +107,63 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         return reply(ErrorResponse(http::status::service_unavailable,
                                    "Пароль учителя не задан: запустите tiklar-class "
                                    "--set-password на компьютере учителя."));
-    const int64_t now = clock_();
-    const std::vector<int64_t> failures =
-        storage_.LoginFailures(call.peer, now - kLoginFailures.window + 1);
-    int& pending = pendingLogins_[call.peer];
-    if (static_cast<int>(failures.size()) + pending >= kLoginFailures.count) {
+    std::string browserToken;
+    const std::string key = LoginLimitKey(call, browserToken);
+    int& pending = pendingLogins_[key];
+    if (auto refusal = Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.",
+                               pending)) {
         if (pending == 0)
-            pendingLogins_.erase(call.peer);
-        const int64_t wait =
-            failures.empty() ? kLoginFailures.window
-                             : std::max<int64_t>(1, failures.front() + kLoginFailures.window - now);
-        HttpResponse response =
-            ErrorResponse(http::status::too_many_requests,
-                          "Слишком много неудачных попыток входа. Попробуйте снова через " +
-                              std::to_string(wait) + " с.");
-        response.set(http::field::retry_after, std::to_string(wait));
-        return reply(std::move(response));
+            pendingLogins_.erase(key);
+        return reply(std::move(*refusal));
     }
     ++pending;
-    boost::asio::post(
-        hashing_, [this, hash = *hash, password = *password, peer = call.peer, reply]() {
-            const bool matches = PasswordMatches(hash, password);
-            boost::asio::post(io_, [this, peer, matches, reply]() {
-                try {
-                    LoginChecked(peer, matches, reply);
-                } catch (const std::exception&) {
-                    reply(ErrorResponse(http::status::service_unavailable,
-                                        "Сервер не смог записать вход. Попробуйте ещё раз."));
-                }
-            });
+    boost::asio::post(hashing_, [this, hash = *hash, password = *password, key, browserToken,
+                                 reply]() {
+        const bool matches = PasswordMatches(hash, password);
+        boost::asio::post(io_, [this, key, browserToken, matches, reply]() {
+            try {
+                LoginChecked(key, browserToken, matches, reply);
+            } catch (const std::exception&) {
+                reply(ErrorResponse(http::status::service_unavailable,
+                                    "Сервер не смог записать вход. Попробуйте ещё раз."));
+            }
         });
+    });
 }
 
-void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& reply) {
-    if (--pendingLogins_[peer] <= 0)
-        pendingLogins_.erase(peer);
+// A browser the teacher logged in from before has a limit of its own, so
+// that failures from the students' machines behind the same address cannot
+// keep the teacher out; any other browser shares its address's limit.
+std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserToken) {
+    const std::string held = CookieValue(call.request, kTeacherBrowserCookie);
+    if (LooksLikeToken(held)) {
+        const std::string key = "browser " + TokenHash(held);
+        if (storage_.CountEvents(kKnownTeacherBrowser, key, clock_() - kTeacherBrowserAge).count) {
+            browserToken = held;
+            return key;
+        }
+    }
+    return ClientAddress(call);
+}
+
+void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
+                            bool matches, const Reply& reply) {
+    if (--pendingLogins_[limitKey] <= 0)
+        pendingLogins_.erase(limitKey);
     const int64_t now = clock_();
     if (!matches) {
-        storage_.AddLoginFailure(peer, now, now - kLoginFailures.window);
+        Count(kLoginFailures, limitKey);
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     }
     const std::string token = NewToken();
     storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
+    const std::string browser = browserToken.empty() ? NewToken() : browserToken;
+    storage_.AddEvent(kKnownTeacherBrowser, "browser " + TokenHash(browser), now,
+                      now - kTeacherBrowserAge);
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie, CookieHeader(kSessionCookie, token, std::nullopt));
+    response.insert(http::field::set_cookie,
+                    CookieHeader(kTeacherBrowserCookie, browser, kTeacherBrowserAge));
     reply(std::move(response));
 }
 
@@ -212,24 +226,41 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
                          "Не удалось подобрать код работы. Попробуйте ещё раз.");
 }
 
+// The page polls every second; while nothing has changed, the answer is a
+// bare 304 for the version it already has, and the table is not built.
 HttpResponse ClassApi::WorkTable(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
-    const std::vector<AttemptAnswers> attempts = storage_.WorkAnswers(work->id);
+    const std::string tag =
+        '"' + std::to_string(work->id) + '-' + std::to_string(work->version) + '"';
+    if (HeaderValue(call.request, "If-None-Match") == tag) {
+        HttpResponse unchanged{http::status::not_modified, 11};
+        unchanged.set(http::field::etag, tag);
+        unchanged.set(http::field::cache_control, "no-store");
+        return unchanged;
+    }
+    HttpResponse table = FullTable(*work);
+    table.set(http::field::etag, tag);
+    return table;
+}
+
+HttpResponse ClassApi::FullTable(const Work& work) {
+    const std::vector<AttemptAnswers> attempts = storage_.WorkAnswers(work.id);
     nlohmann::json students = nlohmann::json::array();
     for (const AttemptAnswers& record : attempts)
-        students.push_back(StudentJson(*work, record));
+        students.push_back(StudentJson(work, record));
     nlohmann::json requests = nlohmann::json::array();
-    for (const JoinRequest& request : storage_.WaitingJoinRequests(work->id))
+    for (const JoinRequest& request : storage_.WaitingJoinRequests(work.id))
         requests.push_back({{"id", request.id},
                             {"surname", request.student.surname},
                             {"name", request.student.name},
                             {"class", request.student.className},
-                            {"time", IsoTime(request.time)}});
-    return JsonResponse(http::status::ok, {{"work", WorkJson(*work)},
+                            {"time", IsoTime(request.time)},
+                            {"browser", request.browser}});
+    return JsonResponse(http::status::ok, {{"work", WorkJson(work)},
                                            {"students", students},
-                                           {"share", Shares(*work, attempts)},
+                                           {"share", Shares(work, attempts)},
                                            {"requests", requests}});
 }
 
