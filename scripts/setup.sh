@@ -19,7 +19,7 @@ tiklar_packages=(
   lintian desktop-file-utils appstream   # the distribution's checks of the package
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
-  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
+  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libutf8proc-dev   # the class server
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.

@@ -12,15 +12,21 @@ struct Mark {
 // The first that the header holds wins: browsers built on Chrome name it
 // too, and every one on iOS says Safari.
 constexpr Mark kBrowsers[] = {
-    {"YaBrowser/", "Яндекс Браузер"}, {"Edg", "Edge"},       {"OPR/", "Opera"},
-    {"SamsungBrowser/", "Samsung Internet"}, {"Firefox/", "Firefox"}, {"FxiOS/", "Firefox"},
-    {"CriOS/", "Chrome"},             {"Chromium/", "Chromium"}, {"Chrome/", "Chrome"},
+    {"YaBrowser/", "Яндекс Браузер"},
+    {"Edg", "Edge"},
+    {"OPR/", "Opera"},
+    {"SamsungBrowser/", "Samsung Internet"},
+    {"Firefox/", "Firefox"},
+    {"FxiOS/", "Firefox"},
+    {"CriOS/", "Chrome"},
+    {"Chromium/", "Chromium"},
+    {"Chrome/", "Chrome"},
     {"Safari/", "Safari"},
 };
 
 // Android before Linux, iPhone and iPad before Mac OS X, which they also name.
 constexpr Mark kSystems[] = {
-    {"Android", "Android"}, {"iPhone", "iOS"},   {"iPad", "iOS"},     {"CrOS", "ChromeOS"},
+    {"Android", "Android"}, {"iPhone", "iOS"},     {"iPad", "iOS"},    {"CrOS", "ChromeOS"},
     {"Windows", "Windows"}, {"Mac OS X", "macOS"}, {"Linux", "Linux"},
 };
 

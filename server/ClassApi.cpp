@@ -89,9 +89,8 @@ std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std:
     const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
     if (recent.count + pending < limit.count)
         return std::nullopt;
-    const int64_t wait = recent.count == 0
-                             ? limit.window
-                             : std::max<int64_t>(1, recent.first + limit.window - now);
+    const int64_t wait =
+        recent.count == 0 ? limit.window : std::max<int64_t>(1, recent.first + limit.window - now);
     const std::string when =
         wait < 120 ? std::to_string(wait) + " с" : std::to_string((wait + 59) / 60) + " мин";
     HttpResponse response =
@@ -196,9 +195,9 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
             call.attempt = storage_.FindAttempt(TokenHash(call.token));
         if (!call.attempt && LooksLikeToken(call.token) &&
             storage_.AttemptMovedFrom(TokenHash(call.token)))
-            return JsonResponse(http::status::unauthorized,
-                                {{"error", "Эта работа продолжена на другом устройстве."},
-                                 {"moved", true}});
+            return JsonResponse(
+                http::status::unauthorized,
+                {{"error", "Эта работа продолжена на другом устройстве."}, {"moved", true}});
         if (!call.attempt)
             return ErrorResponse(http::status::unauthorized,
                                  "Работа не начата: введите код работы, фамилию, имя и класс.");

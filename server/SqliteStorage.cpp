@@ -489,8 +489,8 @@ namespace {
     "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state, r.browser"
 
 JoinRequest ReadJoinRequest(const SqliteQuery& q) {
-    return {q.Int(0),          q.Int(1),   {q.Text(2), q.Text(3), q.Text(4)},
-            q.Int(5),          StateOf(q.Text(6)), q.Text(7)};
+    return {q.Int(0), q.Int(1),           {q.Text(2), q.Text(3), q.Text(4)},
+            q.Int(5), StateOf(q.Text(6)), q.Text(7)};
 }
 
 } // namespace

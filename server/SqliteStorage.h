@@ -22,8 +22,7 @@ public:
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     void RemoveSession(const std::string& tokenHash) override;
 
-    RecentEvents CountEvents(std::string_view kind, const std::string& key,
-                             int64_t since) override;
+    RecentEvents CountEvents(std::string_view kind, const std::string& key, int64_t since) override;
     void AddEvent(std::string_view kind, const std::string& key, int64_t now,
                   int64_t forgetBefore) override;
 

@@ -4,8 +4,8 @@
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
-#include "ClassApi.h"
 #include "BrowserName.h"
+#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "ClientAddress.h"
 #include "InputText.h"
@@ -78,7 +78,8 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
     const std::string address = ClientAddress(call);
-    if (auto refusal = Limited(kWrongCodes, address, "Слишком много попыток с неверным кодом работы."))
+    if (auto refusal =
+            Limited(kWrongCodes, address, "Слишком много попыток с неверным кодом работы."))
         return std::move(*refusal);
     const std::optional<Work> work = storage_.FindWorkByCode(JoinCode(*code));
     if (!work) {
@@ -118,9 +119,9 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     // Another browser joined under this name a moment ago.
     if (!added) {
         earlier = storage_.FindAttemptOf(work->id, student);
-        return earlier ? AskToContinue(call, *work, *earlier)
-                       : ErrorResponse(http::status::conflict,
-                                       "Войти не удалось: попробуйте ещё раз.");
+        return earlier
+                   ? AskToContinue(call, *work, *earlier)
+                   : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
     Count(kJoinsPerAddress, joinKey);
     return AttemptCookie(token);
@@ -130,10 +131,10 @@ HttpResponse ClassApi::Join(ApiCall& call) {
 // waits for the teacher's consent. Pressing «Войти» again while waiting asks
 // nothing new.
 HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
-    const nlohmann::json waiting = {
-        {"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
-                  "запрос и может разрешить продолжить работу здесь."},
-        {"waiting", true}};
+    const nlohmann::json waiting = {{"error",
+                                     "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                     "запрос и может разрешить продолжить работу здесь."},
+                                    {"waiting", true}};
     const std::string held = CookieValue(call.request, kJoinCookie);
     if (LooksLikeToken(held)) {
         const std::optional<JoinRequest> asked = storage_.FindJoinRequest(TokenHash(held));

@@ -26,8 +26,8 @@ std::u32string Mapped(std::string_view text, int options) {
     if (size < 0)
         throw std::bad_alloc(); // the text is valid UTF-8: only memory can fail
     const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(mapped, &std::free);
-    return DecodeUtf8(std::string_view(reinterpret_cast<const char*>(mapped),
-                                       static_cast<std::size_t>(size)));
+    return DecodeUtf8(
+        std::string_view(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(size)));
 }
 
 constexpr int kNfkc = UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT;
@@ -62,12 +62,35 @@ char32_t Unconfused(char32_t point) {
         char32_t to;
     };
     static constexpr LookAlike kLookAlikes[] = {
-        {U'a', U'а'}, {U'b', U'в'}, {U'c', U'с'}, {U'e', U'е'}, {U'h', U'н'}, {U'k', U'к'},
-        {U'm', U'м'}, {U'o', U'о'}, {U'p', U'р'}, {U't', U'т'}, {U'x', U'х'}, {U'y', U'у'},
-        {U'0', U'о'}, {U'3', U'з'}, {U'ё', U'е'}, {U'һ', U'н'},
+        {U'a', U'а'},
+        {U'b', U'в'},
+        {U'c', U'с'},
+        {U'e', U'е'},
+        {U'h', U'н'},
+        {U'k', U'к'},
+        {U'm', U'м'},
+        {U'o', U'о'},
+        {U'p', U'р'},
+        {U't', U'т'},
+        {U'x', U'х'},
+        {U'y', U'у'},
+        {U'0', U'о'},
+        {U'3', U'з'},
+        {U'ё', U'е'},
+        {U'һ', U'н'},
         // Greek
-        {U'α', U'а'}, {U'β', U'в'}, {U'ε', U'е'}, {U'η', U'н'}, {U'κ', U'к'}, {U'μ', U'м'},
-        {U'ο', U'о'}, {U'ρ', U'р'}, {U'τ', U'т'}, {U'υ', U'у'}, {U'χ', U'х'}, {U'ϲ', U'с'},
+        {U'α', U'а'},
+        {U'β', U'в'},
+        {U'ε', U'е'},
+        {U'η', U'н'},
+        {U'κ', U'к'},
+        {U'μ', U'м'},
+        {U'ο', U'о'},
+        {U'ρ', U'р'},
+        {U'τ', U'т'},
+        {U'υ', U'у'},
+        {U'χ', U'х'},
+        {U'ϲ', U'с'},
     };
     for (const LookAlike& pair : kLookAlikes)
         if (pair.from == point)
@@ -118,7 +141,8 @@ FieldText CheckName(std::string_view text, std::string_view label, std::size_t m
 std::string NameKey(std::string_view name) {
     std::string key;
     for (const char32_t point : Mapped(name, kNfkc | UTF8PROC_CASEFOLD)) {
-        const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(point));
+        const utf8proc_category_t category =
+            utf8proc_category(static_cast<utf8proc_int32_t>(point));
         if (IsSpaceOrSeparator(point) || category == UTF8PROC_CATEGORY_MN ||
             category == UTF8PROC_CATEGORY_ME)
             continue;

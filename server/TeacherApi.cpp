@@ -110,25 +110,25 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
     std::string browserToken;
     const std::string key = LoginLimitKey(call, browserToken);
     int& pending = pendingLogins_[key];
-    if (auto refusal = Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.",
-                               pending)) {
+    if (auto refusal =
+            Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.", pending)) {
         if (pending == 0)
             pendingLogins_.erase(key);
         return reply(std::move(*refusal));
     }
     ++pending;
-    boost::asio::post(hashing_, [this, hash = *hash, password = *password, key, browserToken,
-                                 reply]() {
-        const bool matches = PasswordMatches(hash, password);
-        boost::asio::post(io_, [this, key, browserToken, matches, reply]() {
-            try {
-                LoginChecked(key, browserToken, matches, reply);
-            } catch (const std::exception&) {
-                reply(ErrorResponse(http::status::service_unavailable,
-                                    "Сервер не смог записать вход. Попробуйте ещё раз."));
-            }
+    boost::asio::post(
+        hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
+            const bool matches = PasswordMatches(hash, password);
+            boost::asio::post(io_, [this, key, browserToken, matches, reply]() {
+                try {
+                    LoginChecked(key, browserToken, matches, reply);
+                } catch (const std::exception&) {
+                    reply(ErrorResponse(http::status::service_unavailable,
+                                        "Сервер не смог записать вход. Попробуйте ещё раз."));
+                }
+            });
         });
-    });
 }
 
 // A browser the teacher logged in from before has a limit of its own, so

@@ -138,7 +138,8 @@ TEST(JoinLimits, FailedLoginsOfOthersDoNotKeepTheTeacherOut) {
     for (int attempt = 0; attempt < tiklar::kLoginFailures.count; ++attempt)
         EXPECT_EQ(student.Post("/api/teacher/login", {{"password", "guess"}}).status, 401);
     EXPECT_EQ(student.Post("/api/teacher/login", {{"password", "guess"}}).status, 429);
-    EXPECT_EQ(server.Browser().Post("/api/teacher/login", {{"password", RunningServer::kPassword}})
+    EXPECT_EQ(server.Browser()
+                  .Post("/api/teacher/login", {{"password", RunningServer::kPassword}})
                   .status,
               429);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", RunningServer::kPassword}}).status,
