@@ -7,6 +7,7 @@
 #include "ClassLimits.h"
 #include "ClassServerHarness.h"
 #include "InputText.h"
+#include "SqliteDatabase.h"
 
 namespace {
 
@@ -129,6 +130,26 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
         ASSERT_TRUE(found) << name;
         EXPECT_EQ(found->id, 1) << name;
     }
+}
+
+constexpr char kEveryNumber[] = "SELECT x FROM numbers ORDER BY x";
+
+// A statement still reading its rows cannot be taken again: the second use
+// would start it over under the first one's feet.
+TEST(ServerStorage, AStatementInUseIsNotTakenTwice) {
+    TemporaryFolder folder;
+    tiklar::SqliteDatabase db(folder.Path() + "/numbers.sqlite3");
+    db.ExecuteSchema("CREATE TABLE numbers (x INTEGER); INSERT INTO numbers VALUES (1), (2);");
+    {
+        tiklar::SqlQuery outer = db.Query(kEveryNumber);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_THROW(db.Query(kEveryNumber), std::logic_error);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_EQ(outer.Int(0), 2);
+    }
+    tiklar::SqlQuery again = db.Query(kEveryNumber);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.Int(0), 1);
 }
 
 } // namespace
