@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AttemptDraw.h"
 #include "ClassApi.h"
 #include "Secrets.h"
 #include "SqliteStorage.h"
@@ -21,6 +22,7 @@ using namespace tiklar;
 
 constexpr int kStudents = 1000;
 constexpr int kTasks = 10;
+constexpr int64_t kNow = 1'800'000'000;
 
 // A database of one work and its class in a folder of its own, the
 // teacher's session in it.
@@ -32,23 +34,30 @@ struct Room {
             std::abort();
         folder = pattern;
         storage = std::make_unique<SqliteStorage>(folder + "/class.sqlite3");
-        api = std::make_unique<ClassApi>(io, *storage);
+        // A clock that stands still: the table's tag also follows the clock.
+        api = std::make_unique<ClassApi>(io, *storage, [] { return kNow; });
         StartSecrets();
         session = NewToken();
-        storage->AddSession(TokenHash(session), SystemClock(), kSessionIdleLimit);
+        storage->AddSession(TokenHash(session), kNow, kSessionIdleLimit);
         WorkDraft draft;
         draft.title = "Массивы";
         draft.taskCount = kTasks;
         draft.lang = 0;
-        workId = *storage->AddWork(draft, "K7M2QX", SystemClock());
-        const std::vector<DrawnTask> tasks(kTasks, DrawnTask{"Задание", 3, " 25", "Разбор"});
+        workId = *storage->AddWork(draft, "K7M2QX", kNow);
         for (int student = 0; student < kStudents; ++student) {
-            const AttemptStart start{
-                workId, {"Ученик" + std::to_string(student), "Имя", "9А"}, 0, 1, SystemClock()};
+            const AttemptStart start{workId,
+                                     {"Ученик" + std::to_string(student), "Имя", "9А"},
+                                     0,
+                                     static_cast<uint64_t>(student),
+                                     kNow};
+            const std::vector<DrawnTask> tasks = DrawAttemptTasks(start.seed, 0, kTasks);
             const int64_t attempt = *storage->AddAttempt(start, NewToken(), tasks);
-            for (int task = 1; task <= kTasks; ++task)
-                storage->SaveAnswer(attempt, {task, task % 3 ? " 25" : " 7", task % 3 != 0},
-                                    SystemClock());
+            // Two of three right, the others a number of their own.
+            for (int task = 1; task <= kTasks; ++task) {
+                const std::string& expected = tasks[static_cast<std::size_t>(task - 1)].expected;
+                const bool right = task % 3 != 0;
+                storage->SaveAnswer(attempt, {task, right ? expected : " 12345", right}, kNow);
+            }
         }
     }
     ~Room() {

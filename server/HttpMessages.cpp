@@ -34,13 +34,6 @@ void AddSecurityHeaders(HttpResponse& response) {
     response.set(http::field::server, "tiklar-class");
 }
 
-std::string_view HeaderValue(const HttpRequest& request, std::string_view name) {
-    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
-    if (found == request.end())
-        return {};
-    return {found->value().data(), found->value().size()};
-}
-
 std::string CookieValue(const HttpRequest& request, std::string_view name) {
     for (auto header = request.find(http::field::cookie);
          header != request.end() && header->name() == http::field::cookie; ++header) {
@@ -66,6 +59,21 @@ std::string CookieHeader(std::string_view name, std::string_view value,
     if (maxAge)
         header += "; Max-Age=" + std::to_string(*maxAge);
     return header;
+}
+
+std::string_view HeaderOf(const HttpRequest& request, std::string_view name) {
+    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
+    if (found == request.end())
+        return {};
+    return {found->value().data(), found->value().size()};
+}
+
+HttpResponse NotFoundPage() {
+    return ContentResponse(http::status::not_found, "text/html; charset=utf-8",
+                           "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                           "<title>Страница не найдена</title></head><body>"
+                           "<h1>Страница не найдена</h1><p>По этому адресу ничего нет. "
+                           "<a href=\"/\">Перейти к началу работы</a>.</p></body></html>");
 }
 
 } // namespace tiklar

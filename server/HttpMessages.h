@@ -19,11 +19,13 @@ HttpResponse JsonResponse(http::status status, const nlohmann::json& body);
 // {"error": message}: the pages show the message as it is.
 HttpResponse ErrorResponse(http::status status, std::string_view message);
 HttpResponse ContentResponse(http::status status, std::string_view contentType, std::string body);
+// The value of a header; empty when the request has none.
+std::string_view HeaderOf(const HttpRequest& request, std::string_view name);
+// The page for an address where nothing is.
+HttpResponse NotFoundPage();
 // The headers every response carries: what the browser may load and show.
 void AddSecurityHeaders(HttpResponse& response);
 
-// The value of a header of the request; empty when it has none.
-std::string_view HeaderValue(const HttpRequest& request, std::string_view name);
 // The value of a cookie the request carries; empty when there is none.
 std::string CookieValue(const HttpRequest& request, std::string_view name);
 // HttpOnly, SameSite=Strict, for the whole site; a session cookie without

@@ -80,7 +80,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 2);
+    EXPECT_EQ(UserVersion(path), 3);
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
@@ -110,6 +110,9 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
           token_hash TEXT NOT NULL UNIQUE, surname TEXT NOT NULL, name TEXT NOT NULL,
           class TEXT NOT NULL, lang INTEGER NOT NULL, seed TEXT NOT NULL,
           started INTEGER NOT NULL, finished INTEGER, UNIQUE (work_id, surname, name, class));
+        CREATE TABLE tasks (attempt_id INTEGER NOT NULL, number INTEGER NOT NULL,
+          text TEXT NOT NULL, listing_rows INTEGER NOT NULL, expected TEXT NOT NULL,
+          explanation TEXT NOT NULL, PRIMARY KEY (attempt_id, number));
         CREATE TABLE join_requests (id INTEGER PRIMARY KEY, attempt_id INTEGER NOT NULL,
           token_hash TEXT NOT NULL UNIQUE, time INTEGER NOT NULL,
           state TEXT NOT NULL DEFAULT 'waiting');
@@ -122,7 +125,7 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
     sqlite3_close(db);
 
     tiklar::SqliteStorage storage(path);
-    EXPECT_EQ(UserVersion(path), 2);
+    EXPECT_EQ(UserVersion(path), 3);
     EXPECT_EQ(storage.FindWork(1).value().students, 2);
     for (const char* name : {"Мария", "Мaрия", "МАРИЯ"}) {
         const std::optional<tiklar::Attempt> found =
