@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -184,6 +185,20 @@ public:
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.
     virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
+    // The same without waiting: done is called, on another thread, once the
+    // answer's transaction has committed, or with nullopt when it failed.
+    using AnswerSaved = std::function<void(std::optional<AnswerSaving>)>;
+    virtual void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                             AnswerSaved done) {
+        std::optional<AnswerSaving> saved;
+        try {
+            saved = SaveAnswer(attemptId, answer, now);
+        } catch (const StorageError&) {
+        }
+        done(saved);
+    }
+    // Returns once every queued answer has been told how it went.
+    virtual void FinishQueued() {}
     // The first finish counts.
     virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
 

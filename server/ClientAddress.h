@@ -1,15 +1,23 @@
 #pragma once
 
+#include <boost/asio/ip/address.hpp>
+
 #include <string>
+#include <vector>
+
+#include "HttpMessages.h"
 
 namespace tiklar {
 
-struct ApiCall;
+// The proxies in front of the server (--trusted-proxy): only from them is the
+// header X-Forwarded-For believed.
+using TrustedProxies = std::vector<boost::asio::ip::address>;
 
-// Who a request comes from, as the rate limits count it: the peer's IPv4
-// address, or the /64 network of an IPv6 one (one machine may hold a whole
-// /64 of addresses). The one place that says where a client is, so that a
-// trusted proxy's forwarded address can be taken here.
-std::string ClientAddress(const ApiCall& call);
+// Who sent the request: the connection's own address, or, when that is a
+// trusted proxy, the address the proxy says it serves (the last one of
+// X-Forwarded-For that is not a trusted proxy itself). A header from anyone
+// else, or one that does not hold an address, is ignored.
+std::string ClientAddress(const HttpRequest& request, const boost::asio::ip::address& peer,
+                          const TrustedProxies& trusted);
 
 } // namespace tiklar

@@ -5,8 +5,8 @@
 #include "ClassApi.h"
 #include "ClassLimits.h"
 #include "ClassTable.h"
-#include "ClientAddress.h"
 #include "InputText.h"
+#include "LimitAddress.h"
 #include "PrintPage.h"
 #include "QrCodeSvg.h"
 #include "ResultsTable.h"
@@ -53,7 +53,7 @@ HttpResponse ResultsShownAlready() {
 
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
-// for it; the answer comes back to the io thread.
+// for it; the answer comes back to an io thread.
 void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
@@ -65,6 +65,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
                                    "--set-password на компьютере учителя."));
     std::string browserToken;
     const std::string key = LoginLimitKey(call, browserToken);
+    std::unique_lock pendingLock(pendingMutex_);
     int& pending = pendingLogins_[key];
     if (auto refusal =
             Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.", pending)) {
@@ -73,6 +74,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         return reply(std::move(*refusal));
     }
     ++pending;
+    pendingLock.unlock();
     boost::asio::post(
         hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
             const bool matches = PasswordMatches(hash, password);
@@ -99,13 +101,16 @@ std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserTok
             return key;
         }
     }
-    return ClientAddress(call);
+    return LimitAddress(call);
 }
 
 void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
                             bool matches, const Reply& reply) {
-    if (--pendingLogins_[limitKey] <= 0)
-        pendingLogins_.erase(limitKey);
+    {
+        const std::lock_guard pendingLock(pendingMutex_);
+        if (--pendingLogins_[limitKey] <= 0)
+            pendingLogins_.erase(limitKey);
+    }
     const int64_t now = clock_();
     if (!matches) {
         Count(kLoginFailures, limitKey);
