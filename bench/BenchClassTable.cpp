@@ -1,119 +1,57 @@
-// The teacher's table of a work of 1,000 students with 10 answers each, as
-// the page polls it every second: built in full, and answered while nothing
-// has changed (the page holds the table's version). Through the API's own
-// dispatch, without the network.
+// The teacher's table of a work as the server builds it on every poll: a
+// row per student with the marks, progress and last activity, the share per
+// task and the summary by task family, written out as the JSON body. The
+// goal: 1,000 students of 10 tasks in at most 20 ms.
 #include <benchmark/benchmark.h>
 
-#include <boost/asio/io_context.hpp>
+#include <random>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "AttemptDraw.h"
-#include "ClassApi.h"
-#include "Secrets.h"
-#include "SqliteStorage.h"
+#include "ClassTable.h"
 
 namespace {
 
-using namespace tiklar;
-
-constexpr int kStudents = 1000;
-constexpr int kTasks = 10;
-constexpr int64_t kNow = 1'800'000'000;
-
-// A database of one work and its class in a folder of its own, the
-// teacher's session in it.
-struct Room {
-    Room() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tiklar-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        folder = pattern;
-        storage = std::make_unique<SqliteStorage>(folder + "/class.sqlite3");
-        // A clock that stands still: the table's tag also follows the clock.
-        api = std::make_unique<ClassApi>(io, *storage, [] { return kNow; });
-        StartSecrets();
-        session = NewToken();
-        storage->AddSession(TokenHash(session), kNow, kSessionIdleLimit);
-        WorkDraft draft;
-        draft.title = "Массивы";
-        draft.taskCount = kTasks;
-        draft.lang = 0;
-        workId = *storage->AddWork(draft, "K7M2QX", kNow);
-        for (int student = 0; student < kStudents; ++student) {
-            const AttemptStart start{workId,
-                                     {"Ученик" + std::to_string(student), "Имя", "9А"},
-                                     0,
-                                     static_cast<uint64_t>(student),
-                                     kNow};
-            const std::vector<DrawnTask> tasks = DrawAttemptTasks(start.seed, 0, kTasks);
-            const int64_t attempt = *storage->AddAttempt(start, NewToken(), tasks);
-            // Two of three right, the others a number of their own.
-            for (int task = 1; task <= kTasks; ++task) {
-                const std::string& expected = tasks[static_cast<std::size_t>(task - 1)].expected;
-                const bool right = task % 3 != 0;
-                storage->SaveAnswer(attempt, {task, right ? expected : " 12345", right}, kNow);
-            }
+std::vector<tiklar::AttemptAnswers> Class(int students, int tasks) {
+    std::mt19937 random(2026);
+    const auto below = [&random](int bound) {
+        return std::uniform_int_distribution<int>(0, bound - 1)(random);
+    };
+    std::vector<tiklar::AttemptAnswers> attempts;
+    for (int n = 1; n <= students; ++n) {
+        tiklar::AttemptAnswers record;
+        record.attempt.id = n;
+        record.attempt.student = {"Фамилия" + std::to_string(n), "Имя", "9А"};
+        record.attempt.lang = below(5);
+        record.attempt.seed = random();
+        record.attempt.started = 1'800'000'000;
+        for (int task = 1; task <= tasks; ++task) {
+            record.fragments.push_back({1 + below(6), below(8), below(4)});
+            // Most answered, about half of those right.
+            if (below(10) < 8)
+                record.answers.push_back({task, " " + std::to_string(below(60)), below(2) == 0,
+                                          1'800'000'000 + 30 * task});
         }
+        attempts.push_back(std::move(record));
     }
-    ~Room() {
-        api.reset();
-        storage.reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    // The table's answer to a poll that holds the given version.
-    HttpResponse Poll(const std::string& tag) {
-        HttpRequest request{http::verb::get, "/api/teacher/works/" + std::to_string(workId), 11};
-        request.set(http::field::cookie, std::string(kSessionCookie) + '=' + session);
-        if (!tag.empty())
-            request.set(http::field::if_none_match, tag);
-        HttpResponse response;
-        api->Handle(request, "192.168.1.10",
-                    [&](HttpResponse reply) { response = std::move(reply); });
-        return response;
-    }
-
-    std::string folder;
-    boost::asio::io_context io;
-    std::unique_ptr<SqliteStorage> storage;
-    std::unique_ptr<ClassApi> api;
-    std::string session;
-    int64_t workId = 0;
-};
-
-Room& TheRoom() {
-    static Room room;
-    return room;
+    return attempts;
 }
 
-void BM_TableInFull(benchmark::State& state) {
-    Room& room = TheRoom();
+void BM_TeacherTable(benchmark::State& state) {
+    tiklar::Work work;
+    work.id = 1;
+    work.title = "Контрольная по массивам, 9А";
+    work.code = "K7M2QX";
+    work.taskCount = 10;
+    work.timeLimit = 40;
+    const std::vector<tiklar::AttemptAnswers> attempts =
+        Class(static_cast<int>(state.range(0)), work.taskCount);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        const HttpResponse response = room.Poll("");
-        bytes = response.body().size();
-        benchmark::DoNotOptimize(bytes);
+        const std::string body = tiklar::WorkTableJson(work, attempts, {}, 1'800'001'000).dump();
+        bytes = body.size();
+        benchmark::DoNotOptimize(body.data());
     }
-    state.counters["KB"] = static_cast<double>(bytes) / 1024;
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_TableInFull)->Unit(benchmark::kMillisecond);
-
-void BM_TablePollUnchanged(benchmark::State& state) {
-    Room& room = TheRoom();
-    const std::string tag(room.Poll("")[http::field::etag]);
-    for (auto _ : state) {
-        const HttpResponse response = room.Poll(tag);
-        if (response.result() != http::status::not_modified)
-            state.SkipWithError("the unchanged table was sent again");
-    }
-}
-BENCHMARK(BM_TablePollUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TeacherTable)->Arg(30)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
