@@ -8,6 +8,7 @@
 #include "ExplanationText.h"
 
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 
 namespace tiklar {
@@ -42,6 +43,7 @@ private:
     void keepOnScreen();
 
     QTabWidget* tabs = nullptr;
+    QScrollArea* stepPage = nullptr;
     StepView* stepView = nullptr;
     QPlainTextEdit* txtExplanation = nullptr;
     QString drawnAt_;
