@@ -103,6 +103,27 @@ void ExplanationWindow::NewerTaskDrawn() {
             QString::fromStdString(ExplanationWindowTitle(drawnAt_.toStdString(), true)));
 }
 
+// The window manager frames the window only once it is shown, and its frame
+// may differ from the trainer's, which the first placement assumed: the
+// window takes its place again for its own frame, unless the user moved it.
+void ExplanationWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    refitToFrame();
+}
+
+void ExplanationWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refitToFrame();
+}
+
+void ExplanationWindow::refitToFrame() {
+    if (framed_ || !isVisible() || frameGeometry() == geometry())
+        return;
+    framed_ = true;
+    if (pos() == placedAt_ && size() == fittedSize_ && !userSized_)
+        placeBesideTrainer();
+}
+
 // Escape reaches the window because the read-only text ignores it.
 void ExplanationWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
@@ -142,8 +163,9 @@ void ExplanationWindow::fitToText() {
 }
 
 // To the right of the trainer where the whole window fits there, else below
-// it; else on the side, of the four, where most of it fits, made small enough
-// for that side: never over the trainer, so never over its row of controls.
+// it, else to its left or above it; else over the task's text above the
+// trainer's row of controls where it fits there; else wherever most of it
+// fits, made small enough for that room. Never over the row of controls.
 void ExplanationWindow::placeBesideTrainer() {
     const QWidget* trainer = parentWidget();
     if (!trainer)
@@ -158,6 +180,7 @@ void ExplanationWindow::placeBesideTrainer() {
         QRect(QPoint(screen.left(), task.bottom() + 1 + kGap), screen.bottomRight()),
         QRect(screen.topLeft(), QPoint(task.left() - 1 - kGap, screen.bottom())),
         QRect(screen.topLeft(), QPoint(screen.right(), task.top() - 1 - kGap)),
+        QRect(screen.topLeft(), QPoint(screen.right(), controlsTop() - 1 - kGap)),
     };
     const auto fitting = [&](const QRect& room) {
         const QSize fits = outer.boundedTo(room.size());
@@ -166,12 +189,12 @@ void ExplanationWindow::placeBesideTrainer() {
     const auto whole = [&](const QRect& room) {
         return room.isValid() && room.width() >= outer.width() && room.height() >= outer.height();
     };
-    const QRect* chosen = whole(rooms[0])   ? &rooms[0]
-                          : whole(rooms[1]) ? &rooms[1]
-                                            : std::max_element(std::begin(rooms), std::end(rooms),
-                                                               [&](const QRect& a, const QRect& b) {
-                                                                   return fitting(a) < fitting(b);
-                                                               });
+    const QRect* chosen = std::find_if(std::begin(rooms), std::end(rooms), whole);
+    if (chosen == std::end(rooms))
+        chosen = std::max_element(std::begin(rooms), std::end(rooms),
+                                  [&](const QRect& a, const QRect& b) {
+                                      return fitting(a) < fitting(b);
+                                  });
     // With no room anywhere (a trainer as large as the screen) the window
     // stays on the screen, over the trainer.
     const QRect room = chosen->isValid() ? *chosen : screen;
@@ -186,6 +209,24 @@ void ExplanationWindow::placeBesideTrainer() {
          within(task.top(), room.top(), room.bottom() + 1 - shown.height()));
     keepOnScreen();
     placedAt_ = pos();
+}
+
+// The top of the trainer's row of controls on the screen, or of the whole
+// trainer when it has none.
+int ExplanationWindow::controlsTop() const {
+    int top = parentWidget()->frameGeometry().top();
+    bool found = false;
+    for (const QWidget* control : controls_) {
+        const int y = control->mapToGlobal(QPoint(0, 0)).y();
+        top = found ? std::min(top, y) : y;
+        found = true;
+    }
+    return top;
+}
+
+void ExplanationWindow::ShowStep(int step) {
+    tabs->setCurrentWidget(stepPage);
+    stepView->ShowStep(step);
 }
 
 // Where the room runs out the window moves back onto the screen, and a size

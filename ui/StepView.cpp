@@ -19,6 +19,7 @@
 #include "AnswerNormalisation.h"
 #include "ArrayStrip.h"
 #include "ListingView.h"
+#include "ReadableIndicators.h"
 #include "DisplayText.h"
 #include "StepCheck.h"
 #include "MonospaceFont.h"
@@ -129,14 +130,22 @@ void StepView::createControls() {
     layout->addLayout(buttons);
     layout->addWidget(lblScore);
 
+    // The style's own indicators vanish in dark schemes.
+    auto* indicators = new ReadableIndicators;
+    indicators->setParent(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{optYes, optNo, chkSelfCheck})
+        control->setStyle(indicators);
+
     connect(cmdBack, &QPushButton::clicked, this, &StepView::Back);
     connect(cmdNext, &QPushButton::clicked, this, &StepView::Next);
     connect(chkSelfCheck, &QCheckBox::toggled, this, &StepView::setSelfCheck);
     connect(cmdGuess, &QPushButton::clicked, this, &StepView::answerStep);
     for (QLineEdit* line : {txtFirstI, txtCount, txtC})
         connect(line, &QLineEdit::returnPressed, this, &StepView::answerStep);
+    // The view itself holds the focus at the last step (keepFocusOnTheSteps).
+    setFocusPolicy(Qt::ClickFocus);
     for (QWidget* control :
-         std::initializer_list<QWidget*>{cmdBack, cmdNext, chkSelfCheck, cmdGuess})
+         std::initializer_list<QWidget*>{this, cmdBack, cmdNext, chkSelfCheck, cmdGuess})
         control->installEventFilter(this);
 }
 
@@ -265,18 +274,29 @@ void StepView::showStep() {
 
 // «Дальше» disabled under the focus would pass it on to «Проверь себя», where
 // the next Space would turn the check off: it goes to the step's first
-// question instead, or else to «Назад».
+// question instead, or at the last step to the view itself, where Space does
+// nothing and the arrow keys still step. It comes back to «Дальше» with the
+// next step there is.
 void StepView::keepFocusOnTheSteps(const StepFrame& frame) {
-    if (frame.canNext || !cmdNext->hasFocus())
+    if (frame.canNext) {
+        const bool here = hasFocus();
+        setFocusProxy(cmdNext);
+        if (here)
+            cmdNext->setFocus();
         return;
-    QWidget* to = cmdBack;
-    if (frame.guessing)
-        to = frame.asksCondition ? static_cast<QWidget*>(optYes)
-             : frame.asksFirstI  ? txtFirstI
-             : frame.asksCount   ? txtCount
-                                 : txtC;
-    if (to->isEnabled())
-        to->setFocus();
+    }
+    if (!cmdNext->hasFocus())
+        return;
+    if (!frame.guessing) {
+        setFocusProxy(nullptr);
+        setFocus();
+        return;
+    }
+    QWidget* question = frame.asksCondition ? static_cast<QWidget*>(optYes)
+                        : frame.asksFirstI  ? txtFirstI
+                        : frame.asksCount   ? txtCount
+                                            : txtC;
+    question->setFocus();
 }
 
 // The highlight takes the theme's colours again when the theme changes.
