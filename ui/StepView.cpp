@@ -230,7 +230,7 @@ void StepView::answerStep() {
         return;
     }
     showStep();
-    cmdNext->setFocus();
+    focusWhereTheStepsGoOn(session_.Frame());
 }
 
 void StepView::showStep() {
@@ -283,20 +283,24 @@ void StepView::keepFocusOnTheSteps(const StepFrame& frame) {
         setFocusProxy(cmdNext);
         if (here)
             cmdNext->setFocus();
-        return;
+    } else if (cmdNext->hasFocus()) {
+        focusWhereTheStepsGoOn(frame);
     }
-    if (!cmdNext->hasFocus())
-        return;
-    if (!frame.guessing) {
+}
+
+void StepView::focusWhereTheStepsGoOn(const StepFrame& frame) {
+    if (frame.canNext) {
+        cmdNext->setFocus();
+    } else if (frame.guessing) {
+        QWidget* question = frame.asksCondition ? static_cast<QWidget*>(optYes)
+                            : frame.asksFirstI  ? txtFirstI
+                            : frame.asksCount   ? txtCount
+                                                : txtC;
+        question->setFocus();
+    } else {
         setFocusProxy(nullptr);
         setFocus();
-        return;
     }
-    QWidget* question = frame.asksCondition ? static_cast<QWidget*>(optYes)
-                        : frame.asksFirstI  ? txtFirstI
-                        : frame.asksCount   ? txtCount
-                                            : txtC;
-    question->setFocus();
 }
 
 // The highlight takes the theme's colours again when the theme changes.

@@ -60,6 +60,7 @@ private:
     void showStep();
     void showListing(const StepFrame& frame);
     void keepFocusOnTheSteps(const StepFrame& frame);
+    void focusWhereTheStepsGoOn(const StepFrame& frame);
 
     QLocale locale_;
     StepSession session_;
