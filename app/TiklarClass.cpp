@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassApi.h"
 #include "ClassOptions.h"
 #include "HttpServer.h"
+#include "PostgresStorage.h"
 #include "Secrets.h"
 #include "SqliteStorage.h"
 
@@ -27,9 +29,38 @@ namespace {
 
 using tiklar::ClassOptions;
 
+// The connections each server keeps to a PostgreSQL database.
+constexpr int kConnections = 4;
+
 int Fail(const std::string& message, int code) {
     std::cerr << "tiklar-class: " << message << '\n';
     return code;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// --check-database: reachable, and of a schema this program can use; nothing
+// is written. 0 when it is ready, 1 when it needs --migrate, 2 when newer.
+int CheckDatabase(tiklar::SqlStorage& storage, const std::string& where) {
+    const int64_t version = storage.SchemaVersion();
+    const int64_t current = tiklar::SqlStorage::CurrentSchema();
+    if (version > current)
+        return Fail("данные " + where + " записаны более новой версией программы (схема " +
+                        std::to_string(version) + ", эта программа знает схему " +
+                        std::to_string(current) + "). Обновите программу.",
+                    2);
+    if (version < current) {
+        std::cout << "Данные доступны " << where << ", но их схема " << version
+                  << " старше схемы программы " << current
+                  << ": выполните tiklar-class --migrate.\n";
+        return 1;
+    }
+    std::cout << "Данные доступны " << where << ", схема " << version
+              << " — та, что нужна программе.\n";
+    return 0;
 }
 
 // Creates the folder and any missing parents; only the owner may look in.
@@ -106,7 +137,7 @@ std::vector<std::string> MachineAddresses() {
     return addresses;
 }
 
-void PrintStart(const ClassOptions& options, unsigned short port, const std::string& dataDir) {
+void PrintStart(const ClassOptions& options, unsigned short port, const std::string& where) {
     std::vector<std::string> addresses;
     if (options.listen == "0.0.0.0" || options.listen == "::")
         addresses = MachineAddresses();
@@ -123,7 +154,7 @@ void PrintStart(const ClassOptions& options, unsigned short port, const std::str
         std::cout << "Учитель: тот же адрес с /teacher, например http://" << addresses.front()
                   << ':' << port << "/teacher\n";
     }
-    std::cout << "Данные хранятся в папке " << dataDir << "\n"
+    std::cout << "Данные хранятся " << where << "\n"
               << "Соединение не шифруется (HTTP): сервер рассчитан на доверенную школьную сеть. "
                  "В другой сети поставьте перед ним прокси с TLS.\n"
               << "Остановить сервер: Ctrl+C.\n"
@@ -143,7 +174,7 @@ void RaiseOpenFileLimit(int connections) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& dataDir) {
+int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& where) {
     const tiklar::ServerLimits limits;
     RaiseOpenFileLimit(limits.maxConnections);
     boost::asio::io_context io(1);
@@ -168,7 +199,7 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
         server->Stop();
         io.stop();
     });
-    PrintStart(options, server->Port(), dataDir);
+    PrintStart(options, server->Port(), where);
     // A failure inside one connection's work (memory, say) ends that piece of
     // work, never the server: the room goes on.
     for (;;) {
@@ -184,13 +215,15 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
 } // namespace
 
 // tiklar-class: exit code 0 after a clean stop, 1 when the data or the port
-// cannot be used, 2 when the arguments are wrong or no password is set.
+// cannot be used, 2 when the arguments are wrong, no password is set, or the
+// database cannot be reached or is of a newer program.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // The database holds the password hash and the students' answers: for the owner only.
     ::umask(077);
     const tiklar::ParsedClassOptions parsed =
-        tiklar::ParseClassOptions(std::vector<std::string>(argv + 1, argv + argc));
+        tiklar::ParseClassOptions(std::vector<std::string>(argv + 1, argv + argc),
+                                  Environment("TIKLAR_CLASS_DATABASE"));
     if (!parsed.error.empty())
         return Fail(parsed.error + " Справка: tiklar-class --help", 2);
     const ClassOptions& options = parsed.options;
@@ -201,32 +234,69 @@ int main(int argc, char** argv) {
     if (!tiklar::StartSecrets())
         return Fail("не удалось запустить библиотеку шифрования.", 1);
 
-    const std::string dataDir =
-        options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
-    if (dataDir.empty())
-        return Fail("не известна папка для данных: укажите её параметром --data.", 2);
-    if (!MakeDataDir(dataDir))
-        return Fail("не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno),
-                    1);
+    std::unique_ptr<tiklar::SqlStorage> storage;
+    std::string where;
+    if (!options.database.empty()) {
+        // A database that is wrong, away or of a newer program: nothing is
+        // written, and the service manager does not start it over and over.
+        where = "в базе данных " + tiklar::ShownUrl(options.database);
+        try {
+            storage = std::make_unique<tiklar::PostgresStorage>(options.database, kConnections);
+        } catch (const tiklar::StorageError& error) {
+            return Fail("не удалось подключиться к базе данных " +
+                            tiklar::ShownUrl(options.database) + ": " + error.what(),
+                        2);
+        }
+    } else {
+        const std::string dataDir =
+            options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
+        if (dataDir.empty())
+            return Fail("не известна папка для данных: укажите её параметром --data.", 2);
+        if (!MakeDataDir(dataDir))
+            return Fail("не удалось создать папку для данных " + dataDir + ": " +
+                            std::strerror(errno),
+                        1);
+        where = "в папке " + dataDir;
+        try {
+            storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3");
+        } catch (const tiklar::NewerSchema& error) {
+            return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 2);
+        } catch (const tiklar::StorageError& error) {
+            return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 1);
+        }
+    }
     try {
-        tiklar::SqliteStorage storage(dataDir + "/class.sqlite3");
+        if (options.checkDatabase)
+            return CheckDatabase(*storage, where);
+        const int64_t before = storage->Migrate();
+        if (options.migrate) {
+            std::cout << (before == tiklar::SqlStorage::CurrentSchema()
+                              ? "Схема данных уже новая: " + std::to_string(before) + ".\n"
+                              : "Схема данных обновлена с " + std::to_string(before) + " до " +
+                                    std::to_string(tiklar::SqlStorage::CurrentSchema()) + ".\n");
+            return 0;
+        }
         if (options.setPassword)
-            return SetPassword(storage);
+            return SetPassword(*storage);
         // Read once and dropped, so that nothing the server starts inherits it.
         const char* fromEnvironment = std::getenv("TIKLAR_CLASS_PASSWORD");
         const std::string password = fromEnvironment ? fromEnvironment : "";
         ::unsetenv("TIKLAR_CLASS_PASSWORD");
-        if (!storage.PasswordHash()) {
+        if (!storage->PasswordHash()) {
             if (password.empty())
                 return Fail("пароль учителя ещё не задан. Задайте его командой "
                             "tiklar-class --set-password (или переменной окружения "
                             "TIKLAR_CLASS_PASSWORD) и запустите сервер снова.",
                             2);
-            if (!StorePassword(storage, password))
+            if (!StorePassword(*storage, password))
                 return Fail("не хватило памяти, чтобы сохранить пароль.", 1);
         }
-        return Serve(options, storage, dataDir);
+        return Serve(options, *storage, where);
+    } catch (const tiklar::NewerSchema& error) {
+        return Fail("данные " + where + " не подходят: " + error.what() +
+                        ". Обновите программу.",
+                    2);
     } catch (const tiklar::StorageError& error) {
-        return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 1);
+        return Fail("не удалось открыть данные " + where + ": " + error.what(), 1);
     }
 }

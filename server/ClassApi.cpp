@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ClassLimits.h"
 #include "EmbeddedPages.h"
 #include "InputText.h"
 #include "Secrets.h"
@@ -60,10 +61,23 @@ HttpResponse NotFoundPage() {
                            "<a href=\"/\">Перейти к началу работы</a>.</p></body></html>");
 }
 
+// The pages as served: the HTML ones with the server's limits filled in,
+// once, when they are first asked for.
+const std::map<std::string_view, std::string>& ServedPages() {
+    static const std::map<std::string_view, std::string> pages = [] {
+        std::map<std::string_view, std::string> served;
+        for (const EmbeddedPage& page : EmbeddedPages())
+            served[page.name] =
+                page.name.ends_with(".html") ? FillLimits(page.bytes) : std::string(page.bytes);
+        return served;
+    }();
+    return pages;
+}
+
 HttpResponse EmbeddedFile(std::string_view name) {
     for (const EmbeddedPage& page : EmbeddedPages())
         if (page.name == name)
-            return ContentResponse(http::status::ok, page.contentType, std::string(page.bytes));
+            return ContentResponse(http::status::ok, page.contentType, ServedPages().at(name));
     return NotFoundPage();
 }
 

@@ -76,6 +76,7 @@ private:
     HttpResponse Asset(ApiCall& call);
 
     HttpResponse Join(ApiCall& call);
+    HttpResponse AskToContinue(int64_t attemptId);
     HttpResponse JoinStatus(ApiCall& call);
     HttpResponse GetAttempt(ApiCall& call);
     HttpResponse Answer(ApiCall& call);

@@ -122,8 +122,9 @@ public:
     // False when there is no such work.
     virtual bool SetWorkClosed(int64_t id, bool closed) = 0;
 
-    // The attempt and all its tasks in one transaction.
-    virtual int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+    // The attempt and all its tasks in one transaction; nullopt when the work
+    // has an attempt under that name already.
+    virtual std::optional<int64_t> AddAttempt(const AttemptStart& start, const std::string& tokenHash,
                                const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;

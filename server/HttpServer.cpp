@@ -69,8 +69,9 @@ private:
             error == asio::error::connection_reset || error == asio::error::operation_aborted)
             return Close();
         if (error == http::error::body_limit)
-            return Refuse(
-                Refusal(http::status::payload_too_large, "Запрос слишком велик: не больше 16 КБ."));
+            return Refuse(Refusal(http::status::payload_too_large,
+                                  "Запрос слишком велик: не больше " +
+                                      SizeText(shared_->limits.bodyBytes) + "."));
         if (error == http::error::header_limit)
             return Refuse(Refusal(http::status::request_header_fields_too_large,
                                   "Заголовки запроса слишком велики."));

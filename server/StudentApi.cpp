@@ -5,6 +5,7 @@
 #include "ApiFields.h"
 #include "AttemptDraw.h"
 #include "ClassApi.h"
+#include "ClassLimits.h"
 #include "InputText.h"
 #include "ListingTable.h"
 #include "Secrets.h"
@@ -14,8 +15,6 @@ namespace tiklar {
 
 namespace {
 
-constexpr std::size_t kMaxNameCharacters = 60;
-constexpr std::size_t kMaxAnswerCharacters = 100;
 // The attempt cookie outlives a browser restart.
 constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 
@@ -87,17 +86,8 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
-    if (earlier) {
-        const std::string token = NewToken();
-        storage_.AddJoinRequest(earlier->id, TokenHash(token), clock_());
-        HttpResponse response =
-            JsonResponse(http::status::conflict,
-                         {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
-                                    "запрос и может разрешить продолжить работу здесь."},
-                          {"waiting", true}});
-        response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
-        return response;
-    }
+    if (earlier)
+        return AskToContinue(earlier->id);
 
     int lang = work->lang;
     if (lang < 0) {
@@ -109,9 +99,26 @@ HttpResponse ClassApi::Join(ApiCall& call) {
 
     const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    storage_.AddAttempt(start, TokenHash(token),
-                        DrawAttemptTasks(start.seed, lang, work->taskCount));
-    return AttemptCookie(token);
+    if (storage_.AddAttempt(start, TokenHash(token),
+                            DrawAttemptTasks(start.seed, lang, work->taskCount)))
+        return AttemptCookie(token);
+    // The same name joined a moment ago, here or on another server.
+    if (const std::optional<Attempt> first = storage_.FindAttemptOf(work->id, student))
+        return AskToContinue(first->id);
+    return ErrorResponse(http::status::service_unavailable,
+                         "Не удалось начать работу. Попробуйте ещё раз.");
+}
+
+HttpResponse ClassApi::AskToContinue(int64_t attemptId) {
+    const std::string token = NewToken();
+    storage_.AddJoinRequest(attemptId, TokenHash(token), clock_());
+    HttpResponse response =
+        JsonResponse(http::status::conflict,
+                     {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                "запрос и может разрешить продолжить работу здесь."},
+                      {"waiting", true}});
+    response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
+    return response;
 }
 
 HttpResponse ClassApi::JoinStatus(ApiCall& call) {
@@ -197,7 +204,9 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     if (!typed)
         return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)
-        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее 100 знаков.");
+        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее " +
+                                                            std::to_string(kMaxAnswerCharacters) +
+                                                            " знаков.");
     if (work->closed)
         return ErrorResponse(http::status::conflict, kClosedText);
     const std::optional<int64_t> deadline = Deadline(*work, attempt);

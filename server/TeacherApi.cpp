@@ -3,6 +3,7 @@
 
 #include "ApiFields.h"
 #include "ClassApi.h"
+#include "ClassLimits.h"
 #include "InputText.h"
 #include "ResultsTable.h"
 #include "Secrets.h"
@@ -10,12 +11,6 @@
 namespace tiklar {
 
 namespace {
-
-// Five failed logins from one address within a minute, and that address waits.
-constexpr int kLoginFailureLimit = 5;
-constexpr int64_t kLoginFailureWindow = 60;
-constexpr std::size_t kMaxPasswordBytes = 1024;
-constexpr std::size_t kMaxTitleCharacters = 200;
 
 nlohmann::json WorkJson(const Work& work) {
     return {{"id", work.id},
@@ -113,14 +108,14 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
                                    "--set-password на компьютере учителя."));
     const int64_t now = clock_();
     const std::vector<int64_t> failures =
-        storage_.LoginFailures(call.peer, now - kLoginFailureWindow + 1);
+        storage_.LoginFailures(call.peer, now - kLoginFailures.window + 1);
     int& pending = pendingLogins_[call.peer];
-    if (static_cast<int>(failures.size()) + pending >= kLoginFailureLimit) {
+    if (static_cast<int>(failures.size()) + pending >= kLoginFailures.count) {
         if (pending == 0)
             pendingLogins_.erase(call.peer);
         const int64_t wait =
-            failures.empty() ? kLoginFailureWindow
-                             : std::max<int64_t>(1, failures.front() + kLoginFailureWindow - now);
+            failures.empty() ? kLoginFailures.window
+                             : std::max<int64_t>(1, failures.front() + kLoginFailures.window - now);
         HttpResponse response =
             ErrorResponse(http::status::too_many_requests,
                           "Слишком много неудачных попыток входа. Попробуйте снова через " +
@@ -148,7 +143,7 @@ void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& 
         pendingLogins_.erase(peer);
     const int64_t now = clock_();
     if (!matches) {
-        storage_.AddLoginFailure(peer, now, now - kLoginFailureWindow);
+        storage_.AddLoginFailure(peer, now, now - kLoginFailures.window);
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     }
     const std::string token = NewToken();
@@ -184,8 +179,9 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
     WorkDraft draft;
     draft.title = field.value;
     const std::optional<int64_t> count = WholeField(call.body, "taskCount");
-    if (!count || *count < 1 || *count > 30)
-        return ErrorResponse(http::status::bad_request, "Заданий в работе может быть от 1 до 30.");
+    if (!count || *count < 1 || *count > kMaxTaskCount)
+        return ErrorResponse(http::status::bad_request, "Заданий в работе может быть от 1 до " +
+                                                            std::to_string(kMaxTaskCount) + ".");
     draft.taskCount = static_cast<int>(*count);
     const std::optional<int64_t> lang = WholeField(call.body, "lang");
     if (!lang || *lang < -1 || *lang > 4)
@@ -200,9 +196,10 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
     const auto limit = call.body.find("timeLimit");
     if (limit != call.body.end() && !limit->is_null()) {
         const std::optional<int64_t> minutes = WholeField(call.body, "timeLimit");
-        if (!minutes || *minutes < 1 || *minutes > 600)
+        if (!minutes || *minutes < 1 || *minutes > kMaxTimeLimitMinutes)
             return ErrorResponse(http::status::bad_request,
-                                 "Время на работу может быть от 1 до 600 минут.");
+                                 "Время на работу может быть от 1 до " +
+                                     std::to_string(kMaxTimeLimitMinutes) + " минут.");
         draft.timeLimit = static_cast<int>(*minutes);
     }
     // 31^6 codes: a clash is rare, and a few more draws settle it.

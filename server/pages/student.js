@@ -169,7 +169,7 @@ function makeCard(task) {
   input.id = `answer${task.number}`;
   input.autocomplete = 'off';
   input.inputMode = 'decimal';
-  input.maxLength = 100;
+  input.maxLength = Number($('tasks').dataset.maxAnswer);
   label.htmlFor = input.id;
   const button = element('button', '', 'Ответить');
   button.type = 'submit';

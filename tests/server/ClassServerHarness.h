@@ -21,8 +21,10 @@
 
 #include "ClassApi.h"
 #include "HttpServer.h"
+#include "PostgresStorage.h"
 #include "Secrets.h"
 #include "SqliteStorage.h"
+#include "TestPostgres.h"
 
 namespace tiklar::testing {
 
@@ -141,6 +143,34 @@ private:
     unsigned short port_;
 };
 
+// The storage the tests run on, with data of its own: an SQLite file in the
+// folder, or a new PostgreSQL database.
+inline std::unique_ptr<SqlStorage> TestStorage(const std::string& folder) {
+    if (!TestingOnPostgres())
+        return std::make_unique<SqliteStorage>(folder + "/class.sqlite3");
+    auto storage = std::make_unique<PostgresStorage>(TestPostgres::Shared()->NewDatabase(), 4);
+    storage->Migrate();
+    return storage;
+}
+
+// What tiklar-class is given for the data kept at that folder: the folder
+// itself, or on PostgreSQL the database made for it.
+inline std::vector<std::string> StorageArguments(const std::string& data) {
+    if (!TestingOnPostgres())
+        return {"--data", data};
+    static std::map<std::string, std::string> databases;
+    std::string& url = databases[data];
+    if (url.empty())
+        url = TestPostgres::Shared()->NewDatabase();
+    return {"--database", url};
+}
+
+// How tiklar-class's start message names that data.
+inline std::string StoragePlace(const std::string& data) {
+    const std::vector<std::string> arguments = StorageArguments(data);
+    return TestingOnPostgres() ? "в базе данных " + arguments[1] : "в папке " + data;
+}
+
 // The server in this process on a free loopback port, with a data folder of
 // its own, its clock in the test's hands and short timeouts.
 class RunningServer {
@@ -148,10 +178,10 @@ public:
     static constexpr const char* kPassword = "учитель-2026";
 
     explicit RunningServer(ServerLimits limits = TestLimits())
-        : storage_(folder_.Path() + "/class.sqlite3"),
-          api_(io_, storage_, [this] { return now.load(); }),
+        : storage_(TestStorage(folder_.Path())),
+          api_(io_, *storage_, [this] { return now.load(); }),
           server_(io_, api_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), limits) {
-        storage_.SetPasswordHash(PasswordHashOnce());
+        storage_->SetPasswordHash(PasswordHashOnce());
         thread_ = std::thread([this] { io_.run(); });
     }
     ~RunningServer() {
@@ -217,7 +247,7 @@ private:
     }
 
     TemporaryFolder folder_;
-    SqliteStorage storage_;
+    std::unique_ptr<SqlStorage> storage_;
     boost::asio::io_context io_{1};
     ClassApi api_;
     HttpServer server_;

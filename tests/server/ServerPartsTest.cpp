@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "ClassLimits.h"
 #include "ClassServerHarness.h"
 #include "InputText.h"
+#include "SqliteDatabase.h"
 
 namespace {
 
@@ -46,6 +48,18 @@ TEST(ServerInput, FieldsAreTrimmedAndCheckedByCharacters) {
     }
 }
 
+// A limit a page names is filled in; a name the server does not know is the
+// page's fault and is caught when the pages are first served.
+TEST(ServerLimits, PagesAreFilledFromTheLimitsAndSizesReadAsWords) {
+    EXPECT_EQ(tiklar::FillLimits("max=\"{{maxTaskCount}}\" до {{maxTimeLimitMinutes}} {"),
+              "max=\"" + std::to_string(tiklar::kMaxTaskCount) + "\" до " +
+                  std::to_string(tiklar::kMaxTimeLimitMinutes) + " {");
+    EXPECT_THROW(tiklar::FillLimits("{{maxWhatever}}"), std::logic_error);
+    EXPECT_THROW(tiklar::FillLimits("{{maxTaskCount"), std::logic_error);
+    EXPECT_EQ(tiklar::SizeText(16 * 1024), "16 КБ");
+    EXPECT_EQ(tiklar::SizeText(1500), "1500 байт");
+}
+
 int UserVersion(const std::string& path) {
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -76,6 +90,26 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
     sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_THROW(tiklar::SqliteStorage newer(path), tiklar::StorageError);
+}
+
+constexpr char kEveryNumber[] = "SELECT x FROM numbers ORDER BY x";
+
+// A statement still reading its rows cannot be taken again: the second use
+// would start it over under the first one's feet.
+TEST(ServerStorage, AStatementInUseIsNotTakenTwice) {
+    TemporaryFolder folder;
+    tiklar::SqliteDatabase db(folder.Path() + "/numbers.sqlite3");
+    db.ExecuteSchema("CREATE TABLE numbers (x INTEGER); INSERT INTO numbers VALUES (1), (2);");
+    {
+        tiklar::SqlQuery outer = db.Query(kEveryNumber);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_THROW(db.Query(kEveryNumber), std::logic_error);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_EQ(outer.Int(0), 2);
+    }
+    tiklar::SqlQuery again = db.Query(kEveryNumber);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.Int(0), 1);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, test } from 'node:test';
 
-import { launchBrowser } from '../web/browser.mjs';
+import { closeEvery, launchBrowser } from '../web/browser.mjs';
 import {
   answer, classTable, createWork, eventually, fillJoinForm, joinWork, loginTeacher, openPage,
   sheetCommandOf, shownTask, until,
@@ -26,9 +26,12 @@ before(async () => {
   server = await startServer();
 });
 after(async () => {
-  await server.stop();
-  server.remove();
-  await chromium.close();
+  try {
+    await server?.stop();
+    server?.remove();
+  } finally {
+    await chromium?.close();
+  }
 });
 
 async function track(promise) {
@@ -39,11 +42,9 @@ async function track(promise) {
 
 // No script may have failed and no style or script been refused on any page.
 afterEach(async () => {
-  for (const page of opened) {
-    assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`);
-    await page.close();
-  }
+  const pages = opened;
   opened = [];
+  await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
 });
 
 const wrongOf = (expected) => String(Number(expected) + 1);

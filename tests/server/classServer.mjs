@@ -38,23 +38,13 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
   let exited = null;
   child.on('exit', (code, signal) => { exited = signal ?? code; });
   const url = `http://127.0.0.1:${port}`;
-  for (let tries = 0; ; ++tries) {
-    if (exited !== null) throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
-    try {
-      if ((await fetch(`${url}/`)).ok) break;
-    } catch {
-      // Not listening yet.
-    }
-    if (tries > 100) throw new Error(`tiklar-class does not answer at ${url}:\n${output}`);
-    await sleep(100);
-  }
-  return {
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  const server = {
     url,
     data,
     output: () => output,
     async stop(signal = 'SIGTERM') {
       if (exited === null) {
-        const ended = new Promise((resolve) => child.once('exit', resolve));
         child.kill(signal);
         await ended;
       }
@@ -63,6 +53,25 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
       rmSync(data, { recursive: true, force: true });
     },
   };
+  // A busy machine may take its time to start the program; it gets 30 s.
+  for (const deadline = Date.now() + 30000; ;) {
+    if (exited !== null) {
+      server.remove();
+      throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
+    }
+    try {
+      if ((await fetch(`${url}/`, { signal: AbortSignal.timeout(5000) })).ok) break;
+    } catch {
+      // Not listening yet.
+    }
+    if (Date.now() > deadline) {
+      await server.stop('SIGKILL');
+      server.remove();
+      throw new Error(`tiklar-class does not answer at ${url} within 30 s:\n${output}`);
+    }
+    await sleep(100);
+  }
+  return server;
 }
 
 // The words of a command as a POSIX shell reads them; the server quotes with
