@@ -137,12 +137,27 @@ std::vector<std::string> MachineAddresses() {
     return addresses;
 }
 
-void PrintStart(const ClassOptions& options, unsigned short port, const std::string& where) {
-    std::vector<std::string> addresses;
+// The addresses the server is reached at, as the students type them.
+std::vector<std::string> ListeningAddresses(const ClassOptions& options) {
     if (options.listen == "0.0.0.0" || options.listen == "::")
-        addresses = MachineAddresses();
-    else
-        addresses.push_back(options.listen);
+        return MachineAddresses();
+    return {options.listen};
+}
+
+std::vector<std::string> StudentPages(const std::vector<std::string>& addresses,
+                                      unsigned short port) {
+    std::vector<std::string> pages;
+    for (const std::string& address : addresses)
+        if (address != "127.0.0.1" && address != "::1")
+            pages.push_back("http://" +
+                            (address.find(':') == std::string::npos ? address
+                                                                    : '[' + address + ']') +
+                            ':' + std::to_string(port) + '/');
+    return pages;
+}
+
+void PrintStart(const std::vector<std::string>& addresses, unsigned short port,
+                const std::string& where) {
     std::cout << "Тиклар: сервер для работы в классе запущен.\n";
     if (addresses.empty()) {
         std::cout << "Сетевых адресов, кроме локального, у компьютера нет: "
@@ -199,7 +214,9 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
         server->Stop();
         io.stop();
     });
-    PrintStart(options, server->Port(), where);
+    const std::vector<std::string> addresses = ListeningAddresses(options);
+    api.SetMachineAddresses(StudentPages(addresses, server->Port()));
+    PrintStart(addresses, server->Port(), where);
     // A failure inside one connection's work (memory, say) ends that piece of
     // work, never the server: the room goes on.
     for (;;) {

@@ -58,6 +58,12 @@ public:
 
     void Handle(const HttpRequest& request, const std::string& peer, Reply reply);
 
+    // This machine's addresses on the network, as "http://192.168.1.10:8080/",
+    // shown to the teacher when the teacher's own browser uses the loopback.
+    void SetMachineAddresses(std::vector<std::string> addresses) {
+        addresses_ = std::move(addresses);
+    }
+
     using Handler = std::function<void(ApiCall&, const Reply&)>;
     struct Route {
         http::verb method;
@@ -89,12 +95,20 @@ private:
     HttpResponse ListWorks(ApiCall& call);
     HttpResponse CreateWork(ApiCall& call);
     HttpResponse WorkTable(ApiCall& call);
+    HttpResponse RepeatWork(ApiCall& call);
+    HttpResponse ArchiveWork(ApiCall& call);
+    HttpResponse JoinQrCode(ApiCall& call);
     HttpResponse CloseWork(ApiCall& call);
     HttpResponse ReopenWork(ApiCall& call);
+    HttpResponse ShowResults(ApiCall& call);
+    HttpResponse PrintVariants(ApiCall& call);
     HttpResponse AllowRequest(ApiCall& call);
     HttpResponse DenyRequest(ApiCall& call);
     HttpResponse ResultsCsv(ApiCall& call);
 
+    HttpResponse AddWork(const WorkDraft& draft);
+    void EndIfTimeOver(const Work& work, Attempt& attempt);
+    std::vector<AttemptAnswers> WorkAnswers(const Work& work);
     HttpResponse SetClosed(ApiCall& call, bool closed);
     HttpResponse Decide(ApiCall& call, bool allow);
     HttpResponse AttemptCookie(const std::string& token);
@@ -103,6 +117,7 @@ private:
     ClassStorage& storage_;
     ClassClock clock_;
     std::vector<Route> routes_;
+    std::vector<std::string> addresses_;
     // Logins being checked, by address: they count as failures until they are
     // done, so that a burst of guesses cannot slip past the limit.
     std::map<std::string, int> pendingLogins_;

@@ -68,6 +68,14 @@ constexpr std::array kMigrations = {
          state TEXT NOT NULL DEFAULT 'waiting'
            CHECK (state IN ('waiting', 'allowed', 'denied', 'done')));
        CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
+    // A work's results shown to the students at the teacher's word, the time
+    // of its close, the archive; which fragment each task shows.
+    R"(ALTER TABLE works ADD COLUMN closed_at INTEGER;
+       ALTER TABLE works ADD COLUMN results_shown INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE works ADD COLUMN archived INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN variant INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN action INTEGER NOT NULL DEFAULT 0;)",
 };
 
 JoinState StateOf(const std::string& name) {
@@ -88,7 +96,8 @@ uint64_t SeedOf(const std::string& text) {
 // ReadWork reads the columns in this order.
 constexpr char kWorkColumns[] =
     "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "
-    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id)";
+    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.closed_at, w.results_shown, "
+    "w.archived";
 
 Work ReadWork(const SqlQuery& q) {
     Work work;
@@ -103,6 +112,9 @@ Work ReadWork(const SqlQuery& q) {
     work.closed = q.Int(7) != 0;
     work.created = q.Int(8);
     work.students = static_cast<int>(q.Int(9));
+    work.closedAt = q.OptionalInt(10);
+    work.resultsShown = q.Int(11) != 0;
+    work.archived = q.Int(12) != 0;
     return work;
 }
 
@@ -149,6 +161,11 @@ constexpr auto kWaitingJoinRequests =
     SqlJoin("SELECT ", kJoinRequestColumns,
             " FROM join_requests r JOIN attempts a ON a.id = r.attempt_id "
             "WHERE a.work_id = ?1 AND r.state = 'waiting' ORDER BY r.id");
+
+FragmentKind ReadFragment(const SqlQuery& q, int first) {
+    return {static_cast<int>(q.Int(first)), static_cast<int>(q.Int(first + 1)),
+            static_cast<int>(q.Int(first + 2))};
+}
 
 template <typename Record, typename Reader>
 std::optional<Record> First(SqlQuery& q, Reader read) {
@@ -323,10 +340,34 @@ std::optional<Work> SqlStorage::FindWorkByCode(const std::string& code) {
     });
 }
 
-bool SqlStorage::SetWorkClosed(int64_t id, bool closed) {
+bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("UPDATE works SET closed = ?2 WHERE id = ?1");
-        q.Bind(1, id).Bind(2, int64_t{closed}).Run();
+        if (closed) {
+            SqlQuery q = db.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 "
+                                  "THEN closed_at ELSE ?2 END WHERE id = ?1");
+            q.Bind(1, id).Bind(2, now).Run();
+            return q.Changes() == 1;
+        }
+        SqlQuery q = db.Query("UPDATE works SET closed = 0 WHERE id = ?1 AND results_shown = 0");
+        q.Bind(1, id).Run();
+        return q.Changes() == 1;
+    });
+}
+
+bool SqlStorage::ShowResults(int64_t id, int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("UPDATE works SET results_shown = 1, closed = 1, closed_at = CASE "
+                              "WHEN closed = 1 THEN closed_at ELSE ?2 END "
+                              "WHERE id = ?1 AND results_shown = 0");
+        q.Bind(1, id).Bind(2, now).Run();
+        return q.Changes() == 1;
+    });
+}
+
+bool SqlStorage::SetWorkArchived(int64_t id, bool archived) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("UPDATE works SET archived = ?2 WHERE id = ?1");
+        q.Bind(1, id).Bind(2, int64_t{archived}).Run();
         return q.Changes() == 1;
     });
 }
@@ -359,13 +400,17 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
         int64_t number = 0;
         for (const DrawnTask& task : tasks)
             db.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
-                     "explanation) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+                     "explanation, kind, variant, action) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
                 .Bind(1, *id)
                 .Bind(2, ++number)
                 .Bind(3, task.text)
                 .Bind(4, int64_t{task.listingRows})
                 .Bind(5, task.expected)
                 .Bind(6, task.explanation)
+                .Bind(7, int64_t{task.fragment.kind})
+                .Bind(8, int64_t{task.fragment.variant})
+                .Bind(9, int64_t{task.fragment.action})
                 .Run();
         transaction.Commit();
         return id;
@@ -392,16 +437,18 @@ std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
     return pool_.Run([&](SqlDatabase& db) {
         SqlQuery q = db.Query(
             "SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
-            "a.is_right FROM tasks t LEFT JOIN answers a "
+            "a.is_right, a.time, t.kind, t.variant, t.action FROM tasks t LEFT JOIN answers a "
             "ON a.attempt_id = t.attempt_id AND a.number = t.number "
             "WHERE t.attempt_id = ?1 ORDER BY t.number");
         q.Bind(1, attemptId);
         std::vector<AttemptTask> tasks;
         while (q.Step()) {
             AttemptTask task;
-            task.drawn = {q.Text(1), static_cast<int>(q.Int(2)), q.Text(3), q.Text(4)};
+            task.drawn = {q.Text(1), static_cast<int>(q.Int(2)), q.Text(3), q.Text(4),
+                          ReadFragment(q, 8)};
             if (const auto answer = q.OptionalText(5))
-                task.given = GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0};
+                task.given =
+                    GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7)};
             tasks.push_back(std::move(task));
         }
         return tasks;
@@ -410,11 +457,12 @@ std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
 
 std::optional<DrawnTask> SqlStorage::FindTask(int64_t attemptId, int number) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("SELECT text, listing_rows, expected, explanation FROM tasks "
-                              "WHERE attempt_id = ?1 AND number = ?2");
+        SqlQuery q = db.Query("SELECT text, listing_rows, expected, explanation, kind, variant, "
+                              "action FROM tasks WHERE attempt_id = ?1 AND number = ?2");
         q.Bind(1, attemptId).Bind(2, int64_t{number});
         return First<DrawnTask>(q, [](const SqlQuery& row) {
-            return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3)};
+            return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3),
+                             ReadFragment(row, 4)};
         });
     });
 }
@@ -428,10 +476,21 @@ std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
             q.Bind(1, workId);
             while (q.Step()) {
                 rowOf[q.Int(0)] = attempts.size();
-                attempts.push_back({ReadAttempt(q), {}});
+                attempts.push_back({ReadAttempt(q), {}, {}});
             }
         }
-        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right "
+        {
+            SqlQuery q = db.Query("SELECT t.attempt_id, t.kind, t.variant, t.action "
+                                  "FROM tasks t JOIN attempts a ON a.id = t.attempt_id "
+                                  "WHERE a.work_id = ?1 ORDER BY t.attempt_id, t.number");
+            q.Bind(1, workId);
+            while (q.Step()) {
+                const auto row = rowOf.find(q.Int(0));
+                if (row != rowOf.end())
+                    attempts[row->second].fragments.push_back(ReadFragment(q, 1));
+            }
+        }
+        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time "
                               "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
                               "WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number");
         q.Bind(1, workId);
@@ -440,7 +499,7 @@ std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
             const auto row = rowOf.find(q.Int(0));
             if (row != rowOf.end())
                 attempts[row->second].answers.push_back(
-                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0});
+                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4)});
         }
         return attempts;
     });

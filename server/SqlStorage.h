@@ -36,7 +36,9 @@ public:
     std::vector<Work> Works() override;
     std::optional<Work> FindWork(int64_t id) override;
     std::optional<Work> FindWorkByCode(const std::string& code) override;
-    bool SetWorkClosed(int64_t id, bool closed) override;
+    bool SetWorkClosed(int64_t id, bool closed, int64_t now) override;
+    bool ShowResults(int64_t id, int64_t now) override;
+    bool SetWorkArchived(int64_t id, bool archived) override;
 
     std::optional<int64_t> AddAttempt(const AttemptStart& start, const std::string& tokenHash,
                                       const std::vector<DrawnTask>& tasks) override;

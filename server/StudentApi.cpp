@@ -32,14 +32,11 @@ std::string JoinCode(std::string code) {
     return code;
 }
 
-std::optional<int64_t> Deadline(const Work& work, const Attempt& attempt) {
-    if (!work.timeLimit)
-        return std::nullopt;
-    return attempt.started + int64_t{*work.timeLimit} * 60;
-}
-
+// What the student may see of a task: in «Тренировка» the verdict of an
+// answer comes with it; every right answer and «Разбор», and in «Контрольная»
+// every verdict, only once the teacher has shown the results.
 bool Due(const Work& work, const AttemptTask& task) {
-    return work.mode == WorkMode::Training ? task.given.has_value() : work.closed;
+    return work.resultsShown || (work.mode == WorkMode::Training && task.given.has_value());
 }
 
 nlohmann::json Verdict(const GivenAnswer& given) {
@@ -147,15 +144,17 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
 }
 
 HttpResponse ClassApi::GetAttempt(ApiCall& call) {
-    const Attempt& attempt = *call.attempt;
+    Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
         return ErrorResponse(http::status::not_found, "Работа не найдена.");
+    EndIfTimeOver(*work, attempt);
     const std::vector<AttemptTask> tasks = storage_.AttemptTasks(attempt.id);
+    const std::optional<int64_t> deadline = Deadline(*work, attempt);
 
     nlohmann::json shown = nlohmann::json::array();
     int right = 0;
-    const bool scoreDue = work->mode == WorkMode::Training || work->closed;
+    const bool scoreDue = work->mode == WorkMode::Training || work->resultsShown;
     for (std::size_t at = 0; at < tasks.size(); ++at) {
         const AttemptTask& task = tasks[at];
         const bool due = Due(*work, task);
@@ -179,8 +178,9 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
            {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
+           {"resultsShown", work->resultsShown},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
-           {"deadline", IsoTimeOrNull(Deadline(*work, attempt))}}},
+           {"deadline", IsoTimeOrNull(deadline)}}},
          {"student",
           {{"surname", attempt.student.surname},
            {"name", attempt.student.name},
@@ -189,11 +189,12 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"langName", kLanguageNames[static_cast<std::size_t>(attempt.lang)]},
          {"tasks", shown},
          {"finished", attempt.finished.has_value()},
+         {"timeOver", deadline && attempt.finished && *attempt.finished >= *deadline},
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
 HttpResponse ClassApi::Answer(ApiCall& call) {
-    const Attempt& attempt = *call.attempt;
+    Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
         return ErrorResponse(http::status::not_found, "Работа не найдена.");
@@ -211,9 +212,11 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
         return ErrorResponse(http::status::conflict, kClosedText);
     const std::optional<int64_t> deadline = Deadline(*work, attempt);
     const int64_t now = clock_();
-    if (deadline && now >= *deadline)
+    if (deadline && now >= *deadline) {
+        EndIfTimeOver(*work, attempt);
         return ErrorResponse(http::status::conflict,
                              "Время на работу истекло: ответы больше не принимаются.");
+    }
     if (attempt.finished)
         return ErrorResponse(http::status::conflict,
                              "Работа уже сдана: ответы больше не принимаются.");
@@ -227,7 +230,7 @@ HttpResponse ClassApi::Answer(ApiCall& call) {
     const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
     if (!task)
         return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
-    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected};
+    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
     if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
         return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
 

@@ -80,7 +80,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 1);
+    EXPECT_EQ(UserVersion(path), 2);
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
