@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassApi.h"
@@ -29,8 +31,12 @@ namespace {
 
 using tiklar::ClassOptions;
 
-// The connections each server keeps to a PostgreSQL database.
-constexpr int kConnections = 4;
+// The threads that take requests.
+int ThreadCount(const ClassOptions& options) {
+    if (options.threads > 0)
+        return options.threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 int Fail(const std::string& message, int code) {
     std::cerr << "tiklar-class: " << message << '\n';
@@ -192,14 +198,18 @@ void RaiseOpenFileLimit(int connections) {
 int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& where) {
     const tiklar::ServerLimits limits;
     RaiseOpenFileLimit(limits.maxConnections);
-    boost::asio::io_context io(1);
+    const int threads = ThreadCount(options);
+    boost::asio::io_context io(threads);
     tiklar::ClassApi api(io, storage);
+    tiklar::TrustedProxies proxies;
+    for (const std::string& proxy : options.trustedProxies)
+        proxies.push_back(boost::asio::ip::make_address(proxy));
     std::optional<tiklar::HttpServer> server;
     try {
         server.emplace(io, api,
                        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(options.listen),
                                                       options.port),
-                       limits);
+                       limits, proxies);
     } catch (const boost::system::system_error& error) {
         return Fail("не удалось принимать подключения на " + options.listen + ':' +
                         std::to_string(options.port) + ": " + error.code().message() +
@@ -219,14 +229,23 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
     PrintStart(addresses, server->Port(), where);
     // A failure inside one connection's work (memory, say) ends that piece of
     // work, never the server: the room goes on.
-    for (;;) {
-        try {
-            io.run();
-            return 0;
-        } catch (const std::exception& error) {
-            std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+    const auto run = [&io] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (const std::exception& error) {
+                std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+            }
         }
-    }
+    };
+    std::vector<std::thread> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.emplace_back(run);
+    run();
+    for (std::thread& thread : others)
+        thread.join();
+    return 0;
 }
 
 } // namespace
@@ -238,9 +257,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // The database holds the password hash and the students' answers: for the owner only.
     ::umask(077);
-    const tiklar::ParsedClassOptions parsed =
-        tiklar::ParseClassOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                  Environment("TIKLAR_CLASS_DATABASE"));
+    const tiklar::ParsedClassOptions parsed = tiklar::ParseClassOptions(
+        std::vector<std::string>(argv + 1, argv + argc), Environment("TIKLAR_CLASS_DATABASE"));
     if (!parsed.error.empty())
         return Fail(parsed.error + " Справка: tiklar-class --help", 2);
     const ClassOptions& options = parsed.options;
@@ -258,7 +276,9 @@ int main(int argc, char** argv) {
         // written, and the service manager does not start it over and over.
         where = "в базе данных " + tiklar::ShownUrl(options.database);
         try {
-            storage = std::make_unique<tiklar::PostgresStorage>(options.database, kConnections);
+            // One connection for each thread and one for the writer.
+            storage = std::make_unique<tiklar::PostgresStorage>(options.database,
+                                                                ThreadCount(options) + 1);
         } catch (const tiklar::StorageError& error) {
             return Fail("не удалось подключиться к базе данных " +
                             tiklar::ShownUrl(options.database) + ": " + error.what(),
@@ -270,9 +290,8 @@ int main(int argc, char** argv) {
         if (dataDir.empty())
             return Fail("не известна папка для данных: укажите её параметром --data.", 2);
         if (!MakeDataDir(dataDir))
-            return Fail("не удалось создать папку для данных " + dataDir + ": " +
-                            std::strerror(errno),
-                        1);
+            return Fail(
+                "не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno), 1);
         where = "в папке " + dataDir;
         try {
             storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3");
@@ -310,8 +329,7 @@ int main(int argc, char** argv) {
         }
         return Serve(options, *storage, where);
     } catch (const tiklar::NewerSchema& error) {
-        return Fail("данные " + where + " не подходят: " + error.what() +
-                        ". Обновите программу.",
+        return Fail("данные " + where + " не подходят: " + error.what() + ". Обновите программу.",
                     2);
     } catch (const tiklar::StorageError& error) {
         return Fail("не удалось открыть данные " + where + ": " + error.what(), 1);

@@ -91,7 +91,8 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
         {verb::post, "/api/join", Anyone, Now<&ClassApi::Join>()},
         {verb::get, "/api/join/status", Anyone, Now<&ClassApi::JoinStatus>()},
         {verb::get, "/api/attempt", Student, Now<&ClassApi::GetAttempt>()},
-        {verb::post, "/api/answer", Student, Now<&ClassApi::Answer>()},
+        {verb::post, "/api/answer", Student,
+         [this](ApiCall& call, const Reply& reply) { Answer(call, reply); }},
         {verb::post, "/api/finish", Student, Now<&ClassApi::Finish>()},
 
         {verb::post, "/api/teacher/login", Anyone,
@@ -117,6 +118,8 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
 
 ClassApi::~ClassApi() {
     hashing_.join();
+    // Their replies go out through the io_context, which outlives this.
+    storage_.FinishQueued();
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
@@ -152,9 +155,7 @@ void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply
             return finish(std::move(*refusal));
         found->handler(call, finish);
     } catch (const StorageError&) {
-        finish(ErrorResponse(http::status::service_unavailable,
-                             "Сервер не смог прочитать или записать данные. Попробуйте ещё раз "
-                             "через минуту; если не выйдет, сообщите учителю."));
+        finish(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
     } catch (const std::exception&) {
         // Whatever went wrong with this request, the others are still served.
         finish(ErrorResponse(http::status::internal_server_error,

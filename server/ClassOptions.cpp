@@ -42,7 +42,7 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
             continue;
         }
         if (option != "--listen" && option != "--port" && option != "--data" &&
-            option != "--database") {
+            option != "--database" && option != "--threads" && option != "--trusted-proxy") {
             parsed.error = "Неизвестный параметр " + Quoted(option) + ".";
             return parsed;
         }
@@ -71,6 +71,26 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
                 return parsed;
             }
             options.port = static_cast<unsigned short>(port);
+        } else if (option == "--threads") {
+            int threads = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), threads);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+                threads < 1 || threads > 256) {
+                parsed.error =
+                    "После --threads нужно число потоков от 1 до 256, а не " + Quoted(value) + ".";
+                return parsed;
+            }
+            options.threads = threads;
+        } else if (option == "--trusted-proxy") {
+            boost::system::error_code error;
+            boost::asio::ip::make_address(value, error);
+            if (error) {
+                parsed.error = "Адрес после --trusted-proxy не понят: " + Quoted(value) +
+                               ". Нужен адрес IPv4 или IPv6 прокси, например 127.0.0.1.";
+                return parsed;
+            }
+            options.trustedProxies.push_back(value);
         } else if (option == "--database") {
             if (!IsPostgresUrl(value)) {
                 parsed.error = "После --database нужен адрес базы PostgreSQL вида "
@@ -113,6 +133,7 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
 std::string ClassHelpText() {
     return R"(Использование: tiklar-class [--listen АДРЕС] [--port ПОРТ] [--data ПАПКА]
        tiklar-class [--listen АДРЕС] [--port ПОРТ] --database postgresql://…
+                    [--threads N] [--trusted-proxy АДРЕС]…
        tiklar-class --set-password [--data ПАПКА | --database postgresql://…]
        tiklar-class --migrate | --check-database [--data ПАПКА | --database …]
 
@@ -128,6 +149,10 @@ std::string ClassHelpText() {
                   postgresql://tiklar@db.school.example/tiklar (или переменная
                   окружения TIKLAR_CLASS_DATABASE); так несколько серверов
                   за одним прокси работают с одними данными
+  --threads N     сколько потоков принимают запросы (по умолчанию столько,
+                  сколько ядер у процессора)
+  --trusted-proxy АДРЕС  прокси, которому сервер верит в заголовке
+                  X-Forwarded-For (адрес ученика за прокси); можно несколько раз
   --set-password  задать пароль учителя: он вводится в терминале дважды,
                   без показа на экране
   --migrate       привести схему данных к этой версии программы и выйти

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -152,8 +153,9 @@ public:
 
     // The attempt and all its tasks in one transaction; nullopt when the work
     // has an attempt under that name already.
-    virtual std::optional<int64_t> AddAttempt(const AttemptStart& start, const std::string& tokenHash,
-                               const std::vector<DrawnTask>& tasks) = 0;
+    virtual std::optional<int64_t> AddAttempt(const AttemptStart& start,
+                                              const std::string& tokenHash,
+                                              const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
@@ -163,6 +165,20 @@ public:
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.
     virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
+    // The same without waiting: done is called, on another thread, once the
+    // answer's transaction has committed, or with nullopt when it failed.
+    using AnswerSaved = std::function<void(std::optional<AnswerSaving>)>;
+    virtual void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                             AnswerSaved done) {
+        std::optional<AnswerSaving> saved;
+        try {
+            saved = SaveAnswer(attemptId, answer, now);
+        } catch (const StorageError&) {
+        }
+        done(saved);
+    }
+    // Returns once every queued answer has been told how it went.
+    virtual void FinishQueued() {}
     // The first finish counts.
     virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
 

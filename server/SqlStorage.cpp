@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 
 namespace tiklar {
 
@@ -505,30 +506,49 @@ std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
     });
 }
 
+namespace {
+
+// Inside the caller's transaction.
+AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer& answer,
+                          int64_t now) {
+    // The work's row is held until the answer is in, so that a close on
+    // another server takes effect either before the answer or after it.
+    if (db.LocksRows())
+        db.Query("SELECT w.closed FROM works w JOIN attempts a ON a.work_id = w.id "
+                 "WHERE a.id = ?1 FOR SHARE OF w")
+            .Bind(1, attemptId)
+            .Run();
+    SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_id, number) "
+                          "DO NOTHING");
+    q.Bind(1, attemptId)
+        .Bind(2, int64_t{answer.task})
+        .Bind(3, answer.answer)
+        .Bind(4, int64_t{answer.right})
+        .Bind(5, now)
+        .Run();
+    return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
+}
+
+} // namespace
+
 AnswerSaving SqlStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) {
     return pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
-        // The work's row is held until the answer is in, so that a close on
-        // another server takes effect either before the answer or after it.
-        if (db.LocksRows())
-            db.Query("SELECT w.closed FROM works w JOIN attempts a ON a.work_id = w.id "
-                     "WHERE a.id = ?1 FOR SHARE OF w")
-                .Bind(1, attemptId)
-                .Run();
-        SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_id, number) "
-                              "DO NOTHING");
-        q.Bind(1, attemptId)
-            .Bind(2, int64_t{answer.task})
-            .Bind(3, answer.answer)
-            .Bind(4, int64_t{answer.right})
-            .Bind(5, now)
-            .Run();
-        if (q.Changes() == 0)
-            return AnswerSaving::AlreadyAnswered;
+        const AnswerSaving saving = InsertAnswer(db, attemptId, answer, now);
         transaction.Commit();
-        return AnswerSaving::Saved;
+        return saving;
     });
+}
+
+void SqlStorage::QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                             AnswerSaved done) {
+    auto saving = std::make_shared<AnswerSaving>();
+    group_.Submit([saving, attemptId, answer,
+                   now](SqlDatabase& db) { *saving = InsertAnswer(db, attemptId, answer, now); },
+                  [saving, done = std::move(done)](bool committed) {
+                      done(committed ? std::optional<AnswerSaving>(*saving) : std::nullopt);
+                  });
 }
 
 void SqlStorage::FinishAttempt(int64_t attemptId, int64_t now) {
@@ -570,7 +590,8 @@ std::vector<JoinRequest> SqlStorage::WaitingJoinRequests(int64_t workId) {
 
 bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'");
+        SqlQuery q =
+            db.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'");
         q.Bind(1, id).Bind(2, allow ? "allowed" : "denied").Run();
         return q.Changes() == 1;
     });
@@ -580,8 +601,8 @@ void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& 
     pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
         // Used once: a second browser asking at the same moment moves nothing.
-        SqlQuery used = db.Query(
-            "UPDATE join_requests SET state = 'done' WHERE id = ?1 AND state = 'allowed'");
+        SqlQuery used =
+            db.Query("UPDATE join_requests SET state = 'done' WHERE id = ?1 AND state = 'allowed'");
         used.Bind(1, request.id).Run();
         if (used.Changes() == 0)
             return;

@@ -5,6 +5,7 @@
 
 #include "ClassStorage.h"
 #include "ConnectionPool.h"
+#include "GroupCommit.h"
 
 namespace tiklar {
 
@@ -18,7 +19,8 @@ public:
 // same numbered schema on every database: foreign keys on, each request that
 // writes one transaction, the schema brought up to date by the migrations
 // when the storage opens. Every call takes a connection of the pool; a lost
-// one is replaced and the call tried once more.
+// one is replaced and the call tried once more. Answers go to one writer
+// thread that commits them in groups.
 class SqlStorage : public ClassStorage {
 public:
     std::optional<std::string> PasswordHash() override;
@@ -48,6 +50,10 @@ public:
     std::optional<DrawnTask> FindTask(int64_t attemptId, int number) override;
     std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
     AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) override;
+    // Committed in a group with the answers queued at the same moment.
+    void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                     AnswerSaved done) override;
+    void FinishQueued() override { group_.Flush(); }
     void FinishAttempt(int64_t attemptId, int64_t now) override;
 
     int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash, int64_t now) override;
@@ -63,6 +69,8 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // The transactions the group writer has committed.
+    int64_t GroupCommits() const { return group_.Commits(); }
 
 protected:
     // A StorageError when the database cannot be reached.
@@ -70,6 +78,7 @@ protected:
 
 private:
     ConnectionPool pool_;
+    GroupCommit group_{pool_};
 };
 
 } // namespace tiklar

@@ -193,55 +193,65 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-HttpResponse ClassApi::Answer(ApiCall& call) {
+void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
-        return ErrorResponse(http::status::not_found, "Работа не найдена.");
+        return reply(ErrorResponse(http::status::not_found, "Работа не найдена."));
     const std::optional<int64_t> number = WholeField(call.body, "task");
     if (!number || *number < 1 || *number > work->taskCount)
-        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
+        return reply(
+            ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     const std::string* typed = TextField(call.body, "answer");
     if (!typed)
-        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)
-        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее " +
-                                                            std::to_string(kMaxAnswerCharacters) +
-                                                            " знаков.");
+        return reply(ErrorResponse(http::status::bad_request,
+                                   "Ответ может быть не длиннее " +
+                                       std::to_string(kMaxAnswerCharacters) + " знаков."));
     if (work->closed)
-        return ErrorResponse(http::status::conflict, kClosedText);
+        return reply(ErrorResponse(http::status::conflict, kClosedText));
     const std::optional<int64_t> deadline = Deadline(*work, attempt);
     const int64_t now = clock_();
     if (deadline && now >= *deadline) {
         EndIfTimeOver(*work, attempt);
-        return ErrorResponse(http::status::conflict,
-                             "Время на работу истекло: ответы больше не принимаются.");
+        return reply(ErrorResponse(http::status::conflict,
+                                   "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
-        return ErrorResponse(http::status::conflict,
-                             "Работа уже сдана: ответы больше не принимаются.");
+        return reply(ErrorResponse(http::status::conflict,
+                                   "Работа уже сдана: ответы больше не принимаются."));
 
     const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
     if (read.kind == NormalisedAnswer::Kind::Empty)
-        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
     if (read.kind == NormalisedAnswer::Kind::NotANumber)
-        return ErrorResponse(http::status::bad_request, PageText(kNotANumberText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kNotANumberText)));
 
     const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
     if (!task)
-        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
+        return reply(
+            ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
-    if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
-        return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
-
     const bool training = work->mode == WorkMode::Training;
-    return JsonResponse(http::status::ok,
-                        {{"accepted", true},
-                         {"task", given.task},
-                         {"answer", given.answer},
-                         {"verdict", training ? Verdict(given) : nullptr},
-                         {"expected", training ? nlohmann::json(task->expected) : nullptr},
-                         {"explanation", training ? nlohmann::json(task->explanation) : nullptr}});
+    // Answered once the group holding it has committed.
+    storage_.QueueAnswer(
+        attempt.id, given, now,
+        [reply, given, training, task = *task](std::optional<AnswerSaving> saved) {
+            if (!saved)
+                return reply(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
+            if (*saved == AnswerSaving::AlreadyAnswered)
+                return reply(
+                    ErrorResponse(http::status::conflict, "Ответ на это задание уже принят."));
+            reply(JsonResponse(
+                http::status::ok,
+                {{"accepted", true},
+                 {"task", given.task},
+                 {"answer", given.answer},
+                 {"verdict", training ? Verdict(given) : nullptr},
+                 {"expected", training ? nlohmann::json(task.expected) : nullptr},
+                 {"explanation", training ? nlohmann::json(task.explanation) : nullptr}}));
+        });
 }
 
 HttpResponse ClassApi::Finish(ApiCall& call) {

@@ -49,7 +49,7 @@ HttpResponse ResultsShownAlready() {
 
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
-// for it; the answer comes back to the io thread.
+// for it; the answer comes back to an io thread.
 void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
@@ -62,10 +62,12 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const int64_t now = clock_();
     const std::vector<int64_t> failures =
         storage_.LoginFailures(call.peer, now - kLoginFailures.window + 1);
+    std::unique_lock pendingLock(pendingMutex_);
     int& pending = pendingLogins_[call.peer];
     if (static_cast<int>(failures.size()) + pending >= kLoginFailures.count) {
         if (pending == 0)
             pendingLogins_.erase(call.peer);
+        pendingLock.unlock();
         const int64_t wait =
             failures.empty() ? kLoginFailures.window
                              : std::max<int64_t>(1, failures.front() + kLoginFailures.window - now);
@@ -77,6 +79,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         return reply(std::move(response));
     }
     ++pending;
+    pendingLock.unlock();
     boost::asio::post(
         hashing_, [this, hash = *hash, password = *password, peer = call.peer, reply]() {
             const bool matches = PasswordMatches(hash, password);
@@ -92,8 +95,11 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
 }
 
 void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& reply) {
-    if (--pendingLogins_[peer] <= 0)
-        pendingLogins_.erase(peer);
+    {
+        const std::lock_guard pendingLock(pendingMutex_);
+        if (--pendingLogins_[peer] <= 0)
+            pendingLogins_.erase(peer);
+    }
     const int64_t now = clock_();
     if (!matches) {
         storage_.AddLoginFailure(peer, now, now - kLoginFailures.window);

@@ -143,12 +143,16 @@ private:
     unsigned short port_;
 };
 
-// The storage the tests run on, with data of its own: an SQLite file in the
-// folder, or a new PostgreSQL database.
-inline std::unique_ptr<SqlStorage> TestStorage(const std::string& folder) {
+// Where the tests keep a server's data: an SQLite file in the folder, or a
+// new PostgreSQL database.
+inline std::string NewTestData(const std::string& folder) {
+    return TestingOnPostgres() ? TestPostgres::Shared()->NewDatabase() : folder + "/class.sqlite3";
+}
+
+inline std::unique_ptr<SqlStorage> OpenTestData(const std::string& place) {
     if (!TestingOnPostgres())
-        return std::make_unique<SqliteStorage>(folder + "/class.sqlite3");
-    auto storage = std::make_unique<PostgresStorage>(TestPostgres::Shared()->NewDatabase(), 4);
+        return std::make_unique<SqliteStorage>(place);
+    auto storage = std::make_unique<PostgresStorage>(place, 4);
     storage->Migrate();
     return storage;
 }
@@ -171,25 +175,29 @@ inline std::string StoragePlace(const std::string& data) {
     return TestingOnPostgres() ? "в базе данных " + arguments[1] : "в папке " + data;
 }
 
-// The server in this process on a free loopback port, with a data folder of
-// its own, its clock in the test's hands and short timeouts.
+// The server in this process on a free loopback port, with data of its own
+// (or those of another one, as a second server on the same database), its
+// clock in the test's hands and short timeouts.
 class RunningServer {
 public:
     static constexpr const char* kPassword = "учитель-2026";
 
-    explicit RunningServer(ServerLimits limits = TestLimits())
-        : storage_(TestStorage(folder_.Path())),
-          api_(io_, *storage_, [this] { return now.load(); }),
+    explicit RunningServer(ServerLimits limits = TestLimits(),
+                           const RunningServer* sameDataAs = nullptr)
+        : place_(sameDataAs ? sameDataAs->place_ : NewTestData(folder_.Path())),
+          storage_(OpenTestData(place_)), api_(io_, *storage_, [this] { return now.load(); }),
           server_(io_, api_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), limits) {
         storage_->SetPasswordHash(PasswordHashOnce());
-        thread_ = std::thread([this] { io_.run(); });
+        for (std::thread& thread : threads_)
+            thread = std::thread([this] { io_.run(); });
     }
     ~RunningServer() {
         boost::asio::post(io_, [this] {
             server_.Stop();
             io_.stop();
         });
-        thread_.join();
+        for (std::thread& thread : threads_)
+            thread.join();
     }
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
@@ -201,6 +209,7 @@ public:
     }
 
     unsigned short Port() const { return server_.Port(); }
+    SqlStorage& Storage() { return *storage_; }
     TestBrowser Browser() const { return TestBrowser(Port()); }
     const std::string& DataFolder() const { return folder_.Path(); }
 
@@ -247,11 +256,14 @@ private:
     }
 
     TemporaryFolder folder_;
+    std::string place_;
     std::unique_ptr<SqlStorage> storage_;
-    boost::asio::io_context io_{1};
+    boost::asio::io_context io_{kThreads};
     ClassApi api_;
     HttpServer server_;
-    std::thread thread_;
+    // Several, as in the program, so that the tests meet what they share.
+    static constexpr int kThreads = 4;
+    std::thread threads_[kThreads];
 };
 
 } // namespace tiklar::testing
