@@ -25,6 +25,7 @@
 #include "HttpServer.h"
 #include "PostgresStorage.h"
 #include "Secrets.h"
+#include "SqliteImport.h"
 #include "SqliteStorage.h"
 
 namespace {
@@ -46,6 +47,29 @@ int Fail(const std::string& message, int code) {
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// --import-sqlite FILE: the school's file, brought up to this program's
+// schema, copied into the empty database.
+int Import(const std::string& file, tiklar::SqlStorage& into) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Fail("файла " + file + " нет: укажите файл class.sqlite3 из папки данных школы.", 2);
+    std::vector<std::pair<std::string, int64_t>> copied;
+    try {
+        tiklar::SqliteStorage from(file);
+        copied = tiklar::ImportSqlite(from, into);
+    } catch (const tiklar::StorageError& error) {
+        return Fail("данные из " + file + " не перенесены: " + error.what() + ".", 2);
+    }
+    std::cout << "Данные из " << file << " перенесены в базу. Строк по таблицам:";
+    const char* separator = " ";
+    for (const auto& [table, rows] : copied) {
+        std::cout << separator << table << ' ' << rows;
+        separator = ", ";
+    }
+    std::cout << ".\n";
+    return 0;
 }
 
 // --check-database: reachable, and of a schema this program can use; nothing
@@ -155,10 +179,10 @@ std::vector<std::string> StudentPages(const std::vector<std::string>& addresses,
     std::vector<std::string> pages;
     for (const std::string& address : addresses)
         if (address != "127.0.0.1" && address != "::1")
-            pages.push_back("http://" +
-                            (address.find(':') == std::string::npos ? address
-                                                                    : '[' + address + ']') +
-                            ':' + std::to_string(port) + '/');
+            pages.push_back(
+                "http://" +
+                (address.find(':') == std::string::npos ? address : '[' + address + ']') + ':' +
+                std::to_string(port) + '/');
     return pages;
 }
 
@@ -305,6 +329,8 @@ int main(int argc, char** argv) {
         if (options.checkDatabase)
             return CheckDatabase(*storage, where);
         const int64_t before = storage->Migrate();
+        if (!options.importSqlite.empty())
+            return Import(options.importSqlite, *storage);
         if (options.migrate) {
             std::cout << (before == tiklar::SqlStorage::CurrentSchema()
                               ? "Схема данных уже новая: " + std::to_string(before) + ".\n"

@@ -168,8 +168,7 @@ FragmentKind ReadFragment(const SqlQuery& q, int first) {
             static_cast<int>(q.Int(first + 2))};
 }
 
-template <typename Record, typename Reader>
-std::optional<Record> First(SqlQuery& q, Reader read) {
+template <typename Record, typename Reader> std::optional<Record> First(SqlQuery& q, Reader read) {
     if (!q.Step())
         return std::nullopt;
     return read(q);

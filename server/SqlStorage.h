@@ -69,6 +69,8 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // For work over the tables themselves (the import of a school's data).
+    ConnectionPool& Connections() { return pool_; }
     // The transactions the group writer has committed.
     int64_t GroupCommits() const { return group_.Commits(); }
 
