@@ -54,11 +54,19 @@ QRect ControlsRow(const tiklar::MainWindow& trainer) {
     return row;
 }
 
-// The window manager has framed the window and put it where it is going.
+// The window manager has framed the window and put it where it is going: its
+// frame is known and has stood still for some twenty polls, a fifth of a second.
 bool Settled(const QWidget& window) {
-    return QTest::qWaitFor([&] {
-        return window.isVisible() && window.frameGeometry() != window.geometry();
-    }, 5000);
+    QRect last;
+    int still = 0;
+    return QTest::qWaitFor(
+        [&] {
+            const QRect now = window.frameGeometry();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return window.isVisible() && now != window.geometry() && still >= 20;
+        },
+        5000);
 }
 
 } // namespace
