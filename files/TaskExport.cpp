@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "ExportQuestions.h"
 #include "FileReplacement.h"
 #include "TaskEntryText.h"
 #include "TextFile.h"
@@ -16,18 +18,18 @@ namespace {
 // Cancel, or the box closed without a choice, means no entry.
 std::optional<EntryForm> AskForm(const TaskState& s, const QString& shownLanguage,
                                  MessageBoxes& boxes) {
-    const BoxAnswer first =
-        boxes.Ask(QString::fromUtf8(kExportTitle),
-                  QString::fromStdString(FirstExportQuestion(shownLanguage.toStdString())),
-                  BoxButtons::YesNoCancel);
-    if (first == BoxAnswer::Yes)
-        return EntryForm::OneLanguage;
-    if (first != BoxAnswer::No)
-        return std::nullopt;
-    if (boxes.Ask(QString::fromUtf8(kExportTitle), QString::fromStdString(AllLanguagesQuestion(s)),
-                  BoxButtons::YesNo) == BoxAnswer::Yes)
-        return EntryForm::AllLanguages;
-    return std::nullopt;
+    std::vector<ExportReply> replies;
+    for (;;) {
+        const ExportStep step = NextExportStep(s, shownLanguage.toStdString(), replies);
+        if (!step.question)
+            return step.form;
+        const BoxAnswer answer =
+            boxes.Ask(QString::fromUtf8(kExportTitle), QString::fromStdString(*step.question),
+                      step.withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
+        replies.push_back(answer == BoxAnswer::Yes  ? ExportReply::Yes
+                          : answer == BoxAnswer::No ? ExportReply::No
+                                                    : ExportReply::Other);
+    }
 }
 
 } // namespace

@@ -3,5 +3,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 tiklar_install_missing
+tiklar_install_npm
 tiklar_build default
 exec "$tiklar_root/build/app/tiklar"

@@ -19,7 +19,9 @@ tiklar_packages=(
   lintian desktop-file-utils appstream   # the distribution's checks of the package
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
-  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev   # the class server
+  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev   # the class server
+  libpq-dev postgresql-15   # the class server on PostgreSQL, and its tests' own database
+  zbar-tools libfaketime   # the class pages' test: the QR code read back, a server clock moved on
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.
@@ -49,6 +51,17 @@ tiklar_install_npm() {
 tiklar_build() {
   local preset="${1:-default}"
   (cd "$tiklar_root" && cmake --preset "$preset" && cmake --build --preset "$preset")
+}
+
+# Runs one preset's tests on every core, the sanitizers' checks fatal in the
+# asan preset; further arguments go to ctest.
+tiklar_ctest() {
+  local preset="$1" environment=()
+  shift
+  [ "$preset" = asan ] && environment=(
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
+  (cd "$tiklar_root" && env "${environment[@]}" ctest --preset "$preset" -j "$(nproc)" "$@")
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -9,13 +9,7 @@ tiklar_install_missing
 tiklar_install_npm
 cd "$tiklar_root"
 
-tiklar_build default
-ctest --preset default -j "$(nproc)"
-
-tiklar_build web
-ctest --preset web -j "$(nproc)"
-
-tiklar_build asan
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --preset asan -j "$(nproc)"
+for preset in default web asan; do
+  tiklar_build "$preset"
+  tiklar_ctest "$preset"
+done

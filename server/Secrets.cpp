@@ -4,13 +4,14 @@
 
 #include <array>
 
+#include "ClassLimits.h"
+
 namespace tiklar {
 
 namespace {
 
 constexpr std::size_t kTokenBytes = 16;
 constexpr std::string_view kJoinCodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
-constexpr std::size_t kJoinCodeLength = 6;
 
 std::string Hex(const unsigned char* bytes, std::size_t size) {
     std::string hex(size * 2 + 1, '\0');

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "TaskExport.h"
+#include "FileNames.h"
 
 namespace tiklar {
 

@@ -20,7 +20,6 @@
 #include "ArrayStrip.h"
 #include "DisplayText.h"
 #include "MonospaceFont.h"
-#include "StepCheck.h"
 
 namespace tiklar {
 
@@ -129,7 +128,7 @@ void StepView::createControls() {
 
     connect(cmdBack, &QPushButton::clicked, this, &StepView::Back);
     connect(cmdNext, &QPushButton::clicked, this, &StepView::Next);
-    connect(chkSelfCheck, &QCheckBox::toggled, this, &StepView::startSelfCheck);
+    connect(chkSelfCheck, &QCheckBox::toggled, this, &StepView::setSelfCheck);
     connect(cmdGuess, &QPushButton::clicked, this, &StepView::answerStep);
     connect(txtC, &QLineEdit::returnPressed, this, &StepView::answerStep);
     for (QWidget* control :
@@ -157,109 +156,73 @@ bool StepView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StepView::Show(const Explanation& e) {
-    lowBound_ = e.lowBound;
-    steps_ = ExplanationSteps(e);
+    session_.Show(e);
     QString rows;
     for (const std::string& row : e.listing)
         rows += Text(row) + '\n';
     rows.chop(1);
     txtListing->setPlainText(rows);
     txtListing->updateGeometry();
-    startSelfCheck();
-}
-
-// Every step starts unanswered, from the first, whenever the check is turned
-// on or off and whenever another task is shown.
-void StepView::startSelfCheck() {
-    results_.assign(steps_.size(), std::nullopt);
-    verdicts_.assign(steps_.size(), QString());
-    current_ = 0;
     showStep();
 }
 
-bool StepView::asks(int step) const {
-    const ExplanationStep& s = steps_[static_cast<std::size_t>(step)];
-    return s.held.has_value() || s.asksC;
-}
-
-bool StepView::revealed(int step) const {
-    return !chkSelfCheck->isChecked() || !asks(step) ||
-           results_[static_cast<std::size_t>(step)].has_value();
+void StepView::setSelfCheck(bool on) {
+    session_.SetSelfCheck(on);
+    showStep();
 }
 
 void StepView::First() {
-    current_ = 0;
+    session_.First();
     showStep();
 }
 
 void StepView::Back() {
-    if (current_ > 0) {
-        --current_;
-        showStep();
-    }
+    session_.Back();
+    showStep();
 }
 
-// A step the student is to answer first is not passed over.
 void StepView::Next() {
-    if (current_ + 1 < stepCount() && revealed(current_)) {
-        ++current_;
-        showStep();
-    }
+    session_.Next();
+    showStep();
 }
 
 void StepView::Last() {
-    while (current_ + 1 < stepCount() && revealed(current_))
-        ++current_;
+    session_.Last();
     showStep();
 }
 
 void StepView::answerStep() {
-    if (steps_.empty() || revealed(current_))
+    if (session_.Count() == 0 || !session_.Frame().guessing)
         return;
-    const ExplanationStep& step = steps_[static_cast<std::size_t>(current_)];
     std::optional<bool> held;
     if (optYes->isChecked() || optNo->isChecked())
         held = optYes->isChecked();
-    const StepVerdict verdict =
-        CheckStep(step, held, NormaliseAnswer(step.asksC ? txtC->text() : QString(), locale_));
-    const QString text = DisplayText(Text(verdict.text));
+    const StepVerdict verdict = session_.Answer(held, NormaliseAnswer(txtC->text(), locale_));
     if (!verdict.read) {
-        lblVerdict->setText(text);
+        lblVerdict->setText(DisplayText(Text(verdict.text)));
         lblVerdict->show();
         return;
     }
-    results_[static_cast<std::size_t>(current_)] = verdict.right;
-    verdicts_[static_cast<std::size_t>(current_)] = text;
     showStep();
     cmdNext->setFocus();
 }
 
 void StepView::showStep() {
-    if (steps_.empty())
+    if (session_.Count() == 0)
         return;
-    const ExplanationStep& step = steps_[static_cast<std::size_t>(current_)];
-    const bool shown = revealed(current_);
-    const bool guessing = !shown;
-    highlightRows(shown ? step.rows
-                        : std::vector<std::size_t>(step.rows.begin(), step.rows.begin() + 1));
-    arrayStrip->setVisible(!step.before.empty());
-    arrayStrip->Show(lowBound_, step.before, shown ? step.after : std::vector<int>{}, step.compared,
-                     shown ? step.exchanged : std::vector<int>{});
-    if (!shown)
-        lblC->setText(QStringLiteral("c до прохода: %1").arg(step.cBefore));
-    else if (step.cBefore == step.cAfter)
-        lblC->setText(QStringLiteral("c = %1, не меняется").arg(step.cAfter));
-    else
-        lblC->setText(QStringLiteral("c: было %1, стало %2").arg(step.cBefore).arg(step.cAfter));
-    lblSentence->setText(shown ? Text(step.sentence) : QString());
-    lblSentence->setVisible(shown);
+    const StepFrame frame = session_.Frame();
+    highlightRows(frame.rows);
+    arrayStrip->setVisible(!frame.before.empty());
+    arrayStrip->Show(frame.lowBound, frame.before, frame.after, frame.compared, frame.exchanged);
+    lblC->setText(Text(frame.c));
+    lblSentence->setText(Text(frame.sentence));
+    lblSentence->setVisible(!frame.guessing);
 
-    guessPanel->setVisible(guessing);
-    if (guessing) {
-        const bool condition = step.held.has_value();
-        lblQuestion->setVisible(condition);
-        optYes->setVisible(condition);
-        optNo->setVisible(condition);
+    guessPanel->setVisible(frame.guessing);
+    if (frame.guessing) {
+        lblQuestion->setVisible(frame.asksCondition);
+        optYes->setVisible(frame.asksCondition);
+        optNo->setVisible(frame.asksCondition);
         // Neither is chosen until the student chooses.
         optYes->setAutoExclusive(false);
         optYes->setChecked(false);
@@ -267,26 +230,14 @@ void StepView::showStep() {
         optYes->setAutoExclusive(true);
         txtC->clear();
     }
-    lblVerdict->setText(verdicts_[static_cast<std::size_t>(current_)]);
-    lblVerdict->setVisible(!guessing || !lblVerdict->text().isEmpty());
+    lblVerdict->setText(DisplayText(Text(frame.verdict)));
+    lblVerdict->setVisible(!frame.guessing || !frame.verdict.empty());
 
-    lblPosition->setText(QStringLiteral("Шаг %1 из %2").arg(current_ + 1).arg(stepCount()));
-    cmdBack->setEnabled(current_ > 0);
-    cmdNext->setEnabled(current_ + 1 < stepCount() && shown);
-
-    int asked = 0;
-    int right = 0;
-    bool allAnswered = true;
-    for (int n = 0; n < stepCount(); ++n) {
-        if (!asks(n))
-            continue;
-        ++asked;
-        allAnswered = allAnswered && results_[static_cast<std::size_t>(n)].has_value();
-        right += results_[static_cast<std::size_t>(n)].value_or(false) ? 1 : 0;
-    }
-    const bool score = chkSelfCheck->isChecked() && allAnswered && asked > 0;
-    lblScore->setText(score ? Text(SelfCheckScore(right, asked)) : QString());
-    lblScore->setVisible(score);
+    lblPosition->setText(Text(frame.position));
+    cmdBack->setEnabled(frame.canBack);
+    cmdNext->setEnabled(frame.canNext);
+    lblScore->setText(Text(frame.score));
+    lblScore->setVisible(!frame.score.empty());
 }
 
 void StepView::highlightRows(const std::vector<std::size_t>& rows) {
@@ -319,7 +270,7 @@ void StepView::changeEvent(QEvent* event) {
 
 QSize StepView::wantedSize() const {
     int sentence = 0;
-    for (const ExplanationStep& step : steps_)
+    for (const ExplanationStep& step : session_.Steps())
         sentence = std::max(sentence, fontMetrics().horizontalAdvance(Text(step.sentence)));
     const QMargins margins = layout()->contentsMargins();
     const QSize hint = sizeHint();

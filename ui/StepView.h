@@ -3,10 +3,9 @@
 #include <QLocale>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
-#include "ExplanationSteps.h"
+#include "StepSession.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,8 +39,8 @@ public:
     void Next();
     void Last();
 
-    int currentStep() const { return current_; }
-    int stepCount() const { return static_cast<int>(steps_.size()); }
+    int currentStep() const { return session_.Current(); }
+    int stepCount() const { return session_.Count(); }
     // Room for the listing, the cells and the longest sentence.
     QSize wantedSize() const;
 
@@ -51,20 +50,13 @@ protected:
 
 private:
     void createControls();
-    bool asks(int step) const;
-    bool revealed(int step) const;
-    void startSelfCheck();
+    void setSelfCheck(bool on);
     void answerStep();
     void showStep();
     void highlightRows(const std::vector<std::size_t>& rows);
 
     QLocale locale_;
-    int lowBound_ = 0;
-    std::vector<ExplanationStep> steps_;
-    int current_ = 0;
-    // «Проверь себя»: whether each step was answered right, and what it was told.
-    std::vector<std::optional<bool>> results_;
-    std::vector<QString> verdicts_;
+    StepSession session_;
 
     QPlainTextEdit* txtListing = nullptr;
     ArrayStrip* arrayStrip = nullptr;

@@ -3,6 +3,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "ExportQuestions.h"
 #include "FileNames.h"
 #include "ListingTable.h"
 #include "ResultsLogText.h"
@@ -66,45 +67,60 @@ template <typename Number> val ArrayOf(const std::vector<Number>& numbers) {
     return array;
 }
 
-// The explanation step by step, as the window lays it out: {listing: [rows],
-// lowBound, steps: [{sentence, rows, compared, exchanged, held (true, false or
-// null), asksC, cBefore, cAfter, before, after}]}; null when there is none.
-val StepsOf(WebTrainer& trainer) {
+// The listing of the explanation step by step, its session started at the
+// first step; null when there is none.
+val StepListingOf(WebTrainer& trainer) {
     const std::optional<Explanation>& e = trainer.Explained();
     if (!e)
         return val::null();
     val listing = val::array();
     for (const std::string& row : e->listing)
         listing.call<void>("push", row);
-    val steps = val::array();
-    for (const ExplanationStep& step : trainer.Steps()) {
-        val shown = val::object();
-        shown.set("sentence", step.sentence);
-        shown.set("rows", ArrayOf(step.rows));
-        shown.set("compared", ArrayOf(step.compared));
-        shown.set("exchanged", ArrayOf(step.exchanged));
-        shown.set("held", step.held ? val(*step.held) : val::null());
-        shown.set("asksC", step.asksC);
-        shown.set("cBefore", step.cBefore);
-        shown.set("cAfter", step.cAfter);
-        shown.set("before", ArrayOf(step.before));
-        shown.set("after", ArrayOf(step.after));
-        steps.call<void>("push", shown);
-    }
-    val result = val::object();
-    result.set("listing", listing);
-    result.set("lowBound", e->lowBound);
-    result.set("steps", steps);
-    return result;
+    return listing;
+}
+
+// The current step as the view lays it out, the fields of StepFrame by their
+// names, with `step` and `count`.
+val StepFrameOf(WebTrainer& trainer) {
+    const StepSession& session = trainer.Steps();
+    const StepFrame frame = session.Frame();
+    val shown = val::object();
+    shown.set("step", session.Current());
+    shown.set("count", session.Count());
+    shown.set("rows", ArrayOf(frame.rows));
+    shown.set("lowBound", frame.lowBound);
+    shown.set("before", ArrayOf(frame.before));
+    shown.set("after", ArrayOf(frame.after));
+    shown.set("compared", ArrayOf(frame.compared));
+    shown.set("exchanged", ArrayOf(frame.exchanged));
+    shown.set("c", frame.c);
+    shown.set("sentence", frame.sentence);
+    shown.set("guessing", frame.guessing);
+    shown.set("asksCondition", frame.asksCondition);
+    shown.set("verdict", frame.verdict);
+    shown.set("position", frame.position);
+    shown.set("canBack", frame.canBack);
+    shown.set("canNext", frame.canNext);
+    shown.set("score", frame.score);
+    return shown;
+}
+
+void StepGo(WebTrainer& trainer, int to) {
+    trainer.Steps().GoTo(to);
+}
+
+void StepSelfCheck(WebTrainer& trainer, bool on) {
+    trainer.Steps().SetSelfCheck(on);
 }
 
 // heldGuess: true, false, or null when not chosen. {read, right, text}.
-val CheckStepGuess(const WebTrainer& trainer, std::size_t index, const val& heldGuess,
-                   const std::string& typed, const val& conventions) {
+val StepAnswer(WebTrainer& trainer, const val& heldGuess, const std::string& typed,
+               const val& conventions) {
     const std::optional<bool> held =
         heldGuess.isTrue() || heldGuess.isFalse() ? std::optional<bool>(heldGuess.isTrue())
                                                   : std::nullopt;
-    const StepVerdict verdict = trainer.CheckStep(index, held, typed, ConventionsOf(conventions));
+    const StepVerdict verdict =
+        trainer.Steps().Answer(held, ReadAnswer(typed, ConventionsOf(conventions)));
     val result = val::object();
     result.set("read", verdict.read);
     result.set("right", verdict.right);
@@ -117,8 +133,26 @@ std::string TaskEntry(WebTrainer& trainer, bool allLanguages, bool withAnswer) {
                              withAnswer);
 }
 
-std::string AllLanguagesQuestionOf(const WebTrainer& trainer) {
-    return AllLanguagesQuestion(trainer.Task());
+// «В файл» after the replies so far ("yes", "no", anything else for cancel or
+// a box closed): {question, buttons: "yesNoCancel" | "yesNo"} to ask next, or
+// {form: "one" | "all" | null} to stop.
+val ExportStepOf(const WebTrainer& trainer, const std::string& shownLanguage, const val& replies) {
+    std::vector<ExportReply> said;
+    for (const std::string& reply : emscripten::vecFromJSArray<std::string>(replies))
+        said.push_back(reply == "yes"  ? ExportReply::Yes
+                       : reply == "no" ? ExportReply::No
+                                       : ExportReply::Other);
+    const ExportStep step = NextExportStep(trainer.Task(), shownLanguage, said);
+    val result = val::object();
+    if (step.question) {
+        result.set("question", *step.question);
+        result.set("buttons", std::string(step.withCancel ? "yesNoCancel" : "yesNo"));
+    } else {
+        result.set("form", !step.form                              ? val::null()
+                           : *step.form == EntryForm::AllLanguages ? val(std::string("all"))
+                                                                   : val(std::string("one")));
+    }
+    return result;
 }
 
 std::string PrependToLog(const std::string& log, const std::string& line) {
@@ -164,14 +198,15 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("listingRowCount", &WebTrainer::ListingRowCount)
         .function("check", &Check)
         .function("explanation", &WebTrainer::ExplanationText)
-        .function("explanationSteps", &StepsOf)
-        .function("checkStep", &CheckStepGuess)
-        .function("allLanguagesQuestion", &AllLanguagesQuestionOf)
+        .function("stepListing", &StepListingOf)
+        .function("stepFrame", &StepFrameOf)
+        .function("stepGo", &StepGo)
+        .function("stepSelfCheck", &StepSelfCheck)
+        .function("stepAnswer", &StepAnswer)
+        .function("exportStep", &ExportStepOf)
         .function("taskEntry", &TaskEntry);
     emscripten::function("readAnswer", &ReadAnswerOf);
-    emscripten::function("firstExportQuestion", &FirstExportQuestion);
     emscripten::function("prependToLog", &PrependToLog);
     emscripten::function("windows1251", &Windows1251Bytes);
-    emscripten::function("selfCheckScore", &SelfCheckScore);
     emscripten::function("texts", &Texts);
 }

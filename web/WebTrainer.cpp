@@ -63,16 +63,9 @@ std::string WebTrainer::ExplanationText() const {
 
 const std::optional<Explanation>& WebTrainer::Explained() {
     explained_ = trace_.Explain(s_, s_.langIndex);
-    steps_ = explained_ ? ExplanationSteps(*explained_) : std::vector<ExplanationStep>{};
+    if (explained_)
+        steps_.Show(*explained_);
     return explained_;
-}
-
-StepVerdict WebTrainer::CheckStep(std::size_t index, std::optional<bool> heldGuess,
-                                  const std::string& typed,
-                                  const NumberConventions& conventions) const {
-    if (index >= steps_.size())
-        return {};
-    return tiklar::CheckStep(steps_[index], heldGuess, ReadAnswer(typed, conventions));
 }
 
 std::string WebTrainer::TaskEntry(EntryForm form, bool withAnswer) {

@@ -6,10 +6,9 @@
 
 #include "AnswerReading.h"
 #include "Explanation.h"
-#include "ExplanationSteps.h"
 #include "RandomSource.h"
 #include "SheetRandom.h"
-#include "StepCheck.h"
+#include "StepSession.h"
 #include "TaskEntryText.h"
 #include "TaskState.h"
 
@@ -45,13 +44,11 @@ public:
     // The explanation of the task last checked, with the user's answer; empty
     // when it cannot be built.
     std::string ExplanationText() const;
-    // The same explanation step by step, and its listing and first index of A,
-    // as the explanation window shows them; none when it cannot be built.
+    // The same explanation step by step, as the explanation window shows it:
+    // its listing here, its steps in Steps(), from the first; none when it
+    // cannot be built.
     const std::optional<Explanation>& Explained();
-    const std::vector<ExplanationStep>& Steps() const { return steps_; }
-    // «Проверь себя» on step `index` of the last Explained.
-    StepVerdict CheckStep(std::size_t index, std::optional<bool> heldGuess, const std::string& typed,
-                          const NumberConventions& conventions) const;
+    StepSession& Steps() { return steps_; }
 
     std::string TaskEntry(EntryForm form, bool withAnswer);
     const TaskState& Task() const { return s_; }
@@ -63,7 +60,7 @@ private:
     ExplanationTrace trace_;
     std::optional<bool> checkedRight_;
     std::optional<Explanation> explained_;
-    std::vector<ExplanationStep> steps_;
+    StepSession steps_;
 };
 
 } // namespace tiklar

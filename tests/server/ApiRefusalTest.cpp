@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
+#include "ClassLimits.h"
 #include "ClassServerHarness.h"
 #include "TrainerTexts.h"
 
@@ -207,6 +209,41 @@ TEST(ClassApi, RefusesBadRequestsWithTheirCodesAndMessages) {
         // Still serving.
         EXPECT_EQ(room.anna.Get("/api/attempt").status, 200);
     }
+}
+
+// The pages ask for no more than the server takes: each field's own limit
+// is the server's, filled in when the page is served.
+TEST(ClassApi, PagesHoldTheirFieldsToTheServersLimits) {
+    RunningServer server;
+    TestBrowser browser = server.Browser();
+    const std::string student = browser.Get("/").body;
+    const std::string teacher = browser.Get("/teacher").body;
+    const struct {
+        const std::string& page;
+        const char* element; // the id the limit belongs to
+        const char* attribute;
+        std::size_t limit;
+    } fields[] = {
+        {student, "joinCode", "maxlength", tiklar::kJoinCodeLength},
+        {student, "joinSurname", "maxlength", tiklar::kMaxNameCharacters},
+        {student, "joinName", "maxlength", tiklar::kMaxNameCharacters},
+        {student, "joinClass", "maxlength", tiklar::kMaxNameCharacters},
+        {student, "tasks", "data-max-answer", tiklar::kMaxAnswerCharacters},
+        {teacher, "newTitle", "maxlength", tiklar::kMaxTitleCharacters},
+        {teacher, "newCount", "max", tiklar::kMaxTaskCount},
+        {teacher, "newTime", "max", tiklar::kMaxTimeLimitMinutes},
+    };
+    for (const auto& field : fields) {
+        std::smatch found;
+        const std::regex tag(std::string("<[^>]* id=\"") + field.element + "\"[^>]* " +
+                             field.attribute + "=\"([^\"]*)\"");
+        ASSERT_TRUE(std::regex_search(field.page, found, tag)) << field.element;
+        EXPECT_EQ(found[1], std::to_string(field.limit)) << field.element;
+    }
+    EXPECT_NE(teacher.find("от 1 до " + std::to_string(tiklar::kMaxTimeLimitMinutes) + " минут"),
+              std::string::npos);
+    EXPECT_EQ(student.find("{{"), std::string::npos);
+    EXPECT_EQ(teacher.find("{{"), std::string::npos);
 }
 
 TEST(ClassApi, UnknownPageIsARussianNotFoundPage) {

@@ -70,7 +70,7 @@ if(missing)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libsqlite3 libsodium)
+foreach(library libqt6widgets6 libsqlite3 libpq5 libsodium)
   if(NOT depends MATCHES "${library}")
     message(FATAL_ERROR "the .deb should depend on ${library}; Depends: ${depends}")
   endif()
@@ -140,8 +140,14 @@ require_mentions("the desktop file" "${desktopEntry}"
 
 # Errors and warnings fail the package, and so does a binary built without
 # the hardening Debian builds with; other notes are shown.
-execute_process(COMMAND ${LINTIAN} --info --tag-display-limit 0 ${packages}
+# lintian keeps its storage files in a temporary folder and leaves some behind:
+# they go into one of the check's own, removed afterwards.
+file(MAKE_DIRECTORY "${WORK_DIR}/lintian-temporary")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${WORK_DIR}/lintian-temporary"
+    ${LINTIAN} --info --tag-display-limit 0 ${packages}
   RESULT_VARIABLE result OUTPUT_VARIABLE tags ERROR_VARIABLE lintianErrors)
+file(REMOVE_RECURSE "${WORK_DIR}/lintian-temporary")
 if(tags MATCHES "(^|\n)[EW]: " OR tags MATCHES "hardening-")
   message(FATAL_ERROR "lintian reports errors, warnings or missing hardening:\n${tags}")
 endif()

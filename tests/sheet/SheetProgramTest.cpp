@@ -385,6 +385,7 @@ TEST_F(SheetProgramTest,
         {"key", "key.txt", {"-n", "3", "-o", "sheet.txt", "--key", "key.txt"}},
         {"PDF", "sheet.pdf", {"--pdf", "sheet.pdf", "-n", "2", "--variants", "1"}},
     };
+    const tiklar::testing::CopyForEveryone program(TIKLAR_SHEET_PROGRAM);
     for (const auto& writer : writers)
         for (const tiklar::testing::HostilePlace& place : tiklar::testing::kHostilePlaces) {
             SCOPED_TRACE(writer.name);
@@ -399,14 +400,15 @@ TEST_F(SheetProgramTest,
             ASSERT_TRUE(QDir::setCurrent(dir.path()) && QDir().mkdir(sub) && QDir::setCurrent(sub));
             const std::string temp = "~" + writer.file;
             tiklar::testing::MakePlace(place, writer.file, temp);
-            const auto error = tiklar::testing::RunWriter(place.unprivilegedWriter, [&writer] {
-                std::vector<char*> argv = {const_cast<char*>(TIKLAR_SHEET_PROGRAM)};
+            const auto error = tiklar::testing::RunWriter(place.unprivilegedWriter, [&] {
+                std::vector<char*> argv = {const_cast<char*>(program.Path())};
                 for (const char* argument : writer.arguments)
                     argv.push_back(const_cast<char*>(argument));
                 argv.push_back(nullptr);
                 ::setenv("LC_ALL", "C", 1);
                 ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                ::execv(TIKLAR_SHEET_PROGRAM, argv.data());
+                ::execv(program.Path(), argv.data());
+                std::perror(program.Path());
             });
             tiklar::testing::ExpectPlaceKept(place, writer.file, temp, error);
         }

@@ -150,6 +150,50 @@ inline std::optional<std::string> RunWriter(bool unprivileged, const std::functi
     return text;
 }
 
+// A copy of a program that nobody may run wherever the build lies (a checkout
+// in a folder only its owner may enter, such as root's home): in a folder of
+// its own under the system's temporary one, every folder on the way open to all.
+class CopyForEveryone {
+public:
+    explicit CopyForEveryone(const std::string& program) {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "tiklar-program-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "cannot make a folder for the copy of " << program;
+            return;
+        }
+        folder_ = pattern;
+        path_ = (fs::path(folder_) / fs::path(program).filename()).string();
+        std::error_code error;
+        fs::permissions(folder_, fs::perms(0755), error);
+        if (!error)
+            fs::copy_file(program, path_, error);
+        if (!error)
+            fs::permissions(path_, fs::perms(0755), error);
+        if (error)
+            ADD_FAILURE() << "cannot copy " << program << " to " << folder_ << ": " << error.message();
+        for (fs::path on = fs::path(folder_).parent_path(); on != on.root_path(); on = on.parent_path()) {
+            struct stat status {};
+            if (::stat(on.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+                ADD_FAILURE() << "other users cannot enter " << on
+                              << "; set TMPDIR to a folder that they can enter";
+        }
+    }
+    ~CopyForEveryone() {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    CopyForEveryone(const CopyForEveryone&) = delete;
+    CopyForEveryone& operator=(const CopyForEveryone&) = delete;
+
+    const char* Path() const { return path_.c_str(); }
+
+private:
+    std::string folder_;
+    std::string path_;
+};
+
 // Why the place cannot be tried here; empty when it can.
 inline std::string CannotTry(const HostilePlace& place) {
     if (place.needsRoot && !IsRoot())

@@ -7,6 +7,26 @@ import puppeteer from 'puppeteer-core';
 
 export const chromiumPath = process.env.TIKLAR_CHROMIUM ?? '/usr/bin/chromium';
 
+// Checks and closes every page, also when a check or a close fails; then
+// fails with the first failure, naming how many there were.
+export async function closeEvery(pages, check) {
+  const failures = [];
+  for (const page of pages) {
+    try {
+      check(page);
+    } catch (error) {
+      failures.push(error);
+    }
+    try {
+      await page.close();
+    } catch (error) {
+      failures.push(error);
+    }
+  }
+  if (failures.length === 1) throw failures[0];
+  if (failures.length > 1) throw new AggregateError(failures, `${failures.length} failures: ${failures[0].message}`);
+}
+
 export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), 'tiklar-chromium-'));
   const args = [
@@ -20,12 +40,22 @@ export async function launchBrowser() {
   ];
   // Chromium refuses to run as root inside its sandbox.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath: chromiumPath, headless: true, args });
+  } catch (error) {
+    rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
   return {
     browser,
+    // The profile is removed once the browser's process has ended.
     async close() {
-      await browser.close();
-      rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+      try {
+        await browser.close();
+      } finally {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+      }
     },
   };
 }

@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
-import { launchBrowser } from './browser.mjs';
+import { closeEvery, launchBrowser } from './browser.mjs';
 import { sheetProgram, sourceDir } from './environment.mjs';
 import { answerOf, decoded, desktopKey, desktopSheet, entries } from './desktopSheet.mjs';
 import {
@@ -24,7 +24,7 @@ let opened = [];
 before(async () => {
   chromium = await launchBrowser();
 });
-after(() => chromium.close());
+after(() => chromium?.close());
 
 async function open(options) {
   const page = await openPage(chromium.browser, options);
@@ -35,12 +35,12 @@ async function open(options) {
 // Whatever a test did, nothing may have reached out, and no script failed.
 afterEach(async () => {
   // Tabs beside another close before it.
-  for (const page of opened.reverse()) {
+  const pages = opened.reverse();
+  opened = [];
+  await closeEvery(pages, (page) => {
     assert.deepEqual(page.requests, [], 'requests that left the page');
     assert.deepEqual(page.errors, [], 'errors in the page');
-    await page.close();
-  }
-  opened = [];
+  });
 });
 
 test('the page starts Idle, with the window\'s texts, and the about box in either state', async () => {
@@ -448,6 +448,10 @@ test('two tabs checking and exporting at the same instant keep both lines and bo
     assert.equal(await storedCount(first.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
       `round ${round}: an exported task was lost`);
   }
+  // Each export downloads the stored tasks with its own entry: one file of each length.
+  const files = [...await first.downloads(rounds), ...await second.downloads(rounds)];
+  assert.deepEqual(files.map((bytes) => entries(bytes).length).sort((a, b) => a - b),
+    Array.from({ length: 2 * rounds }, (_, at) => at + 1));
 });
 
 test('a stored lone surrogate becomes U+FFFD and its neighbours stay', async () => {

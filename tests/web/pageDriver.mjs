@@ -1,6 +1,6 @@
 // Opens the page the way a user does, from its file, in a fresh browser
 // context (so with empty storage), and drives its controls.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -11,61 +11,151 @@ import { pagePath } from './environment.mjs';
 
 export const pageUrl = pathToFileURL(pagePath).href;
 
+// Downloads of one browser context, each saved under its own id in a folder
+// of the context's own: what each tab of the context has begun, as the page
+// named it, and which are complete. The browser reports every download to
+// every session, so only those from the context's tabs are kept.
+async function watchDownloads(browser, context) {
+  const folder = mkdtempSync(join(tmpdir(), 'tiklar-downloads-'));
+  const session = await browser.target().createCDPSession();
+  const tabs = new Set();
+  const begun = new Map(); // guid → { tab, name, state, taken }
+  session.on('Browser.downloadWillBegin', ({ guid, frameId, suggestedFilename }) => {
+    if (tabs.has(frameId)) begun.set(guid, { tab: frameId, name: suggestedFilename, state: 'inProgress', taken: false });
+  });
+  session.on('Browser.downloadProgress', ({ guid, state }) => {
+    const download = begun.get(guid);
+    if (download) download.state = state;
+  });
+  try {
+    await session.send('Browser.setDownloadBehavior',
+      { behavior: 'allowAndName', downloadPath: folder, browserContextId: context.id, eventsEnabled: true });
+  } catch (error) {
+    await session.detach().catch(() => {});
+    rmSync(folder, { recursive: true, force: true });
+    throw error;
+  }
+  const unfinished = () => [...begun.values()].filter((d) => d.state === 'inProgress').map((d) => d.name);
+  return {
+    async addTab(page) {
+      const client = await page.createCDPSession();
+      const { frameTree } = await client.send('Page.getFrameTree');
+      await client.detach();
+      tabs.add(frameTree.frame.id);
+      return frameTree.frame.id;
+    },
+    // The tab's downloads not yet taken, oldest first.
+    of: (tab) => [...begun.entries()].filter(([, d]) => d.tab === tab && !d.taken),
+    async finished(guid, what) {
+      const download = begun.get(guid);
+      await waitUntil(() => download.state !== 'inProgress', () => `${what} did not finish`);
+      if (download.state !== 'completed') throw new Error(`${what} was ${download.state}`);
+      download.taken = true;
+      const file = join(folder, guid);
+      const bytes = readFileSync(file);
+      rmSync(file);
+      return bytes;
+    },
+    // Nothing writes into the folder once every download has ended and the
+    // context is closed.
+    async close() {
+      try {
+        await waitUntil(() => unfinished().length === 0,
+          () => `downloads still unfinished when the page closed: ${unfinished().join(', ')}`);
+      } finally {
+        try {
+          await context.close();
+          await waitUntil(() => unfinished().length === 0,
+            () => `downloads not cancelled when the context closed: ${unfinished().join(', ')}`);
+        } finally {
+          await session.detach().catch(() => {});
+          rmSync(folder, { recursive: true, force: true });
+        }
+      }
+    },
+  };
+}
+
+// Waits until check() holds, looking every 20 ms; after timeout ms fails with
+// what describe() says did not come.
+export async function waitUntil(check, describe, timeout = 10000) {
+  for (const deadline = Date.now() + timeout; !check();) {
+    if (Date.now() > deadline) throw new Error(`${describe()} within ${timeout / 1000} s`);
+    await sleep(20);
+  }
+}
+
 // A tab of its own, or one more tab beside those in tabOf's context (the same
-// storage, as two tabs of one browser share it).
+// storage and the same downloads folder, as two tabs of one browser share them).
 export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad, tabOf } = {}) {
   const context = tabOf ? tabOf.context : await browser.createBrowserContext();
-  const page = await context.newPage();
-  // Every step is a matter of milliseconds; a page that never gets ready
-  // should fail its test soon, with its errors.
-  page.setDefaultTimeout(10000);
-  const downloads = mkdtempSync(join(tmpdir(), 'tiklar-downloads-'));
-  const session = await browser.target().createCDPSession();
-  await session.send('Browser.setDownloadBehavior',
-    { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  // The page's policy blocks a request before it starts, and says so here.
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${encodeURIComponent(seed)}`;
-  const requests = recordRequests(page, url);
-  await page.setViewport({ width, height });
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(url);
+  let downloads;
   try {
-    await page.waitForSelector('body[data-ready]');
+    downloads = tabOf ? tabOf.watch : await watchDownloads(browser, context);
   } catch (error) {
     await context.close();
+    throw error;
+  }
+  // A tab beside another closes alone; the first tab closes the context.
+  const closeTab = tabOf ? async () => page.close() : () => downloads.close();
+  let page;
+  try {
+    page = await context.newPage();
+  } catch (error) {
+    if (!tabOf) await downloads.close();
+    throw error;
+  }
+  const errors = [];
+  let tab;
+  try {
+    tab = await downloads.addTab(page);
+    // Every step is a matter of milliseconds; a page that never gets ready
+    // should fail its test soon, with its errors.
+    page.setDefaultTimeout(10000);
+    page.on('pageerror', (error) => errors.push(error.message));
+    // The page's policy blocks a request before it starts, and says so here.
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+  } catch (error) {
+    await closeTab();
+    throw error;
+  }
+  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${encodeURIComponent(seed)}`;
+  const requests = recordRequests(page, url);
+  try {
+    await page.setViewport({ width, height });
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    await page.goto(url);
+    await page.waitForSelector('body[data-ready]');
+  } catch (error) {
+    await closeTab();
     throw new Error(`the page did not get ready: ${errors.join('; ') || error.message}`);
   }
   return {
     page,
     context,
+    watch: downloads,
     requests,
     errors,
-    async close() {
-      if (tabOf) await page.close();
-      else await context.close();
-      await session.detach();
-      rmSync(downloads, { recursive: true, force: true });
-    },
-    // The one file downloaded since the last call, as bytes, once it is whole.
+    close: closeTab,
+    // The oldest download of the tab not yet taken, named so, as bytes once it is whole.
     async download(name) {
-      const file = join(downloads, name);
-      for (let tries = 0; tries < 100; ++tries) {
-        const partial = readdirSync(downloads).some((entry) => entry.endsWith('.crdownload'));
-        if (existsSync(file) && !partial) {
-          const bytes = readFileSync(file);
-          rmSync(file);
-          return bytes;
-        }
-        await sleep(50);
-      }
-      throw new Error(`no download "${name}"; the folder holds: ${readdirSync(downloads).join(', ')}`);
+      let found;
+      await waitUntil(() => (found = downloads.of(tab).find(([, d]) => d.name === name)),
+        () => `no download "${name}" began; begun: ${downloads.of(tab).map(([, d]) => d.name).join(', ') || 'none'}`);
+      return downloads.finished(found[0], `the download "${name}"`);
     },
-    downloaded: () => readdirSync(downloads),
+    // Every download of the tab not yet taken, oldest first, once each is whole.
+    async downloads(count) {
+      await waitUntil(() => downloads.of(tab).length >= count,
+        () => `${count} downloads did not begin (${downloads.of(tab).length} did)`);
+      const all = [];
+      for (const [guid, { name }] of downloads.of(tab)) all.push(await downloads.finished(guid, `the download "${name}"`));
+      return all;
+    },
+    // The names of the tab's downloads begun and not yet taken.
+    downloaded: () => downloads.of(tab).map(([, d]) => d.name),
   };
 }
 

@@ -1,20 +1,18 @@
 'use strict';
 // The explanation step by step, as the desktop's step view shows it: the
 // listing with the rows that run highlighted, the cells of A, c before and
-// after and the engine's sentence for each step, with «Назад» / «Дальше» and
-// ←, →, Home, End. With «Проверь себя» on, the student first says whether the
-// condition holds and what c becomes; the engine checks both. Nothing of it
-// is stored.
+// after and the sentence of each step, with «Назад» / «Дальше» and ←, →, Home,
+// End, and «Проверь себя». The rules and the texts are the session's: it gives
+// the frame of the current step (the fields of the engine's StepFrame, with
+// `step` and `count`), and takes go(to), setSelfCheck(on) and answer(held,
+// typed) → {read, right, text}. This script only lays the frame out.
+// keysFrom is the element whose keys step through the passes.
 
-function makeStepView(engine, trainer, locale) {
+function makeStepView(keysFrom) {
   const $ = (id) => document.getElementById(id);
-  let shown = null; // {listing, lowBound, steps}
-  let current = 0;
-  let results = []; // per step: true, false, or null while unanswered
-  let verdicts = [];
-
-  const asks = (step) => step.held !== null || step.asksC;
-  const revealed = (n) => !$('chkSelfCheck').checked || !asks(shown.steps[n]) || results[n] !== null;
+  let listing = [];
+  let session = null;
+  let frame = null;
 
   function element(tag, text, className) {
     const made = document.createElement(tag);
@@ -23,109 +21,92 @@ function makeStepView(engine, trainer, locale) {
     return made;
   }
 
-  function showListing(rows) {
-    $('stepListing').replaceChildren(...shown.listing.map((row, n) =>
-      element('span', row, rows.includes(n) ? 'runs' : '')));
+  function showListing() {
+    $('stepListing').replaceChildren(...listing.map((row, n) =>
+      element('span', row, frame.rows.includes(n) ? 'runs' : '')));
   }
 
-  function showCells(step, open) {
+  function showCells() {
     const table = $('stepArray');
-    table.hidden = step.before.length === 0;
-    const index = (n) => shown.lowBound + n;
+    table.hidden = frame.before.length === 0;
+    const index = (n) => frame.lowBound + n;
     const row = (caption, cells) => {
       const tr = document.createElement('tr');
       tr.append(element('th', caption), ...cells);
       return tr;
     };
     const head = document.createElement('thead');
-    head.append(row('i', step.before.map((_, n) => element('td', String(index(n))))));
+    head.append(row('i', frame.before.map((_, n) => element('td', String(index(n))))));
     const body = document.createElement('tbody');
-    body.append(row('до прохода', step.before.map((value, n) =>
-      element('td', String(value), step.compared.includes(index(n)) ? 'compared' : ''))));
-    if (open)
-      body.append(row('после', step.after.map((value, n) =>
-        element('td', String(value), step.exchanged.includes(index(n)) ? 'exchanged' : ''))));
+    body.append(row('до прохода', frame.before.map((value, n) =>
+      element('td', String(value), frame.compared.includes(index(n)) ? 'compared' : ''))));
+    if (frame.after.length > 0)
+      body.append(row('после', frame.after.map((value, n) =>
+        element('td', String(value), frame.exchanged.includes(index(n)) ? 'exchanged' : ''))));
     table.replaceChildren(head, body);
   }
 
   function showStep() {
-    const step = shown.steps[current];
-    const open = revealed(current);
-    showListing(open ? step.rows : step.rows.slice(0, 1));
-    showCells(step, open);
-    $('stepC').textContent = !open ? `c до прохода: ${step.cBefore}`
-      : step.cBefore === step.cAfter ? `c = ${step.cAfter}, не меняется`
-      : `c: было ${step.cBefore}, стало ${step.cAfter}`;
-    $('stepSentence').textContent = open ? step.sentence : '';
-    $('stepSentence').hidden = !open;
-    $('guessPanel').hidden = open;
-    if (!open) {
-      $('guessCondition').hidden = step.held === null;
+    frame = session.frame();
+    showListing();
+    showCells();
+    $('stepC').textContent = frame.c;
+    $('stepSentence').textContent = frame.sentence;
+    $('stepSentence').hidden = frame.guessing;
+    $('guessPanel').hidden = !frame.guessing;
+    if (frame.guessing) {
+      $('guessCondition').hidden = !frame.asksCondition;
       $('optYes').checked = false;
       $('optNo').checked = false;
       $('txtC').value = '';
     }
-    $('stepVerdict').textContent = verdicts[current];
-    $('stepPosition').textContent = `Шаг ${current + 1} из ${shown.steps.length}`;
+    $('stepVerdict').textContent = frame.verdict.replaceAll('\r', '\n');
+    $('stepPosition').textContent = frame.position;
     const focused = document.activeElement;
-    $('cmdBack').disabled = current === 0;
-    $('cmdNext').disabled = current + 1 >= shown.steps.length || !open;
+    $('cmdBack').disabled = !frame.canBack;
+    $('cmdNext').disabled = !frame.canNext;
     // A button disabled under the focus would drop it to the page, out of reach
     // of the keys; the panel keeps it.
-    if (focused?.disabled) $('explanation').focus();
-    const asked = shown.steps.filter(asks).length;
-    const answered = shown.steps.every((s, n) => !asks(s) || results[n] !== null);
-    const right = results.filter((result) => result === true).length;
-    const score = $('chkSelfCheck').checked && answered && asked > 0;
-    $('stepScore').textContent = score ? engine.selfCheckScore(right, asked) : '';
-  }
-
-  // Every step starts unanswered, from the first.
-  function start() {
-    results = shown.steps.map(() => null);
-    verdicts = shown.steps.map(() => '');
-    current = 0;
-    showStep();
+    if (focused?.disabled) keysFrom.focus();
+    $('stepScore').textContent = frame.score;
   }
 
   function go(to) {
-    if (!shown) return;
-    // A step the student is to answer first is not passed over.
-    let target = Math.max(0, Math.min(to, shown.steps.length - 1));
-    for (let n = current; n < target; ++n)
-      if (!revealed(n)) target = n;
-    current = target;
+    if (!session) return;
+    session.go(to);
     showStep();
   }
 
   function answerStep() {
-    if (!shown || revealed(current)) return;
+    if (!session || !frame.guessing) return;
     const held = $('optYes').checked ? true : $('optNo').checked ? false : null;
-    const verdict = trainer.checkStep(current, held, $('txtC').value, numberConventions(locale));
-    const text = verdict.text.replaceAll('\r', '\n');
+    const verdict = session.answer(held, $('txtC').value);
     if (!verdict.read) {
-      $('stepVerdict').textContent = text;
+      $('stepVerdict').textContent = verdict.text.replaceAll('\r', '\n');
       return;
     }
-    results[current] = verdict.right;
-    verdicts[current] = text;
     showStep();
     $('cmdNext').focus();
   }
 
-  const keys = { ArrowLeft: () => current - 1, ArrowRight: () => current + 1, Home: () => 0,
-    End: () => shown.steps.length - 1 };
-  $('explanation').addEventListener('keydown', (event) => {
+  const keys = { ArrowLeft: () => frame.step - 1, ArrowRight: () => frame.step + 1, Home: () => 0,
+    End: () => frame.count - 1 };
+  keysFrom.addEventListener('keydown', (event) => {
     // The line being typed and the да / нет choice keep the keys for themselves.
-    if ($('stepView').hidden || event.target.matches('input[type="text"], input[type="radio"]')) return;
+    if (!session || $('stepView').hidden ||
+        event.target.matches('input[type="text"], input[type="radio"]')) return;
     const to = keys[event.key];
     if (!to || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
     event.preventDefault();
     go(to());
   });
-  $('cmdBack').addEventListener('click', () => go(current - 1));
-  $('cmdNext').addEventListener('click', () => go(current + 1));
-  $('chkSelfCheck').addEventListener('change', () => shown && start());
+  $('cmdBack').addEventListener('click', () => go(frame.step - 1));
+  $('cmdNext').addEventListener('click', () => go(frame.step + 1));
+  $('chkSelfCheck').addEventListener('change', () => {
+    if (!session) return;
+    session.setSelfCheck($('chkSelfCheck').checked);
+    showStep();
+  });
   $('cmdGuess').addEventListener('click', answerStep);
   $('txtC').addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
@@ -135,9 +116,13 @@ function makeStepView(engine, trainer, locale) {
   });
 
   return {
-    show(steps) {
-      shown = steps;
-      if (shown) start();
+    // rows: the listing; null shows nothing.
+    show(rows, stepSession) {
+      listing = rows ?? [];
+      session = rows ? stepSession : null;
+      if (!session) return;
+      session.setSelfCheck($('chkSelfCheck').checked);
+      showStep();
     },
   };
 }

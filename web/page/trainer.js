@@ -39,7 +39,7 @@ function startTrainer(engine) {
   // and its controls.
   function explanationPart() {
     return pagePart('explanation', (part) => {
-      stepView = makeStepView(engine, trainer, locale);
+      stepView = makeStepView(part);
       $('cmdExplanationClose').addEventListener('click', closeExplanation);
       $('tabSteps').addEventListener('click', () => showTab(true));
       $('tabTable').addEventListener('click', () => showTab(false));
@@ -57,12 +57,20 @@ function startTrainer(engine) {
     $('explanationText').hidden = steps;
   }
 
+  // The engine's step session over the task last explained.
+  const stepSession = {
+    frame: () => trainer.stepFrame(),
+    go: (to) => trainer.stepGo(to),
+    setSelfCheck: (on) => trainer.stepSelfCheck(on),
+    answer: (held, typed) => trainer.stepAnswer(held, wellFormed(typed), numberConventions(locale)),
+  };
+
   function showExplanation(text, steps) {
     const dialog = explanationPart();
     if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
-    stepView.show(steps);
+    stepView.show(steps, stepSession);
     if (!dialog.open) dialog.show();
     (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
   }
@@ -97,7 +105,7 @@ function startTrainer(engine) {
       return;
     }
     const explanation = trainer.explanation();
-    const steps = explanation ? trainer.explanationSteps() : null;
+    const steps = explanation ? trainer.stepListing() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
     const answer = await askBox(check.title, check.text, 'ok', more);
     setTaskOpen(false);
@@ -115,14 +123,16 @@ function startTrainer(engine) {
     if (answer === 'explain') showExplanation(explanation, steps);
   }
 
-  // Cancel, or the box closed without a choice, means no entry.
+  // Cancel, or the box closed without a choice, means no entry: the engine
+  // says which question comes next and what the replies lead to.
   async function askForm() {
-    const first = await askBox(texts.exportTitle,
-      engine.firstExportQuestion(wellFormed(languageBox.shownText())), 'yesNoCancel');
-    if (first === 'yes') return 'one';
-    if (first !== 'no') return null;
-    const second = await askBox(texts.exportTitle, trainer.allLanguagesQuestion(), 'yesNo');
-    return second === 'yes' ? 'all' : null;
+    const shownLanguage = wellFormed(languageBox.shownText());
+    const replies = [];
+    for (;;) {
+      const step = trainer.exportStep(shownLanguage, replies);
+      if (step.question === undefined) return step.form;
+      replies.push(await askBox(texts.exportTitle, step.question, step.buttons));
+    }
   }
 
   async function cmdFileClick() {

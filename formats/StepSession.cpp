@@ -1,0 +1,101 @@
+#include "StepSession.h"
+
+#include <algorithm>
+
+namespace tiklar {
+
+void StepSession::Show(const Explanation& e) {
+    steps_ = ExplanationSteps(e);
+    lowBound_ = e.lowBound;
+    restart();
+}
+
+void StepSession::restart() {
+    results_.assign(steps_.size(), std::nullopt);
+    verdicts_.assign(steps_.size(), std::string());
+    current_ = 0;
+}
+
+void StepSession::SetSelfCheck(bool on) {
+    selfCheck_ = on;
+    restart();
+}
+
+bool StepSession::asks(int step) const {
+    const ExplanationStep& s = steps_[static_cast<std::size_t>(step)];
+    return s.held.has_value() || s.asksC;
+}
+
+bool StepSession::revealed(int step) const {
+    return !selfCheck_ || !asks(step) || results_[static_cast<std::size_t>(step)].has_value();
+}
+
+void StepSession::GoTo(int to) {
+    if (steps_.empty())
+        return;
+    to = std::clamp(to, 0, Count() - 1);
+    while (current_ < to && revealed(current_))
+        ++current_;
+    if (to < current_)
+        current_ = to;
+}
+
+StepVerdict StepSession::Answer(std::optional<bool> heldGuess, const NormalisedAnswer& typedC) {
+    if (steps_.empty() || revealed(current_))
+        return {};
+    const auto n = static_cast<std::size_t>(current_);
+    StepVerdict verdict = CheckStep(steps_[n], heldGuess, typedC);
+    if (verdict.read) {
+        results_[n] = verdict.right;
+        verdicts_[n] = verdict.text;
+    }
+    return verdict;
+}
+
+StepFrame StepSession::Frame() const {
+    StepFrame frame;
+    if (steps_.empty())
+        return frame;
+    const auto n = static_cast<std::size_t>(current_);
+    const ExplanationStep& step = steps_[n];
+    const bool shown = revealed(current_);
+    frame.rows = shown ? step.rows
+                       : std::vector<std::size_t>(step.rows.begin(),
+                                                  step.rows.begin() + (step.rows.empty() ? 0 : 1));
+    frame.lowBound = lowBound_;
+    frame.before = step.before;
+    frame.compared = step.compared;
+    if (shown) {
+        frame.after = step.after;
+        frame.exchanged = step.exchanged;
+        frame.sentence = step.sentence;
+    }
+    const std::string before = std::to_string(step.cBefore);
+    const std::string after = std::to_string(step.cAfter);
+    frame.c = !shown                         ? "c до прохода: " + before
+              : step.cBefore == step.cAfter ? "c = " + after + ", не меняется"
+                                            : "c: было " + before + ", стало " + after;
+    frame.guessing = !shown;
+    frame.asksCondition = step.held.has_value();
+    frame.verdict = verdicts_[n];
+    frame.position = "Шаг " + std::to_string(current_ + 1) + " из " + std::to_string(Count());
+    frame.canBack = current_ > 0;
+    frame.canNext = current_ + 1 < Count() && shown;
+
+    int asked = 0;
+    int right = 0;
+    bool allAnswered = true;
+    for (int k = 0; k < Count(); ++k) {
+        if (!asks(k))
+            continue;
+        ++asked;
+        const std::optional<bool>& result = results_[static_cast<std::size_t>(k)];
+        allAnswered = allAnswered && result.has_value();
+        right += result.value_or(false) ? 1 : 0;
+    }
+    if (selfCheck_ && allAnswered && asked > 0)
+        frame.score = SelfCheckScore(right, asked);
+    return frame;
+}
+
+} // namespace tiklar

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AnswerReading.h"
+#include "Explanation.h"
+#include "ExplanationSteps.h"
+#include "StepCheck.h"
+
+namespace tiklar {
+
+// What the step view shows of the current step; the window and the page only
+// lay it out. Texts are UTF-8, lines separated by CR.
+struct StepFrame {
+    std::vector<std::size_t> rows; // rows of the listing to highlight
+    int lowBound = 0;              // the index of the first cell
+    std::vector<int> before;       // empty: no cells to show
+    std::vector<int> after;        // empty while the student is to answer
+    std::vector<int> compared;
+    std::vector<int> exchanged;
+    std::string c;        // "c: было 6, стало 10"
+    std::string sentence; // empty while the student is to answer
+    bool guessing = false;
+    bool asksCondition = false; // with да / нет
+    std::string verdict;        // what the answer to this step was told
+    std::string position;       // "Шаг 3 из 9"
+    bool canBack = false;
+    bool canNext = false;
+    std::string score; // once every step is answered in «Проверь себя»
+};
+
+// The explanation step by step: which step is shown, «Проверь себя» and what
+// each step was answered. A step the student is to answer first is not passed
+// over. Nothing of it is written anywhere.
+class StepSession {
+public:
+    // Shows the first step of e, in place of what was shown.
+    void Show(const Explanation& e);
+
+    int Current() const { return current_; }
+    int Count() const { return static_cast<int>(steps_.size()); }
+    const std::vector<ExplanationStep>& Steps() const { return steps_; }
+
+    // Towards step `to` (clamped to the steps), stopping at one to answer first.
+    void GoTo(int to);
+    void First() { GoTo(0); }
+    void Back() { GoTo(current_ - 1); }
+    void Next() { GoTo(current_ + 1); }
+    void Last() { GoTo(Count() - 1); }
+
+    bool SelfCheck() const { return selfCheck_; }
+    // Every step starts unanswered, from the first, when the check is turned
+    // on or off.
+    void SetSelfCheck(bool on);
+
+    // The student's answer to the current step. When it is read, the step is
+    // revealed with the verdict; otherwise the verdict's text says what to correct.
+    StepVerdict Answer(std::optional<bool> heldGuess, const NormalisedAnswer& typedC);
+
+    StepFrame Frame() const;
+
+private:
+    bool asks(int step) const;
+    bool revealed(int step) const;
+    void restart();
+
+    std::vector<ExplanationStep> steps_;
+    int lowBound_ = 0;
+    int current_ = 0;
+    bool selfCheck_ = false;
+    std::vector<std::optional<bool>> results_;
+    std::vector<std::string> verdicts_;
+};
+
+} // namespace tiklar

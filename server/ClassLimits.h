@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tiklar {
+
+// Everything the class server accepts, in one place. The API checks against
+// these, its messages are built from them, and the pages get them filled in
+// where they say {{name}} (see FillLimits), so a change here reaches all three.
+
+inline constexpr std::size_t kMaxNameCharacters = 60; // a surname, a name, a class
+inline constexpr std::size_t kMaxAnswerCharacters = 100;
+inline constexpr std::size_t kMaxTitleCharacters = 200;
+inline constexpr std::size_t kMaxPasswordBytes = 1024;
+inline constexpr int kMaxTaskCount = 30;
+inline constexpr int kMaxTimeLimitMinutes = 600;
+inline constexpr std::size_t kJoinCodeLength = 6;
+
+// At most count events of a kind within window seconds; beyond it the caller
+// waits, told for how long. The events are kept by the storage, so that
+// several servers on one database count them together.
+struct RateLimit {
+    std::string_view kind; // how the storage names the events
+    int count;
+    int64_t window;
+};
+
+// Failed logins per browser of the teacher, or per address for a browser
+// that has not logged in here before.
+inline constexpr RateLimit kLoginFailures{"login", 5, 60};
+// Wrong join codes per address: enough for typing errors, far too few to
+// find an open work by trying codes.
+inline constexpr RateLimit kWrongCodes{"code", 10, 60};
+// New attempts (and requests to continue one) per work per address: a class
+// behind one proxy still fits in it.
+inline constexpr RateLimit kJoinsPerAddress{"join", 60, 60 * 60};
+// Requests to continue an attempt on another computer, per work.
+inline constexpr RateLimit kContinueRequests{"continue", 10, 10 * 60};
+// A browser the teacher logged in from is known for this long.
+inline constexpr int64_t kTeacherBrowserAge = 90 * 24 * 60 * 60;
+
+// What one connection may take, set where it is read; a school may set
+// other values when it starts the server.
+struct ServerLimits {
+    std::size_t bodyBytes = 16 * 1024;
+    std::size_t headerBytes = 8 * 1024;
+    // A request must arrive whole within this time, and a kept-alive
+    // connection that sends nothing is closed after it.
+    std::chrono::milliseconds readTimeout{15000};
+    std::chrono::milliseconds writeTimeout{15000};
+    // Beyond it a new connection is told to come back later and closed.
+    int maxConnections = 2000;
+};
+
+// A size for a person: "16 КБ", "1500 байт".
+std::string SizeText(std::size_t bytes);
+
+// The page with every {{name}} replaced by the limit of that name; an
+// unknown name is a fault of the page and throws std::logic_error.
+std::string FillLimits(std::string_view page);
+
+} // namespace tiklar
