@@ -37,9 +37,30 @@ struct ReadPass {
     int cAfter = 0;
 };
 
+// The passes of one run, at most one per element of A: kept in place, since
+// a diagnosis runs the fragment some twenty times.
+class Passes {
+public:
+    void push_back(const ReadPass& p) {
+        assert(size_ < passes_.size());
+        passes_[size_++] = p;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const ReadPass& operator[](std::size_t n) const { return passes_[n]; }
+    const ReadPass& front() const { return passes_[0]; }
+    const ReadPass& back() const { return passes_[size_ - 1]; }
+    const ReadPass* begin() const { return passes_.data(); }
+    const ReadPass* end() const { return passes_.data() + size_; }
+
+private:
+    std::array<ReadPass, 102> passes_{};
+    std::size_t size_ = 0;
+};
+
 // The right run also keeps, for the sentences, A before each pass.
 struct Run {
-    std::vector<ReadPass> passes;
+    Passes passes;
     std::vector<std::array<int, 101>> before; // only when asked for
     int c = 0;
 };
@@ -49,8 +70,9 @@ using Values = std::array<int, 101>;
 class Runner {
 public:
     Runner(const TaskState& s, const Reading& r) : s_(s), f_(FragmentOf(s)), r_(r) {
-        for (std::size_t n = 0; n < a_.size(); ++n)
-            a_[n] = s.a[n];
+        if (f_.form != Form::TwoArray)
+            std::copy(s.a.begin() + s.lowBound, s.a.begin() + s.highBound + 1,
+                      a_.begin() + s.lowBound);
     }
 
     // None when the reading would read outside the array.
@@ -83,8 +105,10 @@ public:
         const int first = (backward ? lo_ + 1 : lo_) + r_.firstShift;
         const int last = (backward ? hi_ : hi_ - 1) + r_.lastShift;
         for (int i = first; i <= last; ++i) {
-            if (keepBefore)
+            if (keepBefore) {
+                run.before.reserve(static_cast<std::size_t>(last - first + 1));
                 run.before.push_back(a_);
+            }
             const bool held = Holds(Value(f_.left, i), Value(f_.right, i));
             const int cBefore = c;
             if (held) {
@@ -442,12 +466,12 @@ std::string Sentence(const Task& t, const Candidate& k) {
 // after the right one's end, its last pass.
 Candidate Parting(const Task& t, std::size_t code, const Run& misread) {
     Candidate k{code, misread.c};
-    const std::vector<ReadPass>& right = t.right.passes;
+    const Passes& right = t.right.passes;
+    // The passes of a run are one after another, i counting up by one.
     const auto at = [&](int i) -> const ReadPass* {
-        for (const ReadPass& p : misread.passes)
-            if (p.i == i)
-                return &p;
-        return nullptr;
+        if (misread.passes.empty() || i < misread.passes.front().i || i > misread.passes.back().i)
+            return nullptr;
+        return &misread.passes[static_cast<std::size_t>(i - misread.passes.front().i)];
     };
     const bool earlier = !misread.passes.empty() && misread.passes.front().i < right.front().i;
     k.pass = right.size() - 1;
@@ -563,8 +587,10 @@ std::vector<Candidate> Candidates(const Task& t) {
     const auto add = [&](const Candidate& k) {
         if (k.c == t.right.c)
             return;
-        for (const Candidate& earlier : found)
-            if (earlier.code == k.code && earlier.c == k.c)
+        // Candidates of one code are added one after another.
+        for (auto earlier = found.rbegin(); earlier != found.rend() && earlier->code == k.code;
+             ++earlier)
+            if (earlier->c == k.c)
                 return;
         found.push_back(k);
     };
@@ -577,7 +603,7 @@ std::vector<Candidate> Candidates(const Task& t) {
         if (const std::optional<Run> run = RunAsRead(t.s, r))
             add(Parting(t, CodeOf(m.code), *run));
     }
-    const std::vector<ReadPass>& passes = t.right.passes;
+    const Passes& passes = t.right.passes;
     for (std::size_t j = 0; j < passes.size(); ++j)
         if (!passes[j].held) {
             add({CodeOf("stopped-at-false"), passes[j].cBefore, j, passes[j].cBefore});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,18 +190,22 @@ TEST(Misreadings, AWrongAnswerIsReadAsAWholeNumberOnly) {
 // Each draw reseeds with the next number, so the sweep is the same every time.
 class CountingSeedRandom final : public tiklar::RandomSource {
 public:
+    explicit CountingSeedRandom(uint64_t seed) : seed_(seed) {}
     void Reseed() override { generator_.Seed(++seed_); }
     double Next() override { return generator_.Next(); }
 
 private:
     tiklar::TimeSeededRandom generator_;
-    uint64_t seed_ = 0;
+    uint64_t seed_;
 };
 
-TEST(Misreadings, OverManyDrawsEachNumberIsDiagnosedAndTheRightAnswerNever) {
-    CountingSeedRandom random;
+// Draws first + 1 to last: every number a misreading gives is diagnosed with
+// its code, at a step the explanation has, and the right answer never; an
+// answer 1000 away from all of them is not diagnosed either.
+void Sweep(uint64_t first, uint64_t last) {
+    CountingSeedRandom random(first);
     TaskState s;
-    for (int draw = 0; draw < 10000; ++draw) {
+    for (uint64_t draw = first; draw < last; ++draw) {
         tiklar::ExplanationTrace trace;
         tiklar::NewTask(s, random, &trace);
         const std::optional<tiklar::Explanation> e = trace.Explain(s, 0);
@@ -213,10 +218,15 @@ TEST(Misreadings, OverManyDrawsEachNumberIsDiagnosedAndTheRightAnswerNever) {
         const std::vector<tiklar::ExplanationStep> steps = tiklar::ExplanationSteps(*e);
         const std::vector<Diagnosis> all = Misreadings(start);
         int farthest = s.c;
+        // Diagnosed once per number: a two-array fragment stopped early gives
+        // up to a hundred of them.
+        std::map<int, std::vector<Diagnosis>> byNumber;
         for (const Diagnosis& d : all) {
             SCOPED_TRACE("draw " + std::to_string(draw) + ", " + std::string(d.code));
             ASSERT_NE(d.c, s.c);
-            ASSERT_NE(Find(Diagnose(start, d.c), d.code), nullptr);
+            if (!byNumber.contains(d.c))
+                byNumber[d.c] = Diagnose(start, d.c);
+            ASSERT_NE(Find(byNumber[d.c], d.code), nullptr);
             ASSERT_LT(d.pass, steps.size());
             ASSERT_EQ(d.rightC, steps[d.pass].cAfter);
             ASSERT_TRUE(d.text.starts_with("Вы ")) << d.text;
@@ -226,6 +236,15 @@ TEST(Misreadings, OverManyDrawsEachNumberIsDiagnosedAndTheRightAnswerNever) {
         ASSERT_TRUE(Diagnose(start, farthest + 1000).empty()) << "draw " << draw;
         ASSERT_TRUE(Diagnose(start, 2 * s.c - farthest - 1000).empty()) << "draw " << draw;
     }
+}
+
+// Ten thousand draws in two halves, so that each stays short under the sanitizers.
+TEST(Misreadings, OverTheFirstFiveThousandDrawsEachNumberIsDiagnosed) {
+    Sweep(0, 5000);
+}
+
+TEST(Misreadings, OverTheNextFiveThousandDrawsEachNumberIsDiagnosed) {
+    Sweep(5000, 10000);
 }
 
 } // namespace
