@@ -23,6 +23,7 @@ function showOnly(section) {
   $('workQr').hidden = true;
   $('workQr').removeAttribute('src');
   $('familyRows').replaceChildren();
+  $('familyRows').dataset.key = '';
   $('families').hidden = true;
   liveTable.clear();
   showRequests([]);
@@ -101,10 +102,12 @@ function worksRow(work) {
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
     work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
-  const actions = element('td', 'actions');
+  const actionsCell = element('td');
+  const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
     actionButton(work.archived ? 'Вернуть из архива' : 'В архив', () => archiveWork(work.id, !work.archived)));
-  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actions);
+  actionsCell.append(actions);
+  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actionsCell);
   row.children[2].className = 'code-cell';
   return row;
 }
@@ -240,7 +243,8 @@ function requestItem(request) {
   allow.type = deny.type = 'button';
   allow.addEventListener('click', () => decide(request.id, 'allow'));
   deny.addEventListener('click', () => decide(request.id, 'deny'));
-  item.append(element('span', '', `${request.surname} ${request.name}, ${request.class} · ${shortTime(request.time)}`),
+  item.append(element('span', '', `${request.surname} ${request.name}, ${request.class} · ${shortTime(request.time)}` +
+    (request.browser ? ` · ${request.browser}` : '')),
     allow, deny);
   return item;
 }
@@ -347,12 +351,19 @@ function showDetail(detail) {
   showCommands(detail.students);
 }
 
+// The version of the shown table: the server answers 304 while it holds.
+let shownTag = '';
+
 async function refreshWork(id) {
   try {
-    const { data } = await api.get(`/api/teacher/works/${id}`);
+    const { status, data, headers } =
+      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
     if (shownWork !== id) return;
     setText($('pageMessage'), '');
-    showDetail(data);
+    if (status !== 304) {
+      shownTag = headers.get('ETag') ?? '';
+      showDetail(data);
+    }
   } catch (error) {
     if (shownWork !== id) return;
     failed(error);
@@ -365,6 +376,7 @@ async function refreshWork(id) {
 function showWork(id) {
   showOnly('work');
   shownWork = id;
+  shownTag = '';
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
   $('linkPrintAll').href = `/teacher/works/${id}/print`;
   refreshWork(id);
@@ -384,6 +396,8 @@ function decide(requestId, decision) {
   post(`/api/teacher/requests/${requestId}/${decision}`);
 }
 
+// The archive's columns are those of the works list.
+$('archiveTable').tHead.replaceWith($('worksTable').tHead.cloneNode(true));
 fillLanguages($('newLang'));
 const anyLanguage = element('option', '', 'ученик выбирает');
 anyLanguage.value = '-1';
