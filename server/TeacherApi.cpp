@@ -13,6 +13,7 @@
 #include "ResultsTable.h"
 #include "Secrets.h"
 #include "StudentAddress.h"
+#include "TaskState.h"
 
 namespace tiklar {
 
