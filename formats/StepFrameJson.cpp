@@ -82,6 +82,7 @@ void AppendFrame(std::string& out, const StepSession& session) {
     fields.Text("c", frame.c);
     fields.Text("variables", frame.variables);
     fields.Text("sentence", frame.sentence);
+    fields.Text("parting", frame.parting);
     fields.Flag("guessing", frame.guessing);
     fields.Flag("asksCondition", frame.asksCondition);
     fields.Flag("asksFirstI", frame.asksFirstI);

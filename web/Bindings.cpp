@@ -78,6 +78,24 @@ std::string StepFrameOf(WebTrainer& trainer) {
     return StepFrameJson(trainer.Steps());
 }
 
+// [{code, text, pass}]: the misreadings that give answerText, most specific
+// first; pass is the step where each leaves the program's run.
+val DiagnoseOf(WebTrainer& trainer, const std::string& answerText) {
+    val found = val::array();
+    for (const Diagnosis& d : trainer.Diagnose(answerText)) {
+        val one = val::object();
+        one.set("code", std::string(d.code));
+        one.set("text", d.text);
+        one.set("pass", static_cast<int>(d.pass));
+        found.call<void>("push", one);
+    }
+    return found;
+}
+
+std::string DiagnosisLinesOf(WebTrainer& trainer) {
+    return trainer.Diagnosed().lines;
+}
+
 void StepGo(WebTrainer& trainer, int to) {
     trainer.Steps().GoTo(to);
 }
@@ -177,6 +195,8 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("explanation", &WebTrainer::ExplanationText)
         .function("stepListing", &StepListingOf)
         .function("stepFrame", &StepFrameOf)
+        .function("diagnose", &DiagnoseOf)
+        .function("diagnosisLines", &DiagnosisLinesOf)
         .function("stepGo", &StepGo)
         .function("stepSelfCheck", &StepSelfCheck)
         .function("stepAnswer", &StepAnswer)

@@ -17,6 +17,7 @@ const STEP_VIEW_CONTROLS = `
 <div id="stepCells" class="cells scrolls"><table id="stepArray"></table></div>
 <p class="stepVariables"><span id="stepC"></span><span id="stepVariables"></span></p>
 <p id="stepSentence" aria-live="polite"></p>
+<p id="stepParting" class="parting" hidden></p>
 <div id="guessPanel" hidden>
     <span id="guessCondition"><span>Выполнится ли условие?</span>
       <label><input id="optYes" type="radio" name="guessHeld"> да</label>
@@ -103,6 +104,12 @@ function makeStepView(keysFrom) {
     $('stepVariables').textContent = frame.variables;
     $('stepSentence').textContent = frame.sentence;
     $('stepSentence').hidden = frame.guessing;
+    // Where the student's reading leaves the program's run: c in both.
+    const parting = $('stepParting');
+    if (parting) {
+      parting.textContent = frame.parting ?? '';
+      parting.hidden = !frame.parting;
+    }
     $('guessPanel').hidden = !frame.guessing;
     if (frame.guessing) {
       $('guessCondition').hidden = !frame.asksCondition;
