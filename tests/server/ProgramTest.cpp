@@ -245,6 +245,21 @@ void SetPostgresSchema(const std::string& url, const std::string& version) {
     PQfinish(db);
 }
 
+// The teacher logs in and makes a work; its join code.
+std::string MakeWork(TestBrowser& teacher, const nlohmann::json& work) {
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const TestReply made = teacher.Post("/api/teacher/works", work);
+    EXPECT_EQ(made.status, 201) << made.body;
+    return made.Json().value("code", "");
+}
+
+// A student joins as the pages do.
+int Join(TestBrowser& student, const std::string& code, const std::string& surname) {
+    return student
+        .Post("/api/join", {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
+        .status;
+}
+
 // One student answering through whichever of the servers still answers, and
 // what the servers acknowledged.
 struct Acknowledged {
@@ -271,12 +286,7 @@ void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& 
     std::size_t at = 0;
     for (;; at = (at + 1) % browsers.size()) {
         try {
-            const int status =
-                browsers[at]
-                    .Post("/api/join",
-                          {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
-                    .status;
-            if (status == 200)
+            if (Join(browsers[at], code, surname) == 200)
                 break;
         } catch (const std::exception&) {
         }
@@ -335,12 +345,8 @@ TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     Program second(secondOutput, ServeArguments(ports[1], data.Path()));
     ASSERT_TRUE(Program::Answers(ports[1])) << second.Err();
     TestBrowser teacher(ports[1]);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
 
     Acknowledged acknowledged;
     std::vector<std::thread> students;
@@ -375,18 +381,10 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     Program server(output, ServeArguments(port, data.Path()), "пароль");
     ASSERT_TRUE(Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
     TestBrowser student(port);
-    ASSERT_EQ(student
-                  .Post("/api/join",
-                        {{"code", code}, {"surname", "Первая"}, {"name", "Имя"}, {"class", "9"}})
-                  .status,
-              200);
+    ASSERT_EQ(Join(student, code, "Первая"), 200);
     ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
 
     TestPostgres::Shared()->Stop();
@@ -462,19 +460,9 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
             "пароль");
         ASSERT_TRUE(Program::Answers(port)) << server.Err();
         TestBrowser teacher(port);
-        ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
-        const std::string code =
-            teacher
-                .Post("/api/teacher/works",
-                      {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}})
-                .Json()["code"];
-        ASSERT_EQ(
-            student
-                .Post(
-                    "/api/join",
-                    {{"code", code}, {"surname", "Перенесённая"}, {"name", "Имя"}, {"class", "9"}})
-                .status,
-            200);
+        const std::string code = MakeWork(
+            teacher, {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}});
+        ASSERT_EQ(Join(student, code, "Перенесённая"), 200);
         ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-5"}}).status, 200);
         EXPECT_EQ(server.Kill(SIGTERM), 0);
     }
