@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,26 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
     Program help(folder, {"--help"});
     EXPECT_EQ(help.Wait(), 0);
     EXPECT_NE(help.Out().find("Использование: tiklar-class"), std::string::npos);
+}
+
+// A folder the server cannot write in is refused at the start, before any
+// lesson relies on it. Root writes in a folder whatever its mode, so only
+// the folder of a system that takes no files (/proc) is refused for root.
+TEST(ClassProgram, DataFolderThatCannotBeWrittenIsRefusedAtStart) {
+    TemporaryFolder folder;
+    const std::string readOnly = folder.Path() + "/read-only";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0500), 0);
+    std::vector<std::string> folders = {"/proc/self"};
+    if (::geteuid() != 0)
+        folders.push_back(readOnly);
+    for (const std::string& data : folders) {
+        Program program(folder, {"--data", data}, "пароль");
+        EXPECT_EQ(program.Wait(), 2) << data;
+        EXPECT_NE(program.Err().find("в папку для данных " + data + " нельзя записать"),
+                  std::string::npos)
+            << program.Err();
+    }
+    ::chmod(readOnly.c_str(), 0700);
 }
 
 // The password typed twice replaces the stored one; the environment's
