@@ -1,11 +1,15 @@
 // Rooms of students over loopback against the real tiklar-class: the
 // students join their works, then answer the tasks at a steady rate; reports
 // answers per second, the latency of the answers, each server's peak memory
-// and how many acknowledged answers the database holds after a stop.
+// and how many acknowledged answers the database holds after a stop. With
+// --teacher 1 the teacher's page asks for the class table every second
+// meanwhile, as it does in a lesson, so that its cost shows in the answers'
+// latency (compare with --teacher 0).
 //
-//   load_class [--students 1000] [--tasks 10] [--rate 300]   (--rate 0: as fast as it goes)
+//   load_class [--students 1000] [--tasks 10] [--rate 300] [--teacher 0]
 //              [--works 1] [--busy-disk]
 //              [--database postgresql://… [--instances 3] [--nginx]]
+//   (--rate 0: as fast as it goes)
 //
 // --busy-disk: a second process writes and syncs a file in the same folder
 // all the while, as another program on a busy machine does. --database: the
@@ -40,6 +44,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,11 +69,14 @@ struct Settings {
     std::string database;
     int instances = 1;
     bool nginx = false;
+    bool teacher = false;
 };
 
 struct Totals {
     std::vector<double> answerMs;
     std::vector<double> joinMs;
+    std::vector<double> tableMs;
+    std::size_t tableBytes = 0;
     int acknowledged = 0;
     int failed = 0;
 };
@@ -83,20 +91,31 @@ public:
 
     asio::awaitable<http::response<http::string_body>> Post(const std::string& target,
                                                             const nlohmann::json& body) {
+        return Send(http::verb::post, target, body.dump());
+    }
+
+    asio::awaitable<http::response<http::string_body>> Get(const std::string& target) {
+        return Send(http::verb::get, target, "");
+    }
+
+private:
+    asio::awaitable<http::response<http::string_body>> Send(http::verb method, std::string target,
+                                                            std::string body) {
         if (!stream_.socket().is_open()) {
             stream_.socket().open(tcp::v4());
             stream_.socket().bind(tcp::endpoint(asio::ip::make_address(from_), 0));
             co_await stream_.async_connect(
                 tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), asio::use_awaitable);
         }
-        http::request<http::string_body> request{http::verb::post, target, 11};
+        http::request<http::string_body> request{method, target, 11};
         request.set(http::field::host, "127.0.0.1");
-        request.set(http::field::content_type, "application/json");
+        if (method == http::verb::post)
+            request.set(http::field::content_type, "application/json");
         if (!csrf_.empty())
             request.set("X-CSRF-Token", csrf_);
         if (!cookie_.empty())
             request.set(http::field::cookie, cookie_);
-        request.body() = body.dump();
+        request.body() = std::move(body);
         request.prepare_payload();
         co_await http::async_write(stream_, request, asio::use_awaitable);
         http::response<http::string_body> response;
@@ -111,7 +130,6 @@ public:
         co_return response;
     }
 
-private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     unsigned short port_;
@@ -329,15 +347,35 @@ pid_t StartBusyDisk(const std::string& folder) {
     return pid;
 }
 
+// The teacher's page: the class table every second until every answer is in.
+asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::string work,
+                                  const Settings& settings, Totals& totals) {
+    asio::steady_timer timer(io);
+    while (totals.acknowledged + totals.failed < settings.students * settings.tasks) {
+        timer.expires_after(std::chrono::seconds(1));
+        co_await timer.async_wait(asio::use_awaitable);
+        const Clock::time_point asked = Clock::now();
+        const auto table = co_await teacher.Get(work);
+        totals.tableMs.push_back(Milliseconds(Clock::now() - asked));
+        totals.tableBytes = table.body().size();
+    }
+}
+
 asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> ports,
                            const Settings& settings, Totals& totals,
                            Clock::time_point& answersStart) {
-    Browser teacher(io, ports.front());
-    co_await teacher.Post("/api/teacher/login", LoginBody());
+    // The teacher's browser outlives this coroutine, for the page's polls.
+    static std::optional<Browser> teacher;
+    teacher.emplace(io, ports.front());
+    co_await teacher->Post("/api/teacher/login", LoginBody());
     std::vector<std::string> codes;
+    int firstWork = 0;
     for (int work = 0; work < settings.works; ++work) {
-        const auto made = co_await teacher.Post("/api/teacher/works", WorkBody(settings));
-        codes.push_back(nlohmann::json::parse(made.body())["code"]);
+        const auto made = co_await teacher->Post("/api/teacher/works", WorkBody(settings));
+        const nlohmann::json madeWork = nlohmann::json::parse(made.body());
+        codes.push_back(madeWork["code"]);
+        if (work == 0)
+            firstWork = madeWork["id"];
     }
     // A room joins within a second, as after "open the address", a thousand
     // students a second; the answers start two seconds after the last.
@@ -353,6 +391,11 @@ asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> por
         asio::co_spawn(io, Student(io, port, index, code, settings, joinAt, answersStart, totals),
                        asio::detached);
     }
+    if (settings.teacher)
+        asio::co_spawn(io,
+                       TeacherPage(io, *teacher, "/api/teacher/works/" + std::to_string(firstWork),
+                                   settings, totals),
+                       asio::detached);
 }
 
 } // namespace
@@ -384,6 +427,8 @@ int main(int argc, char** argv) {
             settings.database = value;
         else if (option == "--instances")
             settings.instances = std::max(1, std::atoi(value));
+        else if (option == "--teacher")
+            settings.teacher = std::atoi(value) != 0;
     }
     // A connection per student, and nginx's own.
     rlimit files{};
@@ -441,6 +486,10 @@ int main(int argc, char** argv) {
                 totals.failed, totals.acknowledged / seconds);
     std::printf("answer: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(totals.answerMs, 0.5),
                 Percentile(totals.answerMs, 0.99), Percentile(totals.answerMs, 1.0));
+    if (settings.teacher)
+        std::printf("teacher's table: %zu polls of %.0f KB, p50 %.2f ms, p99 %.2f ms\n",
+                    totals.tableMs.size(), totals.tableBytes / 1024.0,
+                    Percentile(totals.tableMs, 0.5), Percentile(totals.tableMs, 0.99));
     std::printf("servers %zu%s%s; peak memory (VmHWM) per server:", servers.size(),
                 settings.nginx ? " behind nginx" : "",
                 settings.busyDisk ? ", another process syncing the same disk" : "");

@@ -3,6 +3,7 @@
 #include "SqliteDatabase.h"
 
 namespace tiklar {
+
 SqliteStorage::SqliteStorage(const std::string& path, int connections)
     : SqlStorage([path] { return std::make_unique<SqliteDatabase>(path); }, connections) {
     Migrate();

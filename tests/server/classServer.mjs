@@ -37,12 +37,12 @@ function movableClock(data) {
   if (!library) throw new Error('libfaketime is not installed: run scripts/setup.sh');
   const file = join(data, 'clock-offset');
   writeFileSync(file, '+0\n');
-  // A program built with AddressSanitizer wants its runtime first; the
-  // preloaded clock comes before it, which it then has to be told is fine.
-  const asan = [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':');
   return {
-    env: { LD_PRELOAD: library, FAKETIME_TIMESTAMP_FILE: file, FAKETIME_NO_CACHE: '1', FAKETIME_DONT_FAKE_MONOTONIC: '1',
-      ASAN_OPTIONS: asan },
+    env: {
+      LD_PRELOAD: library, FAKETIME_TIMESTAMP_FILE: file, FAKETIME_NO_CACHE: '1', FAKETIME_DONT_FAKE_MONOTONIC: '1',
+      // A sanitized build wants its own runtime first; the preloaded clock goes before it.
+      ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':'),
+    },
     moveOn: (offset) => writeFileSync(file, `${offset}\n`),
   };
 }
