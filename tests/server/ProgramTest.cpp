@@ -30,7 +30,10 @@ using tcp = boost::asio::ip::tcp;
 
 unsigned short FreePort() {
     boost::asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    // Without SO_REUSEADDR the port is one that no socket holds, also not a
+    // connection's own end, which would stop a listener there.
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0),
+                           false);
     return acceptor.local_endpoint().port();
 }
 
