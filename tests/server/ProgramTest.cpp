@@ -32,8 +32,7 @@ unsigned short FreePort() {
     boost::asio::io_context io;
     // Without SO_REUSEADDR the port is one that no socket holds, also not a
     // connection's own end, which would stop a listener there.
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0),
-                           false);
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
     return acceptor.local_endpoint().port();
 }
 
@@ -93,6 +92,19 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // The port it listens on, started with --port 0: from its start message.
+    unsigned short Port() const {
+        const std::string prefix = "http://127.0.0.1:";
+        for (int tries = 0; tries < 600; ++tries) {
+            const std::string out = Out();
+            const std::size_t at = out.find(prefix);
+            if (at != std::string::npos && out.find('/', at + prefix.size()) != std::string::npos)
+                return static_cast<unsigned short>(std::stoi(out.substr(at + prefix.size())));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
     }
 
     std::string Out() const { return Read(out_); }
@@ -291,9 +303,9 @@ struct Acknowledged {
     std::map<std::string, std::vector<std::string>> answers; // by surname, by task
 };
 
-std::vector<std::string> ServeArguments(unsigned short port, const std::string& data) {
-    std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
-                                          std::to_string(port), "--threads", "3"};
+// Port 0: the program takes one that nothing holds and says which.
+std::vector<std::string> ServeArguments(const std::string& data) {
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
     for (const std::string& argument : StorageArguments(data))
         arguments.push_back(argument);
     return arguments;
@@ -363,11 +375,12 @@ void ExpectAllStored(TestBrowser& teacher, const Acknowledged& acknowledged) {
 // they go on through the other: nothing either acknowledged is lost.
 TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     TemporaryFolder data, firstOutput, secondOutput;
-    const unsigned short ports[] = {FreePort(), FreePort()};
-    Program first(firstOutput, ServeArguments(ports[0], data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(ports[0])) << first.Err();
-    Program second(secondOutput, ServeArguments(ports[1], data.Path()));
-    ASSERT_TRUE(Program::Answers(ports[1])) << second.Err();
+    Program first(firstOutput, ServeArguments(data.Path()), "пароль");
+    const unsigned short firstPort = first.Port();
+    ASSERT_TRUE(firstPort && Program::Answers(firstPort)) << first.Err();
+    Program second(secondOutput, ServeArguments(data.Path()));
+    const unsigned short ports[] = {firstPort, second.Port()};
+    ASSERT_TRUE(ports[1] && Program::Answers(ports[1])) << second.Err();
     TestBrowser teacher(ports[1]);
     const std::string code =
         MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
@@ -401,9 +414,9 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "only a database server can go away and come back";
     TemporaryFolder data, output;
-    const unsigned short port = FreePort();
-    Program server(output, ServeArguments(port, data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    Program server(output, ServeArguments(data.Path()), "пароль");
+    const unsigned short port = server.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
     const std::string code =
         MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
@@ -497,12 +510,16 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     ASSERT_EQ(moved.Wait(), 0) << moved.Err();
     EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
 
-    Program server(output, ServeArguments(port, school.Path()));
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
-    const nlohmann::json attempt = student.Get("/api/attempt").Json();
+    Program server(output, ServeArguments(school.Path()));
+    const unsigned short servedAt = server.Port();
+    ASSERT_TRUE(servedAt && Program::Answers(servedAt)) << server.Err();
+    TestBrowser continuing(servedAt);
+    continuing.cookies_ = student.cookies_;
+    continuing.csrf = student.csrf;
+    const nlohmann::json attempt = continuing.Get("/api/attempt").Json();
     EXPECT_EQ(attempt["work"]["title"], "Школьная");
     EXPECT_EQ(attempt["tasks"][1]["answer"], "-5");
-    TestBrowser teacher(port);
+    TestBrowser teacher(servedAt);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const TestReply next =
         teacher.Post("/api/teacher/works",
