@@ -45,16 +45,20 @@ async function track(promise) {
 }
 
 // No script may have failed and no style or script been refused on any page.
-afterEach(async () => {
+async function closeOpened() {
   const pages = opened;
   opened = [];
   await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
-});
+}
+afterEach(closeOpened);
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
 test('training: right, wrong and not a number, each shown to its student and in the teacher\'s table', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
+  // The server writes the list from the trainer's own table of languages.
+  assert.deepEqual(await teacher.page.$$eval('#newLang option', (options) => options.map((o) => [o.value, o.textContent])),
+    [['0', 'Pascal'], ['1', 'Алгоритмический'], ['2', 'Basic'], ['3', 'C++'], ['4', 'Python'], ['-1', 'ученик выбирает']]);
   const code = await createWork(teacher.page, { title: 'Массивы, тренировка', count: 2, lang: 0, mode: 'training' });
   const students = [];
   for (const who of [ANNA, BORIS, VERA]) students.push(await track(joinWork(chromium.browser, server, code, who)));
@@ -260,8 +264,13 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
     await eventually(async () => assert.match(
       await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
   } finally {
-    await timed.stop();
-    timed.remove();
+    // Its pages close before it stops, so that no poll of theirs meets a closed port.
+    try {
+      await closeOpened();
+    } finally {
+      await timed.stop();
+      timed.remove();
+    }
   }
 });
 
