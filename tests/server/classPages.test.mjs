@@ -76,6 +76,23 @@ test('training: right, wrong and not a number, each shown to its student and in 
   const wrong = await shownTask(students[1].page, 1);
   assert.equal(wrong.verdict, `Вы ответили неправильно, правильный ответ: ${borisKey[0]}`);
   assert.ok(wrong.explanation);
+  // «Разбор» opens with the web page's step view over the steps the server sent.
+  const steps = students[1].page;
+  await steps.$eval('#task1 details', (details) => { details.open = true; });
+  await until(steps, () => document.querySelector('#task1 #stepView:not([hidden])') !== null);
+  const shownStep = () => steps.evaluate(() => ({
+    position: document.getElementById('stepPosition').textContent,
+    rows: document.querySelectorAll('#stepListing > span').length,
+    sentence: document.getElementById('stepSentence').textContent,
+    check: document.getElementById('chkSelfCheck').closest('label').hidden,
+  }));
+  const first = await shownStep();
+  assert.match(first.position, /^Шаг 1 из \d+$/);
+  assert.ok(first.rows >= 5, `${first.rows} rows of the listing`);
+  assert.match(first.sentence, /^(i = \d+: |Первый цикл)/);
+  assert.equal(first.check, true, 'no «Проверь себя» without the engine');
+  await steps.click('#cmdNext');
+  assert.match((await shownStep()).position, /^Шаг 2 из \d+$/);
   // Not a number: the trainer's own message, nothing stored, the task still open with the text kept.
   assert.deepEqual(await shownTask(students[2].page, 1),
     { verdict: '', error: NOT_A_NUMBER, explanation: null, open: true, answer: 'двадцать' });
