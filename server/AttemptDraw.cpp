@@ -6,6 +6,7 @@
 #include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
+#include "StepFrameJson.h"
 #include "VariantDraw.h"
 
 namespace tiklar {
@@ -20,13 +21,12 @@ std::string PageLines(const std::string& taskText) {
     return text;
 }
 
-} // namespace
-
-std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
+// Draws the attempt's tasks one after another, each with its explanation,
+// until `take` says it has what it wants.
+template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take take) {
     const auto langIndex = static_cast<uint8_t>(lang);
     VariantDraw draw(seed, langIndex);
     ExplanationTrace trace;
-    std::vector<DrawnTask> tasks;
     draw.StartVariant();
     for (int number = 1; number <= count; ++number) {
         const TaskState& s = draw.NextTask(&trace);
@@ -38,8 +38,18 @@ std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
         const std::optional<Explanation> e = trace.Explain(s, langIndex);
         if (e)
             task.explanation = ExplanationText(*e, ExplanationForm::Full);
-        tasks.push_back(std::move(task));
+        take(number, std::move(task), e);
     }
+}
+
+} // namespace
+
+std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
+    std::vector<DrawnTask> tasks;
+    DrawEach(seed, lang, count,
+             [&](int, DrawnTask task, const std::optional<Explanation>&) {
+                 tasks.push_back(std::move(task));
+             });
     return tasks;
 }
 
@@ -69,6 +79,17 @@ AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
     while (!d.text.empty() && d.text.back() == '\n')
         d.text.pop_back();
     return d;
+}
+
+std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored) {
+    std::string steps;
+    DrawEach(seed, lang, number,
+             [&](int drawn, const DrawnTask& task, const std::optional<Explanation>& e) {
+                 if (drawn == number && e && task.text == stored.text &&
+                     task.explanation == stored.explanation)
+                     steps = StepsJson(*e);
+             });
+    return steps;
 }
 
 } // namespace tiklar

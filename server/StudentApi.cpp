@@ -8,8 +8,8 @@
 #include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
+#include "Languages.h"
 #include "LimitAddress.h"
-#include "ListingTable.h"
 #include "Secrets.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
@@ -34,6 +34,13 @@ std::string JoinCode(std::string code) {
         return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     });
     return code;
+}
+
+// Task `number` of the attempt step by step, for the step view of the page;
+// null where it cannot be drawn again as it was stored.
+nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task) {
+    const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task);
+    return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
 // What the student may see of a task: in «Тренировка» the verdict of an
@@ -218,6 +225,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
             {"diagnosis", due && task.given ? DiagnosisJson(*task.given) : nullptr},
             {"diagnosisText", due && task.given ? DiagnosisTextJson(*task.given) : nullptr},
+            {"steps", due ? StepsOf(attempt, static_cast<int>(at + 1), task.drawn) : nullptr},
         });
     }
     return JsonResponse(
@@ -290,10 +298,12 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         given.diagnosisText = std::move(diagnosis.text);
     }
     const bool training = work->mode == WorkMode::Training;
+    nlohmann::json steps = training ? StepsOf(attempt, given.task, *task) : nullptr;
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
         attempt.id, given, now,
-        [reply, given, training, task = *task](std::optional<AnswerSaving> saved) {
+        [reply, given, training, task = *task, steps = std::move(steps)](
+            std::optional<AnswerSaving> saved) {
             if (!saved)
                 return reply(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
             if (*saved == AnswerSaving::AlreadyAnswered)
@@ -309,6 +319,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                  {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
                  {"diagnosis", training ? DiagnosisJson(given) : nullptr},
                  {"diagnosisText", training ? DiagnosisTextJson(given) : nullptr}}));
+                 {"steps", steps}}));
         });
 }
 
