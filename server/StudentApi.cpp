@@ -318,7 +318,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                  {"expected", training ? nlohmann::json(task.expected) : nullptr},
                  {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
                  {"diagnosis", training ? DiagnosisJson(given) : nullptr},
-                 {"diagnosisText", training ? DiagnosisTextJson(given) : nullptr}}));
+                 {"diagnosisText", training ? DiagnosisTextJson(given) : nullptr},
                  {"steps", steps}}));
         });
 }
