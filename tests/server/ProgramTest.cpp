@@ -30,7 +30,9 @@ using tcp = boost::asio::ip::tcp;
 
 unsigned short FreePort() {
     boost::asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    // Without SO_REUSEADDR the port is one that no socket holds, also not a
+    // connection's own end, which would stop a listener there.
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
     return acceptor.local_endpoint().port();
 }
 
@@ -90,6 +92,19 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
+    }
+
+    // The port it listens on, started with --port 0: from its start message.
+    unsigned short Port() const {
+        const std::string prefix = "http://127.0.0.1:";
+        for (int tries = 0; tries < 600; ++tries) {
+            const std::string out = Out();
+            const std::size_t at = out.find(prefix);
+            if (at != std::string::npos && out.find('/', at + prefix.size()) != std::string::npos)
+                return static_cast<unsigned short>(std::stoi(out.substr(at + prefix.size())));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
     }
 
     std::string Out() const { return Read(out_); }
@@ -266,6 +281,21 @@ void SetPostgresSchema(const std::string& url, const std::string& version) {
     PQfinish(db);
 }
 
+// The teacher logs in and makes a work; its join code.
+std::string MakeWork(TestBrowser& teacher, const nlohmann::json& work) {
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const TestReply made = teacher.Post("/api/teacher/works", work);
+    EXPECT_EQ(made.status, 201) << made.body;
+    return made.Json().value("code", "");
+}
+
+// A student joins as the pages do.
+int Join(TestBrowser& student, const std::string& code, const std::string& surname) {
+    return student
+        .Post("/api/join", {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
+        .status;
+}
+
 // One student answering through whichever of the servers still answers, and
 // what the servers acknowledged.
 struct Acknowledged {
@@ -273,9 +303,9 @@ struct Acknowledged {
     std::map<std::string, std::vector<std::string>> answers; // by surname, by task
 };
 
-std::vector<std::string> ServeArguments(unsigned short port, const std::string& data) {
-    std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
-                                          std::to_string(port), "--threads", "3"};
+// Port 0: the program takes one that nothing holds and says which.
+std::vector<std::string> ServeArguments(const std::string& data) {
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
     for (const std::string& argument : StorageArguments(data))
         arguments.push_back(argument);
     return arguments;
@@ -292,12 +322,7 @@ void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& 
     std::size_t at = 0;
     for (;; at = (at + 1) % browsers.size()) {
         try {
-            const int status =
-                browsers[at]
-                    .Post("/api/join",
-                          {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
-                    .status;
-            if (status == 200)
+            if (Join(browsers[at], code, surname) == 200)
                 break;
         } catch (const std::exception&) {
         }
@@ -350,18 +375,15 @@ void ExpectAllStored(TestBrowser& teacher, const Acknowledged& acknowledged) {
 // they go on through the other: nothing either acknowledged is lost.
 TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     TemporaryFolder data, firstOutput, secondOutput;
-    const unsigned short ports[] = {FreePort(), FreePort()};
-    Program first(firstOutput, ServeArguments(ports[0], data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(ports[0])) << first.Err();
-    Program second(secondOutput, ServeArguments(ports[1], data.Path()));
-    ASSERT_TRUE(Program::Answers(ports[1])) << second.Err();
+    Program first(firstOutput, ServeArguments(data.Path()), "пароль");
+    const unsigned short firstPort = first.Port();
+    ASSERT_TRUE(firstPort && Program::Answers(firstPort)) << first.Err();
+    Program second(secondOutput, ServeArguments(data.Path()));
+    const unsigned short ports[] = {firstPort, second.Port()};
+    ASSERT_TRUE(ports[1] && Program::Answers(ports[1])) << second.Err();
     TestBrowser teacher(ports[1]);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
 
     Acknowledged acknowledged;
     std::vector<std::thread> students;
@@ -392,22 +414,14 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "only a database server can go away and come back";
     TemporaryFolder data, output;
-    const unsigned short port = FreePort();
-    Program server(output, ServeArguments(port, data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    Program server(output, ServeArguments(data.Path()), "пароль");
+    const unsigned short port = server.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
     TestBrowser student(port);
-    ASSERT_EQ(student
-                  .Post("/api/join",
-                        {{"code", code}, {"surname", "Первая"}, {"name", "Имя"}, {"class", "9"}})
-                  .status,
-              200);
+    ASSERT_EQ(Join(student, code, "Первая"), 200);
     ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
 
     TestPostgres::Shared()->Stop();
@@ -483,19 +497,9 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
             "пароль");
         ASSERT_TRUE(Program::Answers(port)) << server.Err();
         TestBrowser teacher(port);
-        ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
-        const std::string code =
-            teacher
-                .Post("/api/teacher/works",
-                      {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}})
-                .Json()["code"];
-        ASSERT_EQ(
-            student
-                .Post(
-                    "/api/join",
-                    {{"code", code}, {"surname", "Перенесённая"}, {"name", "Имя"}, {"class", "9"}})
-                .status,
-            200);
+        const std::string code = MakeWork(
+            teacher, {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}});
+        ASSERT_EQ(Join(student, code, "Перенесённая"), 200);
         ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-5"}}).status, 200);
         EXPECT_EQ(server.Kill(SIGTERM), 0);
     }
@@ -506,12 +510,16 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     ASSERT_EQ(moved.Wait(), 0) << moved.Err();
     EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
 
-    Program server(output, ServeArguments(port, school.Path()));
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
-    const nlohmann::json attempt = student.Get("/api/attempt").Json();
+    Program server(output, ServeArguments(school.Path()));
+    const unsigned short servedAt = server.Port();
+    ASSERT_TRUE(servedAt && Program::Answers(servedAt)) << server.Err();
+    TestBrowser continuing(servedAt);
+    continuing.cookies_ = student.cookies_;
+    continuing.csrf = student.csrf;
+    const nlohmann::json attempt = continuing.Get("/api/attempt").Json();
     EXPECT_EQ(attempt["work"]["title"], "Школьная");
     EXPECT_EQ(attempt["tasks"][1]["answer"], "-5");
-    TestBrowser teacher(port);
+    TestBrowser teacher(servedAt);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const TestReply next =
         teacher.Post("/api/teacher/works",

@@ -2,7 +2,6 @@
 // port, with a fresh data folder and the password from the environment.
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve as resolvePath } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -16,17 +15,6 @@ function required(name) {
 export const classProgram = required('TIKLAR_CLASS');
 export const sheetProgram = required('TIKLAR_SHEET');
 export const PASSWORD = 'учитель-пароль-1';
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 // libfaketime (Debian package libfaketime) moves the server's clock on when
 // a test writes an offset such as "+2m" into the file; the timers that keep
@@ -48,19 +36,20 @@ function movableClock(data) {
 }
 
 export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-')), { clock = false } = {}) {
-  const port = await freePort();
   const movable = clock ? movableClock(data) : null;
-  const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', String(port), '--data', data],
+  // Port 0: the program takes a port nothing else holds, a listener or a
+  // connection, and says which in its start message.
+  const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', '0', '--data', data],
     { env: { ...process.env, ...movable?.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
   child.stderr.on('data', (chunk) => { output += chunk; });
   let exited = null;
   child.on('exit', (code, signal) => { exited = signal ?? code; });
-  const url = `http://127.0.0.1:${port}`;
+  let url = '';
   const ended = new Promise((resolve) => child.once('exit', resolve));
   const server = {
-    url,
+    url: '',
     data,
     moveClockOn: movable?.moveOn,
     output: () => output,
@@ -80,18 +69,20 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
       server.remove();
       throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
     }
+    url ||= output.match(/http:\/\/127\.0\.0\.1:\d+/)?.[0] ?? '';
     try {
-      if ((await fetch(`${url}/`, { signal: AbortSignal.timeout(5000) })).ok) break;
+      if (url && (await fetch(`${url}/`, { signal: AbortSignal.timeout(5000) })).ok) break;
     } catch {
       // Not listening yet.
     }
     if (Date.now() > deadline) {
       await server.stop('SIGKILL');
       server.remove();
-      throw new Error(`tiklar-class does not answer at ${url} within 30 s:\n${output}`);
+      throw new Error(`tiklar-class does not answer at ${url || 'its address'} within 30 s:\n${output}`);
     }
     await sleep(100);
   }
+  server.url = url;
   return server;
 }
 
