@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,13 +19,6 @@ namespace {
 
 using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
-using tcp = boost::asio::ip::tcp;
-
-unsigned short FreePort() {
-    boost::asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    return acceptor.local_endpoint().port();
-}
 
 // The real tiklar-class, its output in files of the folder.
 class Program {
@@ -36,6 +30,9 @@ public:
         const std::string in = folder.Path() + "/in.txt";
         std::ofstream(in) << input;
         arguments.insert(arguments.begin(), TIKLAR_CLASS_PROGRAM);
+        // What an earlier program of the folder wrote is not this one's.
+        std::remove(out_.c_str());
+        std::remove(err_.c_str());
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
@@ -60,28 +57,34 @@ public:
 
     // The exit code, or 128 + the signal.
     int Wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (pid_ > 0 && ::waitpid(pid_, &status_, 0) == pid_)
+            pid_ = -1;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
     }
     int Kill(int signal) {
-        ::kill(pid_, signal);
+        if (pid_ > 0)
+            ::kill(pid_, signal);
         return Wait();
     }
 
-    // True once it answers on the port.
-    static bool Answers(unsigned short port) {
-        for (int tries = 0; tries < 200; ++tries) {
-            boost::asio::io_context io;
-            tcp::socket socket(io);
-            boost::system::error_code error;
-            socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
-            if (!error)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The port it listens on, started with --port 0, once it names it in its
+    // address; 0 when it ends first or names none within 30 seconds (a busy
+    // machine may be slow to start it).
+    unsigned short Port() {
+        static const std::string kAddress = "http://127.0.0.1:";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string out = Out();
+            const std::size_t at = out.find(kAddress);
+            if (at != std::string::npos && out.find("/\n", at) != std::string::npos)
+                return static_cast<unsigned short>(std::stoi(out.substr(at + kAddress.size())));
+            if (pid_ <= 0 || ::waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+        return 0;
     }
 
     std::string Out() const { return Read(out_); }
@@ -96,6 +99,7 @@ private:
     std::string out_;
     std::string err_;
     pid_t pid_ = -1;
+    int status_ = 0;
 };
 
 TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
@@ -134,11 +138,10 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
     EXPECT_EQ(set.Wait(), 0) << set.Err();
     EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
 
-    const unsigned short port = FreePort();
-    Program server(folder,
-                   {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", data},
+    Program server(folder, {"--listen", "127.0.0.1", "--port", "0", "--data", data},
                    "из окружения");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    const unsigned short port = server.Port();
+    ASSERT_NE(port, 0) << server.Err();
     TestBrowser teacher(port);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
@@ -151,13 +154,13 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
 TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/данные";
-    const unsigned short port = FreePort();
-    const std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
-                                                std::to_string(port), "--data",    data};
+    const std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port",
+                                                "0",        "--data",    data};
     std::vector<std::vector<std::string>> sent(3);
     {
         Program server(folder, arguments, "пароль");
-        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        const unsigned short port = server.Port();
+        ASSERT_NE(port, 0) << server.Err();
         EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
                   std::string::npos);
         EXPECT_NE(server.Out().find(data), std::string::npos);
@@ -188,7 +191,8 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
     }
 
     Program again(folder, arguments);
-    ASSERT_TRUE(Program::Answers(port)) << again.Err();
+    const unsigned short port = again.Port();
+    ASSERT_NE(port, 0) << again.Err();
     TestBrowser teacher(port);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];

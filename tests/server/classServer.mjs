@@ -2,7 +2,6 @@
 // port, with a fresh data folder and the password from the environment.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve as resolvePath } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -17,30 +16,19 @@ export const classProgram = required('TIKLAR_CLASS');
 export const sheetProgram = required('TIKLAR_SHEET');
 export const PASSWORD = 'учитель-пароль-1';
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
+// The program picks a free port itself (--port 0) and names it in the address
+// it prints once it listens.
 export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-'))) {
-  const port = await freePort();
-  const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', String(port), '--data', data],
+  const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', '0', '--data', data],
     { env: { ...process.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
   child.stderr.on('data', (chunk) => { output += chunk; });
   let exited = null;
   child.on('exit', (code, signal) => { exited = signal ?? code; });
-  const url = `http://127.0.0.1:${port}`;
   const ended = new Promise((resolve) => child.once('exit', resolve));
   const server = {
-    url,
+    url: '',
     data,
     output: () => output,
     async stop(signal = 'SIGTERM') {
@@ -55,23 +43,22 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
   };
   // A busy machine may take its time to start the program; it gets 30 s.
   for (const deadline = Date.now() + 30000; ;) {
+    const named = output.match(/(http:\/\/127\.0\.0\.1:\d+)\/\n/);
+    if (named) {
+      server.url = named[1];
+      return server;
+    }
     if (exited !== null) {
       server.remove();
-      throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
-    }
-    try {
-      if ((await fetch(`${url}/`, { signal: AbortSignal.timeout(5000) })).ok) break;
-    } catch {
-      // Not listening yet.
+      throw new Error(`tiklar-class ended (${exited}) before it listened:\n${output}`);
     }
     if (Date.now() > deadline) {
       await server.stop('SIGKILL');
       server.remove();
-      throw new Error(`tiklar-class does not answer at ${url} within 30 s:\n${output}`);
+      throw new Error(`tiklar-class named no address within 30 s:\n${output}`);
     }
-    await sleep(100);
+    await sleep(20);
   }
-  return server;
 }
 
 // The words of a command as a POSIX shell reads them; the server quotes with
