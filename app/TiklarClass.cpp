@@ -9,17 +9,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassApi.h"
 #include "ClassOptions.h"
 #include "HttpServer.h"
+#include "PostgresStorage.h"
 #include "Secrets.h"
 #include "SqliteStorage.h"
 
@@ -27,9 +31,42 @@ namespace {
 
 using tiklar::ClassOptions;
 
+// The threads that take requests.
+int ThreadCount(const ClassOptions& options) {
+    if (options.threads > 0)
+        return options.threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int Fail(const std::string& message, int code) {
     std::cerr << "tiklar-class: " << message << '\n';
     return code;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// --check-database: reachable, and of a schema this program can use; nothing
+// is written. 0 when it is ready, 1 when it needs --migrate, 2 when newer.
+int CheckDatabase(tiklar::SqlStorage& storage, const std::string& where) {
+    const int64_t version = storage.SchemaVersion();
+    const int64_t current = tiklar::SqlStorage::CurrentSchema();
+    if (version > current)
+        return Fail("данные " + where + " записаны более новой версией программы (схема " +
+                        std::to_string(version) + ", эта программа знает схему " +
+                        std::to_string(current) + "). Обновите программу.",
+                    2);
+    if (version < current) {
+        std::cout << "Данные доступны " << where << ", но их схема " << version
+                  << " старше схемы программы " << current
+                  << ": выполните tiklar-class --migrate.\n";
+        return 1;
+    }
+    std::cout << "Данные доступны " << where << ", схема " << version
+              << " — та, что нужна программе.\n";
+    return 0;
 }
 
 // Creates the folder and any missing parents; only the owner may look in.
@@ -106,12 +143,27 @@ std::vector<std::string> MachineAddresses() {
     return addresses;
 }
 
-void PrintStart(const ClassOptions& options, unsigned short port, const std::string& dataDir) {
-    std::vector<std::string> addresses;
+// The addresses the server is reached at, as the students type them.
+std::vector<std::string> ListeningAddresses(const ClassOptions& options) {
     if (options.listen == "0.0.0.0" || options.listen == "::")
-        addresses = MachineAddresses();
-    else
-        addresses.push_back(options.listen);
+        return MachineAddresses();
+    return {options.listen};
+}
+
+std::vector<std::string> StudentPages(const std::vector<std::string>& addresses,
+                                      unsigned short port) {
+    std::vector<std::string> pages;
+    for (const std::string& address : addresses)
+        if (address != "127.0.0.1" && address != "::1")
+            pages.push_back("http://" +
+                            (address.find(':') == std::string::npos ? address
+                                                                    : '[' + address + ']') +
+                            ':' + std::to_string(port) + '/');
+    return pages;
+}
+
+void PrintStart(const std::vector<std::string>& addresses, unsigned short port,
+                const std::string& where) {
     std::cout << "Тиклар: сервер для работы в классе запущен.\n";
     if (addresses.empty()) {
         std::cout << "Сетевых адресов, кроме локального, у компьютера нет: "
@@ -123,7 +175,7 @@ void PrintStart(const ClassOptions& options, unsigned short port, const std::str
         std::cout << "Учитель: тот же адрес с /teacher, например http://" << addresses.front()
                   << ':' << port << "/teacher\n";
     }
-    std::cout << "Данные хранятся в папке " << dataDir << "\n"
+    std::cout << "Данные хранятся " << where << "\n"
               << "Соединение не шифруется (HTTP): сервер рассчитан на доверенную школьную сеть. "
                  "В другой сети поставьте перед ним прокси с TLS.\n"
               << "Остановить сервер: Ctrl+C.\n"
@@ -143,17 +195,21 @@ void RaiseOpenFileLimit(int connections) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& dataDir) {
+int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std::string& where) {
     const tiklar::ServerLimits limits;
     RaiseOpenFileLimit(limits.maxConnections);
-    boost::asio::io_context io(1);
+    const int threads = ThreadCount(options);
+    boost::asio::io_context io(threads);
     tiklar::ClassApi api(io, storage);
+    tiklar::TrustedProxies proxies;
+    for (const std::string& proxy : options.trustedProxies)
+        proxies.push_back(boost::asio::ip::make_address(proxy));
     std::optional<tiklar::HttpServer> server;
     try {
         server.emplace(io, api,
                        boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address(options.listen),
                                                       options.port),
-                       limits);
+                       limits, proxies);
     } catch (const boost::system::system_error& error) {
         return Fail("не удалось принимать подключения на " + options.listen + ':' +
                         std::to_string(options.port) + ": " + error.code().message() +
@@ -168,29 +224,41 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
         server->Stop();
         io.stop();
     });
-    PrintStart(options, server->Port(), dataDir);
+    const std::vector<std::string> addresses = ListeningAddresses(options);
+    api.SetMachineAddresses(StudentPages(addresses, server->Port()));
+    PrintStart(addresses, server->Port(), where);
     // A failure inside one connection's work (memory, say) ends that piece of
     // work, never the server: the room goes on.
-    for (;;) {
-        try {
-            io.run();
-            return 0;
-        } catch (const std::exception& error) {
-            std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+    const auto run = [&io] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (const std::exception& error) {
+                std::cerr << "tiklar-class: ошибка при обработке запроса: " << error.what() << '\n';
+            }
         }
-    }
+    };
+    std::vector<std::thread> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.emplace_back(run);
+    run();
+    for (std::thread& thread : others)
+        thread.join();
+    return 0;
 }
 
 } // namespace
 
 // tiklar-class: exit code 0 after a clean stop, 1 when the data or the port
-// cannot be used, 2 when the arguments are wrong or no password is set.
+// cannot be used, 2 when the arguments are wrong, no password is set, or the
+// database cannot be reached or is of a newer program.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // The database holds the password hash and the students' answers: for the owner only.
     ::umask(077);
-    const tiklar::ParsedClassOptions parsed =
-        tiklar::ParseClassOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const tiklar::ParsedClassOptions parsed = tiklar::ParseClassOptions(
+        std::vector<std::string>(argv + 1, argv + argc), Environment("TIKLAR_CLASS_DATABASE"));
     if (!parsed.error.empty())
         return Fail(parsed.error + " Справка: tiklar-class --help", 2);
     const ClassOptions& options = parsed.options;
@@ -201,32 +269,69 @@ int main(int argc, char** argv) {
     if (!tiklar::StartSecrets())
         return Fail("не удалось запустить библиотеку шифрования.", 1);
 
-    const std::string dataDir =
-        options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
-    if (dataDir.empty())
-        return Fail("не известна папка для данных: укажите её параметром --data.", 2);
-    if (!MakeDataDir(dataDir))
-        return Fail("не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno),
-                    1);
+    std::unique_ptr<tiklar::SqlStorage> storage;
+    std::string where;
+    if (!options.database.empty()) {
+        // A database that is wrong, away or of a newer program: nothing is
+        // written, and the service manager does not start it over and over.
+        where = "в базе данных " + tiklar::ShownUrl(options.database);
+        try {
+            // One connection for each thread and one for the writer.
+            storage = std::make_unique<tiklar::PostgresStorage>(options.database,
+                                                                ThreadCount(options) + 1);
+        } catch (const tiklar::StorageError& error) {
+            return Fail("не удалось подключиться к базе данных " +
+                            tiklar::ShownUrl(options.database) + ": " + error.what(),
+                        2);
+        }
+    } else {
+        const std::string dataDir =
+            options.dataDir.empty() ? tiklar::DefaultDataDir() : options.dataDir;
+        if (dataDir.empty())
+            return Fail("не известна папка для данных: укажите её параметром --data.", 2);
+        if (!MakeDataDir(dataDir))
+            return Fail(
+                "не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno), 1);
+        where = "в папке " + dataDir;
+        try {
+            storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3");
+        } catch (const tiklar::NewerSchema& error) {
+            return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 2);
+        } catch (const tiklar::StorageError& error) {
+            return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 1);
+        }
+    }
     try {
-        tiklar::SqliteStorage storage(dataDir + "/class.sqlite3");
+        if (options.checkDatabase)
+            return CheckDatabase(*storage, where);
+        const int64_t before = storage->Migrate();
+        if (options.migrate) {
+            std::cout << (before == tiklar::SqlStorage::CurrentSchema()
+                              ? "Схема данных уже новая: " + std::to_string(before) + ".\n"
+                              : "Схема данных обновлена с " + std::to_string(before) + " до " +
+                                    std::to_string(tiklar::SqlStorage::CurrentSchema()) + ".\n");
+            return 0;
+        }
         if (options.setPassword)
-            return SetPassword(storage);
+            return SetPassword(*storage);
         // Read once and dropped, so that nothing the server starts inherits it.
         const char* fromEnvironment = std::getenv("TIKLAR_CLASS_PASSWORD");
         const std::string password = fromEnvironment ? fromEnvironment : "";
         ::unsetenv("TIKLAR_CLASS_PASSWORD");
-        if (!storage.PasswordHash()) {
+        if (!storage->PasswordHash()) {
             if (password.empty())
                 return Fail("пароль учителя ещё не задан. Задайте его командой "
                             "tiklar-class --set-password (или переменной окружения "
                             "TIKLAR_CLASS_PASSWORD) и запустите сервер снова.",
                             2);
-            if (!StorePassword(storage, password))
+            if (!StorePassword(*storage, password))
                 return Fail("не хватило памяти, чтобы сохранить пароль.", 1);
         }
-        return Serve(options, storage, dataDir);
+        return Serve(options, *storage, where);
+    } catch (const tiklar::NewerSchema& error) {
+        return Fail("данные " + where + " не подходят: " + error.what() + ". Обновите программу.",
+                    2);
     } catch (const tiklar::StorageError& error) {
-        return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 1);
+        return Fail("не удалось открыть данные " + where + ": " + error.what(), 1);
     }
 }

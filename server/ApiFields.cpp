@@ -48,6 +48,19 @@ std::string LocalTime(int64_t seconds) {
     return TimeText(seconds, "%Y-%m-%d %H:%M", true);
 }
 
+std::string HttpDate(int64_t seconds) {
+    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    // The names in English whatever the locale, as HTTP wants them.
+    return std::string(days[parts.tm_wday]) + ", " +
+           TimeText(seconds, "%d ", false) + months[parts.tm_mon] +
+           TimeText(seconds, " %Y %H:%M:%S GMT", false);
+}
+
 nlohmann::json IsoTimeOrNull(const std::optional<int64_t>& seconds) {
     return seconds ? nlohmann::json(IsoTime(*seconds)) : nlohmann::json(nullptr);
 }

@@ -21,6 +21,8 @@ std::string PageText(std::string text);
 // "2026-12-22T10:40:00Z"
 std::string IsoTime(int64_t seconds);
 nlohmann::json IsoTimeOrNull(const std::optional<int64_t>& seconds);
+// "Tue, 22 Dec 2026 10:40:00 GMT", for the Date header.
+std::string HttpDate(int64_t seconds);
 // "2026-12-22 13:40" in the server's own time zone, for people.
 std::string LocalTime(int64_t seconds);
 

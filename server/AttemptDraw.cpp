@@ -33,6 +33,7 @@ std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
         task.text = PageLines(s.taskText);
         task.listingRows = s.rowCount[langIndex] - 1;
         task.expected = s.expectedAnswer;
+        task.fragment = {s.kind, s.variant, s.action};
         const std::optional<Explanation> e = trace.Explain(s, langIndex);
         if (e)
             task.explanation = ExplanationText(*e, ExplanationForm::Full);

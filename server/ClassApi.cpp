@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "ApiFields.h"
 #include "ClassLimits.h"
 #include "EmbeddedPages.h"
 #include "InputText.h"
@@ -44,21 +45,6 @@ bool MatchPath(std::string_view pattern, std::string_view path, ApiCall& call) {
 std::string_view PathOf(const HttpRequest& request) {
     const std::string_view target(request.target().data(), request.target().size());
     return target.substr(0, target.find('?'));
-}
-
-std::string_view Header(const HttpRequest& request, std::string_view name) {
-    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
-    if (found == request.end())
-        return {};
-    return {found->value().data(), found->value().size()};
-}
-
-HttpResponse NotFoundPage() {
-    return ContentResponse(http::status::not_found, "text/html; charset=utf-8",
-                           "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
-                           "<title>Страница не найдена</title></head><body>"
-                           "<h1>Страница не найдена</h1><p>По этому адресу ничего нет. "
-                           "<a href=\"/\">Перейти к началу работы</a>.</p></body></html>");
 }
 
 // The pages as served: the HTML ones with the server's limits filled in,
@@ -105,7 +91,8 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
         {verb::post, "/api/join", Anyone, Now<&ClassApi::Join>()},
         {verb::get, "/api/join/status", Anyone, Now<&ClassApi::JoinStatus>()},
         {verb::get, "/api/attempt", Student, Now<&ClassApi::GetAttempt>()},
-        {verb::post, "/api/answer", Student, Now<&ClassApi::Answer>()},
+        {verb::post, "/api/answer", Student,
+         [this](ApiCall& call, const Reply& reply) { Answer(call, reply); }},
         {verb::post, "/api/finish", Student, Now<&ClassApi::Finish>()},
 
         {verb::post, "/api/teacher/login", Anyone,
@@ -117,6 +104,12 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
         {verb::get, "/api/teacher/works/{id}", Teacher, Now<&ClassApi::WorkTable>()},
         {verb::post, "/api/teacher/works/{id}/close", Teacher, Now<&ClassApi::CloseWork>()},
         {verb::post, "/api/teacher/works/{id}/reopen", Teacher, Now<&ClassApi::ReopenWork>()},
+        {verb::post, "/api/teacher/works/{id}/results", Teacher, Now<&ClassApi::ShowResults>()},
+        {verb::post, "/api/teacher/works/{id}/repeat", Teacher, Now<&ClassApi::RepeatWork>()},
+        {verb::post, "/api/teacher/works/{id}/archive", Teacher, Now<&ClassApi::ArchiveWork>()},
+        {verb::get, "/api/teacher/works/{id}/qr.svg", Teacher, Now<&ClassApi::JoinQrCode>()},
+        {verb::get, "/teacher/works/{id}/print", Teacher, Now<&ClassApi::PrintVariants>()},
+        {verb::get, "/teacher/works/{id}/print/{id}", Teacher, Now<&ClassApi::PrintVariants>()},
         {verb::get, "/api/teacher/works/{id}/results.csv", Teacher, Now<&ClassApi::ResultsCsv>()},
         {verb::post, "/api/teacher/requests/{id}/allow", Teacher, Now<&ClassApi::AllowRequest>()},
         {verb::post, "/api/teacher/requests/{id}/deny", Teacher, Now<&ClassApi::DenyRequest>()},
@@ -125,11 +118,15 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
 
 ClassApi::~ClassApi() {
     hashing_.join();
+    // Their replies go out through the io_context, which outlives this.
+    storage_.FinishQueued();
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
-    const auto finish = [reply](HttpResponse response) {
+    const auto finish = [this, reply](HttpResponse response) {
         AddSecurityHeaders(response);
+        // The pages count a time limit down by the server's clock.
+        response.set(http::field::date, HttpDate(clock_()));
         reply(std::move(response));
     };
     ApiCall call{request, peer, {}, {}, {}, {}, {}};
@@ -158,9 +155,7 @@ void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply
             return finish(std::move(*refusal));
         found->handler(call, finish);
     } catch (const StorageError&) {
-        finish(ErrorResponse(http::status::service_unavailable,
-                             "Сервер не смог прочитать или записать данные. Попробуйте ещё раз "
-                             "через минуту; если не выйдет, сообщите учителю."));
+        finish(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
     } catch (const std::exception&) {
         // Whatever went wrong with this request, the others are still served.
         finish(ErrorResponse(http::status::internal_server_error,
@@ -184,22 +179,30 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
     if (route.access == Access::Teacher) {
         call.token = CookieValue(request, kSessionCookie);
         if (!LooksLikeToken(call.token) ||
-            !storage_.TouchSession(TokenHash(call.token), clock_(), kSessionIdleLimit))
+            !storage_.TouchSession(TokenHash(call.token), clock_(), kSessionIdleLimit)) {
+            if (!PathOf(request).starts_with("/api/"))
+                return ContentResponse(
+                    http::status::unauthorized, "text/html; charset=utf-8",
+                    "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                    "<title>Нужен вход учителя</title></head><body><h1>Нужен вход учителя</h1>"
+                    "<p>Эта страница только для учителя. <a href=\"/teacher\">Войти</a>.</p>"
+                    "</body></html>");
             return ErrorResponse(http::status::unauthorized,
                                  "Войдите как учитель: введите пароль.");
+        }
     }
     if (route.method != http::verb::post)
         return std::nullopt;
     if (route.access == Access::Anyone) {
-        const std::string_view origin = Header(request, "Origin");
+        const std::string_view origin = HeaderOf(request, "Origin");
         if (!origin.empty()) {
             const std::size_t scheme = origin.find("://");
-            const std::string_view host = Header(request, "Host");
+            const std::string_view host = HeaderOf(request, "Host");
             if (scheme == std::string_view::npos || origin.substr(scheme + 3) != host)
                 return ErrorResponse(http::status::forbidden,
                                      "Запрос пришёл не со страницы этого сервера.");
         }
-    } else if (!SameSecret(Header(request, "X-CSRF-Token"), CsrfOf(call.token))) {
+    } else if (!SameSecret(HeaderOf(request, "X-CSRF-Token"), CsrfOf(call.token))) {
         return ErrorResponse(http::status::forbidden,
                              "Страница устарела: обновите её и повторите действие.");
     }
@@ -207,7 +210,7 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
 }
 
 std::optional<HttpResponse> ClassApi::ReadBody(ApiCall& call) {
-    const std::string_view type = Header(call.request, "Content-Type");
+    const std::string_view type = HeaderOf(call.request, "Content-Type");
     if (type.substr(0, type.find(';')) != "application/json")
         return ErrorResponse(http::status::unsupported_media_type,
                              "Запрос должен быть в формате JSON.");

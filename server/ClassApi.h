@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "HttpMessages.h"
 
 namespace tiklar {
+
+// What a request is told when the data cannot be read or written.
+inline constexpr const char* kStorageFailedText =
+    "Сервер не смог прочитать или записать данные. Попробуйте ещё раз через минуту; если не "
+    "выйдет, сообщите учителю.";
 
 inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
@@ -26,7 +32,7 @@ inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
 using ClassClock = std::function<int64_t()>;
 int64_t SystemClock();
 
-// Gives the response to a request; called on the io thread, at once or later.
+// Gives the response to a request; called on any thread, at once or later.
 using Reply = std::function<void(HttpResponse)>;
 
 // Who may call a route.
@@ -49,14 +55,20 @@ struct ApiCall {
 
 // The class server's routes: a table of method, path, who may call it and
 // the handler, each handler a small function over the call and the storage.
-// Everything runs on the one io thread, except the password hash, which is
-// slow on purpose and is computed on a thread of its own.
+// Any number of io threads may call it at once. The password hash, which is
+// slow on purpose, is computed on a thread of its own.
 class ClassApi {
 public:
     ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassClock clock = SystemClock);
     ~ClassApi();
 
     void Handle(const HttpRequest& request, const std::string& peer, Reply reply);
+
+    // This machine's addresses on the network, as "http://192.168.1.10:8080/",
+    // shown to the teacher when the teacher's own browser uses the loopback.
+    void SetMachineAddresses(std::vector<std::string> addresses) {
+        addresses_ = std::move(addresses);
+    }
 
     using Handler = std::function<void(ApiCall&, const Reply&)>;
     struct Route {
@@ -76,9 +88,10 @@ private:
     HttpResponse Asset(ApiCall& call);
 
     HttpResponse Join(ApiCall& call);
+    HttpResponse AskToContinue(int64_t attemptId);
     HttpResponse JoinStatus(ApiCall& call);
     HttpResponse GetAttempt(ApiCall& call);
-    HttpResponse Answer(ApiCall& call);
+    void Answer(ApiCall& call, const Reply& reply);
     HttpResponse Finish(ApiCall& call);
 
     void Login(ApiCall& call, const Reply& reply);
@@ -88,12 +101,20 @@ private:
     HttpResponse ListWorks(ApiCall& call);
     HttpResponse CreateWork(ApiCall& call);
     HttpResponse WorkTable(ApiCall& call);
+    HttpResponse RepeatWork(ApiCall& call);
+    HttpResponse ArchiveWork(ApiCall& call);
+    HttpResponse JoinQrCode(ApiCall& call);
     HttpResponse CloseWork(ApiCall& call);
     HttpResponse ReopenWork(ApiCall& call);
+    HttpResponse ShowResults(ApiCall& call);
+    HttpResponse PrintVariants(ApiCall& call);
     HttpResponse AllowRequest(ApiCall& call);
     HttpResponse DenyRequest(ApiCall& call);
     HttpResponse ResultsCsv(ApiCall& call);
 
+    HttpResponse AddWork(const WorkDraft& draft);
+    void EndIfTimeOver(const Work& work, Attempt& attempt);
+    std::vector<AttemptAnswers> WorkAnswers(const Work& work);
     HttpResponse SetClosed(ApiCall& call, bool closed);
     HttpResponse Decide(ApiCall& call, bool allow);
     HttpResponse AttemptCookie(const std::string& token);
@@ -102,9 +123,11 @@ private:
     ClassStorage& storage_;
     ClassClock clock_;
     std::vector<Route> routes_;
+    std::vector<std::string> addresses_;
     // Logins being checked, by address: they count as failures until they are
     // done, so that a burst of guesses cannot slip past the limit.
     std::map<std::string, int> pendingLogins_;
+    std::mutex pendingMutex_;
     boost::asio::thread_pool hashing_{1};
 };
 

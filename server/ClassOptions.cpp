@@ -1,5 +1,7 @@
 #include "ClassOptions.h"
 
+#include "PostgresStorage.h"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <charconv>
@@ -15,9 +17,12 @@ std::string Quoted(const std::string& text) {
 
 } // namespace
 
-ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments) {
+ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
+                                     const std::string& databaseFromEnvironment) {
     ParsedClassOptions parsed;
     ClassOptions& options = parsed.options;
+    bool dataGiven = false;
+    bool databaseGiven = false;
     for (std::size_t at = 0; at < arguments.size(); ++at) {
         const std::string& option = arguments[at];
         if (option == "--help" || option == "-h") {
@@ -28,7 +33,16 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments) 
             options.setPassword = true;
             continue;
         }
-        if (option != "--listen" && option != "--port" && option != "--data") {
+        if (option == "--migrate") {
+            options.migrate = true;
+            continue;
+        }
+        if (option == "--check-database") {
+            options.checkDatabase = true;
+            continue;
+        }
+        if (option != "--listen" && option != "--port" && option != "--data" &&
+            option != "--database" && option != "--threads" && option != "--trusted-proxy") {
             parsed.error = "Неизвестный параметр " + Quoted(option) + ".";
             return parsed;
         }
@@ -57,20 +71,71 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments) 
                 return parsed;
             }
             options.port = static_cast<unsigned short>(port);
+        } else if (option == "--threads") {
+            int threads = 0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), threads);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+                threads < 1 || threads > 256) {
+                parsed.error =
+                    "После --threads нужно число потоков от 1 до 256, а не " + Quoted(value) + ".";
+                return parsed;
+            }
+            options.threads = threads;
+        } else if (option == "--trusted-proxy") {
+            boost::system::error_code error;
+            boost::asio::ip::make_address(value, error);
+            if (error) {
+                parsed.error = "Адрес после --trusted-proxy не понят: " + Quoted(value) +
+                               ". Нужен адрес IPv4 или IPv6 прокси, например 127.0.0.1.";
+                return parsed;
+            }
+            options.trustedProxies.push_back(value);
+        } else if (option == "--database") {
+            if (!IsPostgresUrl(value)) {
+                parsed.error = "После --database нужен адрес базы PostgreSQL вида "
+                               "postgresql://пользователь@сервер/база, а не " +
+                               Quoted(value) + ".";
+                return parsed;
+            }
+            options.database = value;
+            databaseGiven = true;
         } else {
             if (value.empty()) {
                 parsed.error = "Папка после --data не может быть пустой.";
                 return parsed;
             }
             options.dataDir = value;
+            dataGiven = true;
         }
+    }
+    if (dataGiven && databaseGiven) {
+        parsed.error = "Укажите что-то одно: папку данных (--data) или базу PostgreSQL "
+                       "(--database).";
+        return parsed;
+    }
+    if (!databaseGiven && !dataGiven && !databaseFromEnvironment.empty()) {
+        if (!IsPostgresUrl(databaseFromEnvironment)) {
+            parsed.error = "В переменной TIKLAR_CLASS_DATABASE нужен адрес базы PostgreSQL вида "
+                           "postgresql://пользователь@сервер/база.";
+            return parsed;
+        }
+        options.database = databaseFromEnvironment;
+    }
+    if (int(options.setPassword) + int(options.migrate) + int(options.checkDatabase) > 1) {
+        parsed.error = "Параметры --set-password, --migrate и --check-database не сочетаются: "
+                       "укажите один.";
+        return parsed;
     }
     return parsed;
 }
 
 std::string ClassHelpText() {
     return R"(Использование: tiklar-class [--listen АДРЕС] [--port ПОРТ] [--data ПАПКА]
-       tiklar-class --set-password [--data ПАПКА]
+       tiklar-class [--listen АДРЕС] [--port ПОРТ] --database postgresql://…
+                    [--threads N] [--trusted-proxy АДРЕС]…
+       tiklar-class --set-password [--data ПАПКА | --database postgresql://…]
+       tiklar-class --migrate | --check-database [--data ПАПКА | --database …]
 
 Сервер для работы в классе: учитель даёт работу, каждый ученик получает
 свой вариант в браузере, учитель видит результаты сразу.
@@ -80,8 +145,18 @@ std::string ClassHelpText() {
   --port ПОРТ     порт (по умолчанию 8080)
   --data ПАПКА    где хранить данные (по умолчанию $XDG_DATA_HOME/tiklar-class
                   или ~/.local/share/tiklar-class)
+  --database URL  хранить данные в базе PostgreSQL, например
+                  postgresql://tiklar@db.school.example/tiklar (или переменная
+                  окружения TIKLAR_CLASS_DATABASE); так несколько серверов
+                  за одним прокси работают с одними данными
+  --threads N     сколько потоков принимают запросы (по умолчанию столько,
+                  сколько ядер у процессора)
+  --trusted-proxy АДРЕС  прокси, которому сервер верит в заголовке
+                  X-Forwarded-For (адрес ученика за прокси); можно несколько раз
   --set-password  задать пароль учителя: он вводится в терминале дважды,
                   без показа на экране
+  --migrate       привести схему данных к этой версии программы и выйти
+  --check-database  проверить, что данные доступны и их схема подходит, и выйти
   -h, --help      эта справка
 
 Пока пароль не задан, сервер не запускается. Для службы пароль можно задать

@@ -5,12 +5,19 @@
 
 namespace tiklar {
 
-// tiklar-class [--listen ADDR] [--port N] [--data DIR] [--set-password]
+// tiklar-class [--listen ADDR] [--port N] [--data DIR | --database URL]
+//              [--threads N] [--trusted-proxy ADDR]...
+//              [--set-password | --migrate | --check-database]
 struct ClassOptions {
     std::string listen = "0.0.0.0";
     unsigned short port = 8080;
-    std::string dataDir; // empty: the user's data folder
+    std::string dataDir;                     // empty: the user's data folder
+    std::string database;                    // a PostgreSQL URL; empty: SQLite in the data folder
+    int threads = 0;                         // 0: as many as the machine has cores
+    std::vector<std::string> trustedProxies; // addresses, checked
     bool setPassword = false;
+    bool migrate = false;
+    bool checkDatabase = false;
     bool help = false;
 };
 
@@ -19,7 +26,9 @@ struct ParsedClassOptions {
     std::string error; // Russian; empty when the arguments are fine
 };
 
-ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments);
+// database comes from TIKLAR_CLASS_DATABASE where --database is not given.
+ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
+                                     const std::string& databaseFromEnvironment = "");
 std::string ClassHelpText();
 
 // $XDG_DATA_HOME/tiklar-class, or ~/.local/share/tiklar-class without it;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,10 +32,15 @@ struct WorkDraft {
     std::optional<int> timeLimit; // minutes
 };
 
+// A work is open, then closed (no more answers; it may open again), and at
+// last its results are shown to the students, after which it stays closed.
 struct Work : WorkDraft {
     int64_t id = 0;
     std::string code;
     bool closed = false;
+    std::optional<int64_t> closedAt; // when it was last closed
+    bool resultsShown = false;
+    bool archived = false; // kept, but out of the teacher's list of current works
     int64_t created = 0;
     int students = 0;
 };
@@ -59,10 +65,26 @@ struct Attempt : AttemptStart {
     std::optional<int64_t> finished;
 };
 
+// When the work's time limit ends the attempt; nullopt without a limit.
+inline std::optional<int64_t> Deadline(const Work& work, const Attempt& attempt) {
+    if (!work.timeLimit)
+        return std::nullopt;
+    return attempt.started + int64_t{*work.timeLimit} * 60;
+}
+
+// When the attempt ended: the student finished it, its time ran out, or the
+// teacher closed the work; nullopt while it goes on.
+inline std::optional<int64_t> EndOf(const Work& work, const Attempt& attempt) {
+    if (attempt.finished || !work.closed)
+        return attempt.finished;
+    return work.closedAt;
+}
+
 struct GivenAnswer {
     int task = 0;
     std::string answer; // in the answer format
     bool right = false;
+    int64_t time = 0;
 };
 
 struct AttemptTask {
@@ -72,7 +94,8 @@ struct AttemptTask {
 
 struct AttemptAnswers {
     Attempt attempt;
-    std::vector<GivenAnswer> answers; // by task number
+    std::vector<GivenAnswer> answers;    // by task number
+    std::vector<FragmentKind> fragments; // of every task, by task number
 };
 
 enum class JoinState { Waiting, Allowed, Denied, Done };
@@ -119,12 +142,20 @@ public:
     virtual std::vector<Work> Works() = 0;
     virtual std::optional<Work> FindWork(int64_t id) = 0;
     virtual std::optional<Work> FindWorkByCode(const std::string& code) = 0;
+    // False when there is no such work, or when it is to open again but its
+    // results have been shown. Closing keeps the time of the close.
+    virtual bool SetWorkClosed(int64_t id, bool closed, int64_t now) = 0;
+    // Closes the work for good and shows the students their results; false
+    // when there is no such work or its results are shown already.
+    virtual bool ShowResults(int64_t id, int64_t now) = 0;
     // False when there is no such work.
-    virtual bool SetWorkClosed(int64_t id, bool closed) = 0;
+    virtual bool SetWorkArchived(int64_t id, bool archived) = 0;
 
-    // The attempt and all its tasks in one transaction.
-    virtual int64_t AddAttempt(const AttemptStart& start, const std::string& tokenHash,
-                               const std::vector<DrawnTask>& tasks) = 0;
+    // The attempt and all its tasks in one transaction; nullopt when the work
+    // has an attempt under that name already.
+    virtual std::optional<int64_t> AddAttempt(const AttemptStart& start,
+                                              const std::string& tokenHash,
+                                              const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
@@ -134,6 +165,20 @@ public:
     virtual std::vector<AttemptAnswers> WorkAnswers(int64_t workId) = 0;
     // One transaction; it has committed when this returns.
     virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
+    // The same without waiting: done is called, on another thread, once the
+    // answer's transaction has committed, or with nullopt when it failed.
+    using AnswerSaved = std::function<void(std::optional<AnswerSaving>)>;
+    virtual void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                             AnswerSaved done) {
+        std::optional<AnswerSaving> saved;
+        try {
+            saved = SaveAnswer(attemptId, answer, now);
+        } catch (const StorageError&) {
+        }
+        done(saved);
+    }
+    // Returns once every queued answer has been told how it went.
+    virtual void FinishQueued() {}
     // The first finish counts.
     virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
 

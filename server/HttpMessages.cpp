@@ -61,4 +61,19 @@ std::string CookieHeader(std::string_view name, std::string_view value,
     return header;
 }
 
+std::string_view HeaderOf(const HttpRequest& request, std::string_view name) {
+    const auto found = request.find(boost::beast::string_view(name.data(), name.size()));
+    if (found == request.end())
+        return {};
+    return {found->value().data(), found->value().size()};
+}
+
+HttpResponse NotFoundPage() {
+    return ContentResponse(http::status::not_found, "text/html; charset=utf-8",
+                           "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                           "<title>Страница не найдена</title></head><body>"
+                           "<h1>Страница не найдена</h1><p>По этому адресу ничего нет. "
+                           "<a href=\"/\">Перейти к началу работы</a>.</p></body></html>");
+}
+
 } // namespace tiklar

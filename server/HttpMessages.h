@@ -19,6 +19,10 @@ HttpResponse JsonResponse(http::status status, const nlohmann::json& body);
 // {"error": message}: the pages show the message as it is.
 HttpResponse ErrorResponse(http::status status, std::string_view message);
 HttpResponse ContentResponse(http::status status, std::string_view contentType, std::string body);
+// The value of a header; empty when the request has none.
+std::string_view HeaderOf(const HttpRequest& request, std::string_view name);
+// The page for an address where nothing is.
+HttpResponse NotFoundPage();
 // The headers every response carries: what the browser may load and show.
 void AddSecurityHeaders(HttpResponse& response);
 

@@ -1,10 +1,14 @@
 #include "HttpServer.h"
 
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -15,14 +19,15 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 struct HttpServer::Shared {
-    Shared(asio::io_context& io, ClassApi& api, ServerLimits limits)
-        : io(io), api(api), limits(limits), acceptor(io), retry(io) {}
+    Shared(asio::io_context& io, ClassApi& api, ServerLimits limits, TrustedProxies proxies)
+        : io(io), api(api), limits(limits), proxies(std::move(proxies)), acceptor(io), retry(io) {}
     asio::io_context& io;
     ClassApi& api;
     ServerLimits limits;
+    TrustedProxies proxies;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
-    int connections = 0;
+    std::atomic<int> connections = 0;
 };
 
 namespace {
@@ -45,7 +50,7 @@ public:
         beast::error_code error;
         const tcp::endpoint peer = stream_.socket().remote_endpoint(error);
         if (!error)
-            peer_ = peer.address().to_string();
+            peer_ = peer.address();
     }
     ~Connection() { --shared_->connections; }
 
@@ -63,6 +68,18 @@ public:
     // Tells the client why it cannot be served now, and closes.
     void Refuse(HttpResponse response) { Write(std::move(response)); }
 
+    // Reads the first request, or refuses the connection, on its strand.
+    void Start(bool full) {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this(), full] {
+            if (full)
+                self->Refuse(Refusal(http::status::service_unavailable,
+                                     "Сервер занят: слишком много подключений. "
+                                     "Обновите страницу через минуту."));
+            else
+                self->Read();
+        });
+    }
+
 private:
     void OnRead(beast::error_code error) {
         if (error == http::error::end_of_stream || error == beast::error::timeout ||
@@ -79,9 +96,15 @@ private:
             return Refuse(
                 Refusal(http::status::bad_request, "Запрос не удалось прочитать: это не HTTP."));
         request_ = parser_->release();
-        shared_->api.Handle(request_, peer_, [self = shared_from_this()](HttpResponse response) {
+        client_ = ClientAddress(request_, peer_, shared_->proxies);
+        // The response may come from another thread (the writer's, say): it is
+        // written on this connection's strand.
+        shared_->api.Handle(request_, client_, [self = shared_from_this()](HttpResponse response) {
             response.keep_alive(self->request_.keep_alive());
-            self->Write(std::move(response));
+            asio::post(self->stream_.get_executor(),
+                       [self, response = std::move(response)]() mutable {
+                           self->Write(std::move(response));
+                       });
         });
     }
 
@@ -122,24 +145,19 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     HttpRequest request_;
     HttpResponse response_;
-    std::string peer_;
+    asio::ip::address peer_;
+    std::string client_;
     std::array<char, 4096> drain_{};
 };
 
 void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
     shared->acceptor.async_accept(
-        shared->io, [shared](beast::error_code error, tcp::socket socket) {
+        asio::make_strand(shared->io), [shared](beast::error_code error, tcp::socket socket) {
             if (error == asio::error::operation_aborted || !shared->acceptor.is_open())
                 return;
             if (!error) {
                 const bool full = shared->connections >= shared->limits.maxConnections;
-                auto connection = std::make_shared<Connection>(std::move(socket), shared);
-                if (full)
-                    connection->Refuse(Refusal(http::status::service_unavailable,
-                                               "Сервер занят: слишком много подключений. "
-                                               "Обновите страницу через минуту."));
-                else
-                    connection->Read();
+                std::make_shared<Connection>(std::move(socket), shared)->Start(full);
                 return Accept(shared);
             }
             // A failed accept (too many open files) must not end the accepting,
@@ -155,8 +173,8 @@ void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
 } // namespace
 
 HttpServer::HttpServer(asio::io_context& io, ClassApi& api, const tcp::endpoint& at,
-                       ServerLimits limits)
-    : shared_(std::make_shared<Shared>(io, api, limits)) {
+                       ServerLimits limits, TrustedProxies proxies)
+    : shared_(std::make_shared<Shared>(io, api, limits, std::move(proxies))) {
     tcp::acceptor& acceptor = shared_->acceptor;
     acceptor.open(at.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));

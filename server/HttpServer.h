@@ -9,15 +9,17 @@
 
 #include "ClassApi.h"
 #include "ClassLimits.h"
+#include "ClientAddress.h"
 
 namespace tiklar {
 
-// Accepts connections on one address and hands each request to the API;
-// everything runs on the io_context's thread.
+// Accepts connections on one address and hands each request to the API. Any
+// number of threads may run the io_context: each connection's work runs on a
+// strand of its own, one piece at a time.
 class HttpServer {
 public:
     HttpServer(boost::asio::io_context& io, ClassApi& api, const boost::asio::ip::tcp::endpoint& at,
-               ServerLimits limits = {});
+               ServerLimits limits = {}, TrustedProxies proxies = {});
     ~HttpServer();
 
     // The port it listens on, also when it was given port 0.

@@ -30,11 +30,21 @@ std::string FileName(const Student& student) {
     return name;
 }
 
-// Quoted when it holds a separator, a quote or a line break; a leading
-// = + - @ gets an apostrophe, so that the spreadsheet shows it as text and
-// never runs it as a formula.
+bool IsNumber(std::string_view text) {
+    if (text.starts_with('-') || text.starts_with('+'))
+        text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Quoted when it holds a separator, a quote or a line break. A text that a
+// spreadsheet would take for a formula (a leading = + @, or a minus that
+// does not begin a number) gets an apostrophe, so that it is shown as text
+// and never run; a number such as -11 stays a number.
 std::string Cell(std::string text) {
-    if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
+    const bool formula = !text.empty() &&
+                         (std::string_view("=+@").find(text.front()) != std::string_view::npos ||
+                          (text.front() == '-' && !IsNumber(text)));
+    if (formula)
         text.insert(0, 1, '\'');
     if (text.find_first_of(";\"\r\n") == std::string::npos)
         return text;
@@ -64,9 +74,11 @@ std::string SheetCommand(const Work& work, const Attempt& attempt) {
 std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {
     std::string csv = "\xEF\xBB\xBF";
     std::vector<std::string> header = {"Фамилия", "Имя", "Класс", "Язык", "Начал", "Закончил"};
-    for (int task = 1; task <= work.taskCount; ++task)
+    for (int task = 1; task <= work.taskCount; ++task) {
         header.push_back(std::to_string(task));
-    header.push_back("Верно");
+        header.push_back(std::to_string(task) + " отметка");
+    }
+    header.insert(header.end(), {"Верно", "Процент"});
     const auto row = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t at = 0; at < cells.size(); ++at)
             csv += (at ? ";" : "") + Cell(cells[at]);
@@ -75,21 +87,25 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
     row(header);
     for (const AttemptAnswers& record : attempts) {
         const Attempt& a = record.attempt;
+        const std::optional<int64_t> finished = EndOf(work, a);
         std::vector<std::string> cells = {
             a.student.surname,    a.student.name,
             a.student.className,  std::string(kLanguageNames[static_cast<std::size_t>(a.lang)]),
-            LocalTime(a.started), a.finished ? LocalTime(*a.finished) : std::string()};
-        std::vector<std::string> given(static_cast<std::size_t>(work.taskCount));
+            LocalTime(a.started), finished ? LocalTime(*finished) : std::string()};
+        // Answer and mark of each task side by side.
+        std::vector<std::string> given(2 * static_cast<std::size_t>(work.taskCount));
         int right = 0;
         for (const GivenAnswer& answer : record.answers) {
             if (answer.task < 1 || answer.task > work.taskCount)
                 continue;
-            given[static_cast<std::size_t>(answer.task - 1)] =
-                Trimmed(answer.answer) + (answer.right ? " ✓" : " ✗");
+            const auto at = 2 * static_cast<std::size_t>(answer.task - 1);
+            given[at] = Trimmed(answer.answer);
+            given[at + 1] = answer.right ? "✓" : "✗";
             right += answer.right ? 1 : 0;
         }
         cells.insert(cells.end(), given.begin(), given.end());
         cells.push_back(std::to_string(right));
+        cells.push_back(std::to_string((right * 100 + work.taskCount / 2) / work.taskCount));
         row(cells);
     }
     return csv;

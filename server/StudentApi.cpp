@@ -32,14 +32,11 @@ std::string JoinCode(std::string code) {
     return code;
 }
 
-std::optional<int64_t> Deadline(const Work& work, const Attempt& attempt) {
-    if (!work.timeLimit)
-        return std::nullopt;
-    return attempt.started + int64_t{*work.timeLimit} * 60;
-}
-
+// What the student may see of a task: in «Тренировка» the verdict of an
+// answer comes with it; every right answer and «Разбор», and in «Контрольная»
+// every verdict, only once the teacher has shown the results.
 bool Due(const Work& work, const AttemptTask& task) {
-    return work.mode == WorkMode::Training ? task.given.has_value() : work.closed;
+    return work.resultsShown || (work.mode == WorkMode::Training && task.given.has_value());
 }
 
 nlohmann::json Verdict(const GivenAnswer& given) {
@@ -86,17 +83,8 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
-    if (earlier) {
-        const std::string token = NewToken();
-        storage_.AddJoinRequest(earlier->id, TokenHash(token), clock_());
-        HttpResponse response =
-            JsonResponse(http::status::conflict,
-                         {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
-                                    "запрос и может разрешить продолжить работу здесь."},
-                          {"waiting", true}});
-        response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
-        return response;
-    }
+    if (earlier)
+        return AskToContinue(earlier->id);
 
     int lang = work->lang;
     if (lang < 0) {
@@ -108,9 +96,26 @@ HttpResponse ClassApi::Join(ApiCall& call) {
 
     const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    storage_.AddAttempt(start, TokenHash(token),
-                        DrawAttemptTasks(start.seed, lang, work->taskCount));
-    return AttemptCookie(token);
+    if (storage_.AddAttempt(start, TokenHash(token),
+                            DrawAttemptTasks(start.seed, lang, work->taskCount)))
+        return AttemptCookie(token);
+    // The same name joined a moment ago, here or on another server.
+    if (const std::optional<Attempt> first = storage_.FindAttemptOf(work->id, student))
+        return AskToContinue(first->id);
+    return ErrorResponse(http::status::service_unavailable,
+                         "Не удалось начать работу. Попробуйте ещё раз.");
+}
+
+HttpResponse ClassApi::AskToContinue(int64_t attemptId) {
+    const std::string token = NewToken();
+    storage_.AddJoinRequest(attemptId, TokenHash(token), clock_());
+    HttpResponse response =
+        JsonResponse(http::status::conflict,
+                     {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                "запрос и может разрешить продолжить работу здесь."},
+                      {"waiting", true}});
+    response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
+    return response;
 }
 
 HttpResponse ClassApi::JoinStatus(ApiCall& call) {
@@ -139,15 +144,17 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
 }
 
 HttpResponse ClassApi::GetAttempt(ApiCall& call) {
-    const Attempt& attempt = *call.attempt;
+    Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
         return ErrorResponse(http::status::not_found, "Работа не найдена.");
+    EndIfTimeOver(*work, attempt);
     const std::vector<AttemptTask> tasks = storage_.AttemptTasks(attempt.id);
+    const std::optional<int64_t> deadline = Deadline(*work, attempt);
 
     nlohmann::json shown = nlohmann::json::array();
     int right = 0;
-    const bool scoreDue = work->mode == WorkMode::Training || work->closed;
+    const bool scoreDue = work->mode == WorkMode::Training || work->resultsShown;
     for (std::size_t at = 0; at < tasks.size(); ++at) {
         const AttemptTask& task = tasks[at];
         const bool due = Due(*work, task);
@@ -171,8 +178,9 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
            {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
+           {"resultsShown", work->resultsShown},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
-           {"deadline", IsoTimeOrNull(Deadline(*work, attempt))}}},
+           {"deadline", IsoTimeOrNull(deadline)}}},
          {"student",
           {{"surname", attempt.student.surname},
            {"name", attempt.student.name},
@@ -181,56 +189,69 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"langName", kLanguageNames[static_cast<std::size_t>(attempt.lang)]},
          {"tasks", shown},
          {"finished", attempt.finished.has_value()},
+         {"timeOver", deadline && attempt.finished && *attempt.finished >= *deadline},
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-HttpResponse ClassApi::Answer(ApiCall& call) {
-    const Attempt& attempt = *call.attempt;
+void ClassApi::Answer(ApiCall& call, const Reply& reply) {
+    Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
-        return ErrorResponse(http::status::not_found, "Работа не найдена.");
+        return reply(ErrorResponse(http::status::not_found, "Работа не найдена."));
     const std::optional<int64_t> number = WholeField(call.body, "task");
     if (!number || *number < 1 || *number > work->taskCount)
-        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
+        return reply(
+            ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     const std::string* typed = TextField(call.body, "answer");
     if (!typed)
-        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)
-        return ErrorResponse(http::status::bad_request, "Ответ может быть не длиннее " +
-                                                            std::to_string(kMaxAnswerCharacters) +
-                                                            " знаков.");
+        return reply(ErrorResponse(http::status::bad_request,
+                                   "Ответ может быть не длиннее " +
+                                       std::to_string(kMaxAnswerCharacters) + " знаков."));
     if (work->closed)
-        return ErrorResponse(http::status::conflict, kClosedText);
+        return reply(ErrorResponse(http::status::conflict, kClosedText));
     const std::optional<int64_t> deadline = Deadline(*work, attempt);
     const int64_t now = clock_();
-    if (deadline && now >= *deadline)
-        return ErrorResponse(http::status::conflict,
-                             "Время на работу истекло: ответы больше не принимаются.");
+    if (deadline && now >= *deadline) {
+        EndIfTimeOver(*work, attempt);
+        return reply(ErrorResponse(http::status::conflict,
+                                   "Время на работу истекло: ответы больше не принимаются."));
+    }
     if (attempt.finished)
-        return ErrorResponse(http::status::conflict,
-                             "Работа уже сдана: ответы больше не принимаются.");
+        return reply(ErrorResponse(http::status::conflict,
+                                   "Работа уже сдана: ответы больше не принимаются."));
 
     const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
     if (read.kind == NormalisedAnswer::Kind::Empty)
-        return ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
     if (read.kind == NormalisedAnswer::Kind::NotANumber)
-        return ErrorResponse(http::status::bad_request, PageText(kNotANumberText));
+        return reply(ErrorResponse(http::status::bad_request, PageText(kNotANumberText)));
 
     const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
     if (!task)
-        return ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет.");
-    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected};
-    if (storage_.SaveAnswer(attempt.id, given, now) == AnswerSaving::AlreadyAnswered)
-        return ErrorResponse(http::status::conflict, "Ответ на это задание уже принят.");
-
+        return reply(
+            ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
+    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
     const bool training = work->mode == WorkMode::Training;
-    return JsonResponse(http::status::ok,
-                        {{"accepted", true},
-                         {"task", given.task},
-                         {"answer", given.answer},
-                         {"verdict", training ? Verdict(given) : nullptr},
-                         {"expected", training ? nlohmann::json(task->expected) : nullptr},
-                         {"explanation", training ? nlohmann::json(task->explanation) : nullptr}});
+    // Answered once the group holding it has committed.
+    storage_.QueueAnswer(
+        attempt.id, given, now,
+        [reply, given, training, task = *task](std::optional<AnswerSaving> saved) {
+            if (!saved)
+                return reply(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
+            if (*saved == AnswerSaving::AlreadyAnswered)
+                return reply(
+                    ErrorResponse(http::status::conflict, "Ответ на это задание уже принят."));
+            reply(JsonResponse(
+                http::status::ok,
+                {{"accepted", true},
+                 {"task", given.task},
+                 {"answer", given.answer},
+                 {"verdict", training ? Verdict(given) : nullptr},
+                 {"expected", training ? nlohmann::json(task.expected) : nullptr},
+                 {"explanation", training ? nlohmann::json(task.explanation) : nullptr}}));
+        });
 }
 
 HttpResponse ClassApi::Finish(ApiCall& call) {

@@ -3,72 +3,19 @@
 
 #include "ApiFields.h"
 #include "ClassApi.h"
+#include "ClassTable.h"
 #include "ClassLimits.h"
 #include "InputText.h"
+#include "PrintPage.h"
+#include "QrCodeSvg.h"
 #include "ResultsTable.h"
 #include "Secrets.h"
+#include "StudentAddress.h"
 
 namespace tiklar {
 
 namespace {
 
-nlohmann::json WorkJson(const Work& work) {
-    return {{"id", work.id},
-            {"title", work.title},
-            {"code", work.code},
-            {"mode", ModeName(work.mode)},
-            {"taskCount", work.taskCount},
-            {"lang", work.lang},
-            {"timeLimit", work.timeLimit ? nlohmann::json(*work.timeLimit) : nullptr},
-            {"closed", work.closed},
-            {"created", IsoTime(work.created)},
-            {"students", work.students}};
-}
-
-nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record) {
-    const Attempt& a = record.attempt;
-    nlohmann::json answers = nlohmann::json::array();
-    int right = 0;
-    auto given = record.answers.begin();
-    for (int task = 1; task <= work.taskCount; ++task) {
-        nlohmann::json cell = {{"task", task}, {"answer", nullptr}, {"right", nullptr}};
-        if (given != record.answers.end() && given->task == task) {
-            cell["answer"] = given->answer;
-            cell["right"] = given->right;
-            right += given->right ? 1 : 0;
-            ++given;
-        }
-        answers.push_back(cell);
-    }
-    return {{"attempt", a.id},
-            {"surname", a.student.surname},
-            {"name", a.student.name},
-            {"class", a.student.className},
-            {"lang", a.lang},
-            {"started", IsoTime(a.started)},
-            {"finished", IsoTimeOrNull(a.finished)},
-            {"seed", std::to_string(a.seed)},
-            {"sheetCommand", SheetCommand(work, a)},
-            {"answers", answers},
-            {"right", right}};
-}
-
-// The share right per task among the students who answered it.
-nlohmann::json Shares(const Work& work, const std::vector<AttemptAnswers>& attempts) {
-    std::vector<int> answered(static_cast<std::size_t>(work.taskCount));
-    std::vector<int> right(answered.size());
-    for (const AttemptAnswers& record : attempts)
-        for (const GivenAnswer& given : record.answers) {
-            if (given.task < 1 || given.task > work.taskCount)
-                continue;
-            ++answered[static_cast<std::size_t>(given.task - 1)];
-            right[static_cast<std::size_t>(given.task - 1)] += given.right ? 1 : 0;
-        }
-    nlohmann::json shares = nlohmann::json::array();
-    for (std::size_t at = 0; at < answered.size(); ++at)
-        shares.push_back(answered[at] ? nlohmann::json(double(right[at]) / answered[at]) : nullptr);
-    return shares;
-}
 
 // Percent-encoded for filename*=UTF-8''.
 std::string EncodedFileName(const std::string& name) {
@@ -92,11 +39,17 @@ HttpResponse NoSuchWork() {
     return ErrorResponse(http::status::not_found, "Такой работы нет.");
 }
 
+HttpResponse ResultsShownAlready() {
+    return ErrorResponse(http::status::conflict,
+                         "Результаты этой работы уже показаны ученикам: открыть её снова нельзя. "
+                         "Дайте новую работу кнопкой «Повторить работу».");
+}
+
 } // namespace
 
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
-// for it; the answer comes back to the io thread.
+// for it; the answer comes back to an io thread.
 void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
@@ -109,10 +62,12 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const int64_t now = clock_();
     const std::vector<int64_t> failures =
         storage_.LoginFailures(call.peer, now - kLoginFailures.window + 1);
+    std::unique_lock pendingLock(pendingMutex_);
     int& pending = pendingLogins_[call.peer];
     if (static_cast<int>(failures.size()) + pending >= kLoginFailures.count) {
         if (pending == 0)
             pendingLogins_.erase(call.peer);
+        pendingLock.unlock();
         const int64_t wait =
             failures.empty() ? kLoginFailures.window
                              : std::max<int64_t>(1, failures.front() + kLoginFailures.window - now);
@@ -124,6 +79,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         return reply(std::move(response));
     }
     ++pending;
+    pendingLock.unlock();
     boost::asio::post(
         hashing_, [this, hash = *hash, password = *password, peer = call.peer, reply]() {
             const bool matches = PasswordMatches(hash, password);
@@ -139,8 +95,11 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
 }
 
 void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& reply) {
-    if (--pendingLogins_[peer] <= 0)
-        pendingLogins_.erase(peer);
+    {
+        const std::lock_guard pendingLock(pendingMutex_);
+        if (--pendingLogins_[peer] <= 0)
+            pendingLogins_.erase(peer);
+    }
     const int64_t now = clock_();
     if (!matches) {
         storage_.AddLoginFailure(peer, now, now - kLoginFailures.window);
@@ -202,6 +161,10 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
                                      std::to_string(kMaxTimeLimitMinutes) + " минут.");
         draft.timeLimit = static_cast<int>(*minutes);
     }
+    return AddWork(draft);
+}
+
+HttpResponse ClassApi::AddWork(const WorkDraft& draft) {
     // 31^6 codes: a clash is rare, and a few more draws settle it.
     for (int tries = 0; tries < 100; ++tries) {
         const std::string code = NewJoinCode();
@@ -212,30 +175,79 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
                          "Не удалось подобрать код работы. Попробуйте ещё раз.");
 }
 
+// The same settings under a new code, for the next group or a second try.
+HttpResponse ClassApi::RepeatWork(ApiCall& call) {
+    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    if (!work)
+        return NoSuchWork();
+    return AddWork(*work);
+}
+
+HttpResponse ClassApi::ArchiveWork(ApiCall& call) {
+    const auto field = call.body.find("archived");
+    if (field != call.body.end() && !field->is_boolean())
+        return ErrorResponse(http::status::bad_request,
+                             "Поле «archived» должно быть true или false.");
+    const bool archived = field == call.body.end() || field->get<bool>();
+    if (!storage_.SetWorkArchived(call.ids[0], archived))
+        return NoSuchWork();
+    return JsonResponse(http::status::ok, {{"archived", archived}});
+}
+
+// An attempt whose time is over has ended at its deadline, whether or not
+// its page said so; recorded the first time anyone looks.
+void ClassApi::EndIfTimeOver(const Work& work, Attempt& attempt) {
+    const std::optional<int64_t> deadline = Deadline(work, attempt);
+    if (!deadline || attempt.finished || clock_() < *deadline)
+        return;
+    storage_.FinishAttempt(attempt.id, *deadline);
+    attempt.finished = *deadline;
+}
+
+std::vector<AttemptAnswers> ClassApi::WorkAnswers(const Work& work) {
+    std::vector<AttemptAnswers> attempts = storage_.WorkAnswers(work.id);
+    for (AttemptAnswers& record : attempts)
+        EndIfTimeOver(work, record.attempt);
+    return attempts;
+}
+
 HttpResponse ClassApi::WorkTable(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
-    const std::vector<AttemptAnswers> attempts = storage_.WorkAnswers(work->id);
-    nlohmann::json students = nlohmann::json::array();
-    for (const AttemptAnswers& record : attempts)
-        students.push_back(StudentJson(*work, record));
-    nlohmann::json requests = nlohmann::json::array();
-    for (const JoinRequest& request : storage_.WaitingJoinRequests(work->id))
-        requests.push_back({{"id", request.id},
-                            {"surname", request.student.surname},
-                            {"name", request.student.name},
-                            {"class", request.student.className},
-                            {"time", IsoTime(request.time)}});
-    return JsonResponse(http::status::ok, {{"work", WorkJson(*work)},
-                                           {"students", students},
-                                           {"share", Shares(*work, attempts)},
-                                           {"requests", requests}});
+    nlohmann::json table = WorkTableJson(*work, WorkAnswers(*work),
+                                         storage_.WaitingJoinRequests(work->id), clock_());
+    nlohmann::json links = nlohmann::json::array();
+    for (const std::string& address : StudentAddresses(HeaderOf(call.request, "Host"), addresses_))
+        links.push_back({{"address", address}, {"link", JoinLink(address, work->code)}});
+    table["addresses"] = std::move(links);
+    return JsonResponse(http::status::ok, table);
+}
+
+HttpResponse ClassApi::JoinQrCode(ApiCall& call) {
+    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    if (!work)
+        return NoSuchWork();
+    const std::vector<std::string> addresses =
+        StudentAddresses(HeaderOf(call.request, "Host"), addresses_);
+    const std::optional<std::string> svg =
+        addresses.empty() ? std::nullopt : QrCodeSvg(JoinLink(addresses.front(), work->code));
+    if (!svg)
+        return ErrorResponse(http::status::not_found,
+                             "Адрес сервера в сети не известен: QR-код нарисовать не из чего.");
+    HttpResponse response = ContentResponse(http::status::ok, "image/svg+xml", *svg);
+    response.set(http::field::cache_control, "no-store");
+    return response;
 }
 
 HttpResponse ClassApi::SetClosed(ApiCall& call, bool closed) {
-    if (!storage_.SetWorkClosed(call.ids[0], closed))
+    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    if (!work)
         return NoSuchWork();
+    if (!closed && work->resultsShown)
+        return ResultsShownAlready();
+    if (!storage_.SetWorkClosed(work->id, closed, clock_()))
+        return closed ? NoSuchWork() : ResultsShownAlready();
     return JsonResponse(http::status::ok, {{"closed", closed}});
 }
 
@@ -245,6 +257,32 @@ HttpResponse ClassApi::CloseWork(ApiCall& call) {
 
 HttpResponse ClassApi::ReopenWork(ApiCall& call) {
     return SetClosed(call, false);
+}
+
+HttpResponse ClassApi::ShowResults(ApiCall& call) {
+    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    if (!work)
+        return NoSuchWork();
+    if (!storage_.ShowResults(work->id, clock_()))
+        return ErrorResponse(http::status::conflict, "Результаты этой работы уже показаны.");
+    return JsonResponse(http::status::ok, {{"closed", true}, {"resultsShown", true}});
+}
+
+// The variants as a page to print: one student's with its key, or the whole
+// class's. A page, so its refusals are pages too.
+HttpResponse ClassApi::PrintVariants(ApiCall& call) {
+    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    if (!work)
+        return NotFoundPage();
+    const bool one = call.ids.size() > 1;
+    std::vector<PrintedAttempt> printed;
+    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id))
+        if (!one || record.attempt.id == call.ids[1])
+            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id)});
+    if (one && printed.empty())
+        return NotFoundPage();
+    return ContentResponse(http::status::ok, "text/html; charset=utf-8",
+                           PrintPage(*work, printed, one));
 }
 
 HttpResponse ClassApi::Decide(ApiCall& call, bool allow) {
@@ -266,7 +304,7 @@ HttpResponse ClassApi::ResultsCsv(ApiCall& call) {
     if (!work)
         return NoSuchWork();
     HttpResponse response = ContentResponse(http::status::ok, "text/csv; charset=utf-8",
-                                            ResultsCsvText(*work, storage_.WorkAnswers(work->id)));
+                                            ResultsCsvText(*work, WorkAnswers(*work)));
     response.set(http::field::content_disposition,
                  "attachment; filename=\"results.csv\"; filename*=UTF-8''" +
                      EncodedFileName(work->title + ".csv"));

@@ -56,3 +56,13 @@ function fullTime(iso) {
   const time = new Date(iso);
   return Number.isNaN(time.getTime()) ? iso : time.toLocaleString('ru-RU');
 }
+
+// "только что", "2 мин назад", "1 ч 5 мин назад": from the server's own now.
+function timeAgo(iso, nowIso) {
+  const minutes = Math.floor((Date.parse(nowIso) - Date.parse(iso)) / 60000);
+  if (Number.isNaN(minutes)) return '';
+  if (minutes < 1) return 'только что';
+  if (minutes < 60) return `${minutes} мин назад`;
+  const rest = minutes % 60;
+  return `${Math.floor(minutes / 60)} ч${rest ? ` ${rest} мин` : ''} назад`;
+}

@@ -1,6 +1,7 @@
 'use strict';
 // The class table of one work: a row per student, a column per task, the
-// total, and a row with the share right per task. It is redrawn every second
+// total, how many are answered and when the student last did something
+// (marked after five quiet minutes), and a row with the share right per task. It is redrawn every second
 // in place, so that focus, selection and the tooltip under the mouse survive.
 // The marks are one stop for Tab; the arrow keys walk between them.
 
@@ -22,10 +23,13 @@ function makeLiveTable(head, body, foot) {
     taskCount = count;
     const numbers = Array.from({ length: count }, (_, i) => i + 1);
     head.replaceChildren(...STUDENT_COLUMNS.map((text) => headerCell(text, 'col')),
-      ...numbers.map((n) => headerCell(String(n), 'col')), headerCell('Верно', 'col'));
+      ...numbers.map((n) => headerCell(String(n), 'col')), headerCell('Верно', 'col'),
+      headerCell('Отвечено', 'col'), headerCell('Активность', 'col'));
     const label = headerCell('Доля верных', 'row');
     label.colSpan = STUDENT_COLUMNS.length;
-    foot.replaceChildren(label, ...numbers.map(() => element('td', 'share')), element('td'));
+    const rest = element('td');
+    rest.colSpan = 3;
+    foot.replaceChildren(label, ...numbers.map(() => element('td', 'share')), rest);
     body.replaceChildren();
     rows.clear();
     current = null;
@@ -45,13 +49,16 @@ function makeLiveTable(head, body, foot) {
       return cell;
     });
     const total = element('td', 'total');
-    row.append(...fields, ...markCells, total);
-    return { row, fields, marks, total };
+    const answered = element('td', 'answered');
+    const activity = element('td', 'activity');
+    row.append(...fields, ...markCells, total, answered, activity);
+    return { row, fields, marks, total, answered, activity };
   }
 
-  function showRow(entry, student) {
+  function showRow(entry, student, now) {
     const who = `${student.surname} ${student.name}`;
-    [student.surname, student.name, student.class, shortTime(student.started), shortTime(student.finished)]
+    const finished = student.finished ? `${shortTime(student.finished)}${student.timeOver ? ', время вышло' : ''}` : '';
+    [student.surname, student.name, student.class, shortTime(student.started), finished]
       .forEach((text, i) => setText(entry.fields[i], text));
     setAttribute(entry.fields[3], 'title', fullTime(student.started));
     setAttribute(entry.fields[4], 'title', student.finished ? fullTime(student.finished) : null);
@@ -67,6 +74,11 @@ function makeLiveTable(head, body, foot) {
       setAttribute(mark, 'aria-label', `${who}, задание ${i + 1}: ${word}. ${tip}`);
     });
     setText(entry.total, String(student.right));
+    setText(entry.answered, `${student.answered} из ${taskCount}`);
+    const quiet = student.idle ? ' · нет ответа 5 мин' : '';
+    setText(entry.activity, `${timeAgo(student.lastActivity, now)}${quiet}`);
+    setAttribute(entry.activity, 'title', fullTime(student.lastActivity));
+    entry.row.classList.toggle('idle', Boolean(student.idle));
   }
 
   function showShare(share) {
@@ -115,7 +127,7 @@ function makeLiveTable(head, body, foot) {
           entry = makeRow(student);
           rows.set(student.attempt, entry);
         }
-        showRow(entry, student);
+        showRow(entry, student, detail.now);
         if (body.children[index] !== entry.row) body.insertBefore(entry.row, body.children[index] ?? null);
       });
       for (const [attemptId, entry] of rows) {

@@ -31,7 +31,8 @@ function showJoinForm(text, canReturn = false) {
   showOnly('joinForm');
   $('cmdBackToWork').hidden = !canReturn;
   setText($('joinMessage'), text ?? '');
-  $('joinCode').focus();
+  // With the code from the link, the surname comes next.
+  $($('joinCode').value && !canReturn ? 'joinSurname' : 'joinCode').focus();
 }
 
 function forgetAttempt() {
@@ -124,28 +125,26 @@ function canAnswer() {
   return !attempt.work.closed && !attempt.finished && (left === null || left > 0);
 }
 
+// The countdown runs only while answers are taken.
 function showTimeLeft() {
-  if (!attempt?.work.timeLimit) return setText($('timeLeft'), '');
   const left = secondsLeft();
-  let text = `Время на работу: ${attempt.work.timeLimit} мин.`;
-  if (left !== null && left > 0) {
-    const minutes = Math.floor(left / 60);
-    const seconds = String(left % 60).padStart(2, '0');
-    text += ` Осталось ${minutes}:${seconds}.`;
-  } else if (left !== null) {
-    text += ' Время вышло.';
-  }
-  setText($('timeLeft'), text);
+  if (!attempt?.work.timeLimit || !canAnswer() || left === null) return setText($('timeLeft'), '');
+  const minutes = Math.floor(left / 60);
+  const seconds = String(left % 60).padStart(2, '0');
+  setText($('timeLeft'), `Время на работу: ${attempt.work.timeLimit} мин. Осталось ${minutes}:${seconds}.`);
 }
 
+const RESULTS_LATER = 'Результаты и разбор появятся здесь, когда учитель их покажет.';
+
+// The one line that says where the work stands.
 function stateText() {
   const { work } = attempt;
-  if (work.closed) return 'Работа закрыта учителем.';
-  if (attempt.finished) return 'Вы завершили работу.';
-  if (secondsLeft() !== null && secondsLeft() <= 0) return 'Время на работу вышло.';
-  if (work.mode === 'test')
-    return 'Контрольная: ответы принимаются без проверки. Результаты и разбор появятся здесь, ' +
-      'когда учитель закроет работу.';
+  const later = work.mode === 'test' ? ` ${RESULTS_LATER}` : '';
+  if (work.resultsShown) return 'Работа закрыта. Учитель показал результаты.';
+  if (work.closed) return `Работа закрыта учителем.${later}`;
+  if (attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0)) return `Время на работу вышло.${later}`;
+  if (attempt.finished) return `Вы завершили работу.${later}`;
+  if (work.mode === 'test') return `Контрольная: ответы принимаются без проверки. ${RESULTS_LATER}`;
   return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
 }
 
@@ -300,7 +299,15 @@ $('cmdFinishNo').addEventListener('click', () => {
 setInterval(() => {
   if (!attempt?.work.deadline || $('attempt').hidden) return;
   const wasOpen = !$('cmdFinish').hidden;
-  if (wasOpen !== canAnswer()) showAttempt();
-  else showTimeLeft();
+  if (wasOpen !== canAnswer()) {
+    showAttempt();
+    // The server records the end of the attempt when it is next asked.
+    loadAttempt();
+  } else {
+    showTimeLeft();
+  }
 }, 1000);
+// A link from the projector's QR code brings the join code with it.
+const linkedCode = new URLSearchParams(window.location.search).get('code');
+if (linkedCode) $('joinCode').value = linkedCode.replace(/[^0-9A-Za-z]/g, '').slice(0, 6).toUpperCase();
 loadAttempt();

@@ -1,7 +1,8 @@
 'use strict';
 // The teacher's page: log in, create works, watch a work's class table live,
-// close and reopen it, download its results and let a student move to another
-// computer. #work/ID in the address keeps the open work across a reload.
+// close and reopen it, show its results, download and print them and let a
+// student move to another computer. #work/ID in the address keeps the open
+// work across a reload.
 
 const $ = (id) => document.getElementById(id);
 // The class table is asked for anew every second.
@@ -16,7 +17,13 @@ let pollTimer = 0;
 function showOnly(section) {
   clearTimeout(pollTimer);
   shownWork = null;
-  for (const field of ['workTitle', 'workCode', 'workAddress', 'workInfo']) setText($(field), '');
+  for (const field of ['workTitle', 'workCode', 'workInfo']) setText($(field), '');
+  $('workAddresses').replaceChildren();
+  $('workAddresses').dataset.links = '';
+  $('workQr').hidden = true;
+  $('workQr').removeAttribute('src');
+  $('familyRows').replaceChildren();
+  $('families').hidden = true;
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
@@ -71,6 +78,18 @@ async function logout() {
   showLogin();
 }
 
+function actionButton(text, action) {
+  const button = element('button', '', text);
+  button.type = 'button';
+  button.addEventListener('click', action);
+  return button;
+}
+
+function workState(work) {
+  if (work.resultsShown) return 'результаты показаны';
+  return work.closed ? 'закрыта' : 'открыта';
+}
+
 function worksRow(work) {
   const row = element('tr');
   const titleCell = element('th');
@@ -78,10 +97,15 @@ function worksRow(work) {
   const link = element('a', '', work.title);
   link.href = `#work/${work.id}`;
   titleCell.append(link);
+  const created = element('td', '', shortTime(work.created));
+  created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
-    work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), work.closed ? 'закрыта' : 'открыта'];
-  row.append(titleCell, ...cells.map((text) => element('td', '', text)));
-  row.children[1].className = 'code-cell';
+    work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
+  const actions = element('td', 'actions');
+  actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
+    actionButton(work.archived ? 'Вернуть из архива' : 'В архив', () => archiveWork(work.id, !work.archived)));
+  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actions);
+  row.children[2].className = 'code-cell';
   return row;
 }
 
@@ -89,11 +113,35 @@ async function showWorks() {
   showOnly('works');
   try {
     const { data } = await api.get('/api/teacher/works');
-    $('worksRows').replaceChildren(...data.works.map(worksRow));
-    $('worksEmpty').hidden = data.works.length > 0;
-    $('worksTable').hidden = data.works.length === 0;
+    const current = data.works.filter((work) => !work.archived);
+    const archived = data.works.filter((work) => work.archived);
+    $('worksRows').replaceChildren(...current.map(worksRow));
+    $('archiveRows').replaceChildren(...archived.map(worksRow));
+    $('worksEmpty').hidden = current.length > 0;
+    $('worksTable').hidden = current.length === 0;
+    $('archive').hidden = archived.length === 0;
+    setText($('archiveTitle'), `Архив (${archived.length})`);
   } catch (error) {
-    failed(error);
+    failed(error, $('worksMessage'));
+  }
+}
+
+// The same settings under a new code; the new work opens.
+async function repeatWork(id) {
+  try {
+    const { data } = await api.post(`/api/teacher/works/${id}/repeat`, {});
+    window.location.hash = `#work/${data.id}`;
+  } catch (error) {
+    failed(error, shownWork === null ? $('worksMessage') : $('pageMessage'));
+  }
+}
+
+async function archiveWork(id, archived) {
+  try {
+    await api.post(`/api/teacher/works/${id}/archive`, { archived });
+    showWorks();
+  } catch (error) {
+    failed(error, $('worksMessage'));
   }
 }
 
@@ -122,17 +170,66 @@ async function createWork(event) {
 function workInfo(work) {
   const parts = [MODE_NAMES[work.mode], `язык: ${languageName(work.lang)}`, `заданий: ${work.taskCount}`,
     work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
-    work.closed ? 'работа закрыта' : 'работа открыта'];
+    work.resultsShown ? 'работа закрыта, результаты показаны ученикам'
+      : work.closed ? 'работа закрыта, результаты ученикам ещё не показаны' : 'работа открыта'];
   return parts.join(' · ');
 }
 
-// Students need the machine's address on the school network, which the server
-// printed at its start; a page opened on this very machine cannot know it.
-function addressText() {
-  const local = /^(localhost|127\.|\[::1\])/.test(window.location.host);
-  return local ? 'Ученики открывают в браузере адрес, который tiklar-class показал при запуске, ' +
-      'и вводят этот код.'
-    : `Ученики открывают в браузере адрес ${window.location.origin}/ и вводят этот код.`;
+// The addresses the students open, each a link with the code filled in, and
+// the QR code of the first; redrawn only when they change.
+function showAddresses(work, addresses) {
+  const list = $('workAddresses');
+  const links = addresses.map((entry) => entry.link).join(' ');
+  if (list.dataset.links === links) return;
+  list.dataset.links = links;
+  list.replaceChildren(...addresses.map((entry) => {
+    const item = element('li', 'join-address');
+    const link = element('a', '', entry.address);
+    link.href = entry.link;
+    item.append(link);
+    return item;
+  }));
+  if (addresses.length === 0) {
+    list.append(element('li', 'hint', 'Адрес сервера в сети не известен: его показал tiklar-class при запуске.'));
+    $('workQr').hidden = true;
+    return;
+  }
+  $('workQr').src = `/api/teacher/works/${work.id}/qr.svg?v=${encodeURIComponent(links)}`;
+  $('workQr').alt = `QR-код ссылки ${addresses[0].link}`;
+  $('workQr').hidden = false;
+}
+
+// A shared work asks before it changes what the students can do.
+function confirmAction(text, yes) {
+  const dialog = $('confirmDialog');
+  setText($('confirmText'), text);
+  setText($('cmdConfirmYes'), yes);
+  return new Promise((resolve) => {
+    const done = (answer) => {
+      $('cmdConfirmYes').onclick = $('cmdConfirmNo').onclick = dialog.oncancel = null;
+      dialog.close();
+      resolve(answer);
+    };
+    $('cmdConfirmYes').onclick = () => done(true);
+    $('cmdConfirmNo').onclick = () => done(false);
+    dialog.oncancel = (event) => {
+      event.preventDefault();
+      done(false);
+    };
+    dialog.showModal();
+    $('cmdConfirmNo').focus();
+  });
+}
+
+async function closeWork() {
+  if (await confirmAction('Закрыть работу? Ученики больше не смогут отвечать.', 'Закрыть работу'))
+    post(`/api/teacher/works/${shownWork}/close`);
+}
+
+async function showResults() {
+  if (await confirmAction('Показать результаты? Ученики увидят отметки, правильные ответы и разбор. ' +
+      'Открыть эту работу снова будет нельзя.', 'Показать результаты'))
+    post(`/api/teacher/works/${shownWork}/results`);
 }
 
 function requestItem(request) {
@@ -170,7 +267,10 @@ function commandItem(student) {
   const copy = element('button', '', 'Копировать');
   copy.type = 'button';
   copy.addEventListener('click', () => copyCommand(command));
-  item.append(label, command, copy);
+  const print = element('a', 'print-link', 'Печать');
+  print.href = `/teacher/works/${shownWork}/print/${student.attempt}`;
+  print.target = '_blank';
+  item.append(label, command, copy, print);
   return item;
 }
 
@@ -201,21 +301,48 @@ async function copyCommand(command) {
   }
 }
 
+function familyRow(family) {
+  const row = element('tr');
+  const name = element('th', '', family.name);
+  name.scope = 'row';
+  const wrong = family.wrong.map((entry) =>
+    `${entry.answer.trim()}${entry.count > 1 ? ` (${entry.count})` : ''}${entry.diagnosis ? ` — ${entry.diagnosis}` : ''}`);
+  row.append(name, ...[String(family.given), String(family.answered), String(family.right),
+    `${Math.round(family.share * 100)} %`, wrong.join(', ') || '—'].map((text) => element('td', '', text)));
+  return row;
+}
+
+function showFamilies(families) {
+  $('families').hidden = families.length === 0;
+  const rows = $('familyRows');
+  const key = JSON.stringify(families);
+  if (rows.dataset.key === key) return;
+  rows.dataset.key = key;
+  rows.replaceChildren(...families.map(familyRow));
+}
+
 function showDetail(detail) {
   const { work } = detail;
   setText($('workTitle'), work.title);
   document.title = `${work.title} — Тиклар`;
   setText($('workCode'), work.code);
   setAttribute($('workCode'), 'aria-label', `Код для учеников: ${work.code.split('').join(' ')}`);
-  setText($('workAddress'), addressText());
+  showAddresses(work, detail.addresses ?? []);
   setText($('workInfo'), workInfo(work));
-  // The button pressed gives way to its opposite, which takes the focus.
-  const toggleFocused = [$('cmdClose'), $('cmdReopen')].includes(document.activeElement);
+  setText($('printDate'), `Напечатано ${fullTime(new Date().toISOString())}`);
+  // The button pressed gives way to the next step, which takes the focus.
+  const buttons = ['cmdClose', 'cmdReopen', 'cmdResults'];
+  const focused = buttons.includes(document.activeElement?.id);
   $('cmdClose').hidden = work.closed;
-  $('cmdReopen').hidden = !work.closed;
-  if (toggleFocused) $(work.closed ? 'cmdReopen' : 'cmdClose').focus();
+  $('cmdReopen').hidden = !work.closed || work.resultsShown;
+  $('cmdResults').hidden = !work.closed || work.resultsShown;
+  if (focused) {
+    const next = buttons.find((id) => !$(id).hidden && id !== 'cmdReopen') ?? 'cmdRepeat';
+    $(next).focus();
+  }
   $('noStudents').hidden = detail.students.length > 0;
   liveTable.show(detail);
+  showFamilies(detail.families ?? []);
   showRequests(detail.requests);
   showCommands(detail.students);
 }
@@ -239,6 +366,7 @@ function showWork(id) {
   showOnly('work');
   shownWork = id;
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
+  $('linkPrintAll').href = `/teacher/works/${id}/print`;
   refreshWork(id);
 }
 
@@ -264,8 +392,10 @@ $('newLang').append(anyLanguage);
 $('loginForm').addEventListener('submit', login);
 $('createForm').addEventListener('submit', createWork);
 $('cmdLogout').addEventListener('click', logout);
-$('cmdClose').addEventListener('click', () => post(`/api/teacher/works/${shownWork}/close`));
+$('cmdClose').addEventListener('click', closeWork);
 $('cmdReopen').addEventListener('click', () => post(`/api/teacher/works/${shownWork}/reopen`));
+$('cmdResults').addEventListener('click', showResults);
+$('cmdRepeat').addEventListener('click', () => repeatWork(shownWork));
 $('cmdPrint').addEventListener('click', () => window.print());
 window.addEventListener('hashchange', () => {
   if (!$('loginForm').hidden) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,54 +148,93 @@ TEST(ClassAttempt, TrainingVariantIsTheSheetsAndEachVerdictFollowsItsAnswer) {
     EXPECT_EQ(table["students"][0]["answers"][1]["right"], true);
     EXPECT_EQ(table["students"][0]["answers"][3]["right"], false);
     EXPECT_EQ(table["students"][0]["answers"][0]["answer"], nullptr);
-    EXPECT_EQ(table["share"], nlohmann::json::parse("[null, 1.0, null, 0.0, null]"));
+    EXPECT_EQ(table["share"], nlohmann::json::parse("[0.0, 1.0, 0.0, 0.0, 0.0]"));
+    EXPECT_EQ(table["students"][0]["answered"], 2);
 }
 
-// In «Контрольная» nothing in any answer to the student tells the right
-// answer until the teacher closes the work; then everything does.
-TEST(ClassAttempt, TestModeKeepsExpectedAnswersBackUntilTheWorkIsClosed) {
+// No answer to the student tells a right answer or a verdict of «Контрольная»
+// before the teacher shows the results, whatever else happened.
+void ExpectNothingDue(const TestReply& reply) {
+    SCOPED_TRACE(reply.body);
+    EXPECT_EQ(reply.body.find("Итог:"), std::string::npos);
+    const nlohmann::json json = reply.Json();
+    for (const nlohmann::json& task : json.value("tasks", nlohmann::json::array()))
+        for (const char* due : {"expected", "verdict", "explanation"})
+            EXPECT_EQ(task[due], nullptr) << due;
+    for (const char* due : {"verdict", "expected", "explanation", "score"})
+        EXPECT_EQ(json.value(due, nlohmann::json()), nullptr) << due;
+}
+
+// «Контрольная» is open, then closed (and may open again), then its results
+// are shown, for good. Each state against each request: what it answers and
+// what the student may see.
+TEST(ClassAttempt, TestModeStatesAgainstRequests) {
     RunningServer server;
     TestBrowser teacher = server.Teacher();
     const std::string code = server.MakeWork(teacher, {{"taskCount", 4}, {"mode", "test"}});
     TestBrowser student = server.Browser();
-    std::vector<TestReply> replies = {RunningServer::Join(student, code, "Кузнецов", "Пётр")};
+    ASSERT_EQ(RunningServer::Join(student, code, "Кузнецов", "Пётр").status, 200);
     const std::vector<SheetTask> sheet =
         SheetVariant(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
-    replies.push_back(student.Get("/api/attempt"));
-    for (int task = 1; task <= 4; ++task) {
-        const std::string expected = sheet[static_cast<std::size_t>(task - 1)].expected;
-        replies.push_back(
-            student.Post("/api/answer", {{"task", task},
-                                         {"answer", task % 2 ? expected : WrongAnswer(expected)}}));
-        EXPECT_EQ(replies.back().status, 200) << replies.back().body;
-        replies.push_back(student.Get("/api/attempt"));
+    const auto answerOf = [&](int task) {
+        const std::string& expected = sheet[static_cast<std::size_t>(task - 1)].expected;
+        return nlohmann::json{{"task", task}, {"answer", task == 1 ? expected : WrongAnswer(expected)}};
+    };
+    const std::string work = "/api/teacher/works/1";
+    struct Step {
+        const char* what;
+        std::function<TestReply()> request;
+        int status;
+    };
+    const std::vector<Step> steps = {
+        {"open: answer", [&] { return student.Post("/api/answer", answerOf(1)); }, 200},
+        {"open: attempt", [&] { return student.Get("/api/attempt"); }, 200},
+        {"open: reopen", [&] { return teacher.Post(work + "/reopen"); }, 200},
+        {"open: close", [&] { return teacher.Post(work + "/close"); }, 200},
+        {"closed: answer", [&] { return student.Post("/api/answer", answerOf(2)); }, 409},
+        {"closed: attempt", [&] { return student.Get("/api/attempt"); }, 200},
+        {"closed: join again", [&] { return RunningServer::Join(student, code, "Кузнецов", "Пётр"); }, 200},
+        {"closed: reopen", [&] { return teacher.Post(work + "/reopen"); }, 200},
+        {"reopened: answer", [&] { return student.Post("/api/answer", answerOf(2)); }, 200},
+        {"reopened: finish", [&] { return student.Post("/api/finish"); }, 200},
+        {"finished: attempt", [&] { return student.Get("/api/attempt"); }, 200},
+        {"finished: close", [&] { return teacher.Post(work + "/close"); }, 200},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const TestReply reply = step.request();
+        EXPECT_EQ(reply.status, step.status) << reply.body;
+        ExpectNothingDue(reply);
     }
-    replies.push_back(student.Post("/api/finish"));
-    replies.push_back(student.Get("/api/attempt"));
-    for (const TestReply& reply : replies) {
-        SCOPED_TRACE(reply.body);
-        EXPECT_EQ(reply.body.find("Итог:"), std::string::npos);
-        const nlohmann::json json = reply.Json();
-        for (const nlohmann::json& task : json.value("tasks", nlohmann::json::array())) {
-            EXPECT_EQ(task["expected"], nullptr);
-            EXPECT_EQ(task["verdict"], nullptr);
-            EXPECT_EQ(task["explanation"], nullptr);
-        }
-        for (const char* due : {"verdict", "expected", "explanation", "score"})
-            EXPECT_EQ(json.value(due, nlohmann::json()), nullptr) << due;
-    }
+    EXPECT_EQ(teacher.Get(work).Json()["work"]["resultsShown"], false);
 
-    ASSERT_EQ(teacher.Post("/api/teacher/works/1/close").Json()["closed"], true);
-    const nlohmann::json closed = student.Get("/api/attempt").Json();
-    EXPECT_EQ(closed["work"]["closed"], true);
-    EXPECT_EQ(closed["finished"], true);
-    EXPECT_EQ(closed["score"], 2);
+    const TestReply shown = teacher.Post(work + "/results");
+    ASSERT_EQ(shown.status, 200) << shown.body;
+    const nlohmann::json results = student.Get("/api/attempt").Json();
+    EXPECT_EQ(results["work"]["resultsShown"], true);
+    EXPECT_EQ(results["score"], 1);
     for (std::size_t at = 0; at < 4; ++at) {
-        EXPECT_EQ(closed["tasks"][at]["expected"], sheet[at].expected);
-        EXPECT_EQ(closed["tasks"][at]["verdict"], at % 2 ? "wrong" : "right");
-        EXPECT_EQ(closed["tasks"][at]["explanation"], sheet[at].explanation);
+        SCOPED_TRACE(at + 1);
+        // Unanswered tasks too: the right answer and «Разбор».
+        EXPECT_EQ(results["tasks"][at]["expected"], sheet[at].expected);
+        EXPECT_EQ(results["tasks"][at]["explanation"], sheet[at].explanation);
+        EXPECT_EQ(results["tasks"][at]["verdict"], at == 0   ? nlohmann::json("right")
+                                                   : at == 1 ? nlohmann::json("wrong")
+                                                             : nullptr);
     }
-    EXPECT_EQ(teacher.Post("/api/teacher/works/1/reopen").Json()["closed"], false);
+    const std::vector<std::pair<const char*, int>> after = {
+        {"/results", 409}, {"/reopen", 409}, {"/close", 200}};
+    for (const auto& [path, status] : after) {
+        SCOPED_TRACE(path);
+        const TestReply reply = teacher.Post(work + path);
+        EXPECT_EQ(reply.status, status) << reply.body;
+        EXPECT_FALSE(reply.Error().empty() && status != 200);
+    }
+    EXPECT_EQ(student.Post("/api/answer", answerOf(3)).status, 409);
+    const nlohmann::json table = teacher.Get(work).Json();
+    EXPECT_EQ(table["work"]["closed"], true);
+    EXPECT_EQ(table["students"][0]["answered"], 2);
+    EXPECT_EQ(teacher.Post("/api/teacher/works/9/results").status, 404);
 }
 
 // A reload continues the attempt; the same name from another browser waits
@@ -239,7 +279,9 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     EXPECT_EQ(teacher.Get("/api/teacher/works/1").Json()["students"].size(), 1u);
 }
 
-TEST(ClassAttempt, AnswersStopWhenTheTimeIsOver) {
+// The time limit ends the attempt by itself: its end is recorded at the
+// deadline, and the teacher's table and the student's page both say so.
+TEST(ClassAttempt, TheTimeLimitEndsTheAttempt) {
     RunningServer server;
     TestBrowser teacher = server.Teacher();
     const std::string code = server.MakeWork(teacher, {{"timeLimit", 40}});
@@ -248,19 +290,37 @@ TEST(ClassAttempt, AnswersStopWhenTheTimeIsOver) {
     EXPECT_EQ(student.Get("/api/attempt").Json()["work"]["deadline"], "2027-01-15T08:40:00Z");
     server.now += 40 * 60 - 1;
     EXPECT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
+    EXPECT_EQ(StudentRow(teacher, server.workId, 0)["finished"], nullptr);
     server.now += 1;
     const TestReply late = student.Post("/api/answer", {{"task", 2}, {"answer", "1"}});
     EXPECT_EQ(late.status, 409);
     EXPECT_NE(late.Error().find("Время"), std::string::npos) << late.body;
+    server.now += 600;
+    const nlohmann::json row = StudentRow(teacher, server.workId, 0);
+    EXPECT_EQ(row["finished"], "2027-01-15T08:40:00Z");
+    EXPECT_EQ(row["timeOver"], true);
+    EXPECT_EQ(row["idle"], false);
+    const TestReply reply = student.Get("/api/attempt");
+    // The page counts down by the server's clock.
+    EXPECT_EQ(reply.Header("Date"), "Fri, 15 Jan 2027 08:50:00 GMT");
+    const nlohmann::json attempt = reply.Json();
+    EXPECT_EQ(attempt["finished"], true);
+    EXPECT_EQ(attempt["timeOver"], true);
 }
 
+// One column for the answer and one for the mark, the count and the percent;
+// a formula is kept from the spreadsheet, a negative number is not touched.
 TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     RunningServer server;
     TestBrowser teacher = server.Teacher();
-    const std::string code = server.MakeWork(teacher, {{"title", "Массивы 9А"}, {"taskCount", 2}});
+    const std::string code = server.MakeWork(teacher, {{"title", "Массивы 9А"}, {"taskCount", 3}});
     TestBrowser student = server.Browser();
-    ASSERT_EQ(RunningServer::Join(student, code, "=HYPERLINK(\"x\")", "Мария", "9;А").status, 200);
-    ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-3"}}).status, 200);
+    ASSERT_EQ(RunningServer::Join(student, code, "=HYPERLINK(\"x\")", "-Мария", "9;А").status, 200);
+    const std::vector<SheetTask> sheet =
+        SheetVariant(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", sheet[0].expected}}).status, 200);
+    const std::string wrong = sheet[2].expected == "-11" ? "-12" : "-11";
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 3}, {"answer", wrong}}).status, 200);
     const TestReply csv = teacher.Get("/api/teacher/works/1/results.csv");
     EXPECT_EQ(csv.Header("Content-Type"), "text/csv; charset=utf-8");
     EXPECT_EQ(csv.Header("Content-Disposition"),
@@ -272,12 +332,69 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     std::getline(lines, row, '\n');
     std::getline(lines, rest, '\n');
     EXPECT_EQ(header, "\xEF\xBB\xBF"
-                      "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;2;Верно\r");
-    const std::string wrongOrRight = row.find("-3 ✓") != std::string::npos ? "✓" : "✗";
-    EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";Мария;\"9;А\"");
-    EXPECT_NE(row.find(";;'-3 " + wrongOrRight + ";"), std::string::npos) << row;
-    EXPECT_EQ(row.back(), '\r');
+                      "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;1 отметка;2;2 отметка;3;3 отметка;"
+                      "Верно;Процент\r");
+    const std::string right = sheet[0].expected.substr(sheet[0].expected.find_first_not_of(' '));
+    EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";'-Мария;\"9;А\"");
+    EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33\r"), std::string::npos) << row;
     EXPECT_TRUE(rest.empty());
+}
+
+// A student's variant printed from the page: the tasks the student has with
+// the key; the whole class one after another; nothing of another work's.
+TEST(ClassAttempt, VariantsPrintFromThePage) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {{"title", "Массивы <9А>"}});
+    server.MakeWork(teacher, {}); // another work, with nobody in it
+    TestBrowser anna = server.Browser();
+    TestBrowser boris = server.Browser();
+    ASSERT_EQ(RunningServer::Join(anna, code, "Алексеева", "Анна").status, 200);
+    ASSERT_EQ(RunningServer::Join(boris, code, "Борисов", "Борис").status, 200);
+    const nlohmann::json row = StudentRow(teacher, 1, 1);
+    const std::vector<SheetTask> sheet = SheetVariant(row["sheetCommand"]);
+    const std::string attempt = std::to_string(row["attempt"].get<int>());
+
+    const TestReply page = teacher.Get("/teacher/works/1/print/" + attempt);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_EQ(page.Header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("<h1>Массивы &lt;9А&gt;</h1>"), std::string::npos);
+    EXPECT_NE(page.body.find("Борисов Борис"), std::string::npos);
+    EXPECT_EQ(page.body.find("Алексеева"), std::string::npos);
+    for (std::size_t at = 0; at < sheet.size(); ++at) {
+        const std::string number = std::to_string(at + 1);
+        const std::string answer = sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
+        EXPECT_NE(page.body.find("Вариант 1, задание " + number + ". Ответ: " + answer + "<"),
+                  std::string::npos) << number;
+        // The listing's last row, as the sheet prints it.
+        const std::string last = sheet[at].text.substr(sheet[at].text.rfind('\n') + 1);
+        EXPECT_NE(page.body.find(last), std::string::npos) << last;
+    }
+    const TestReply all = teacher.Get("/teacher/works/1/print");
+    EXPECT_NE(all.body.find("Алексеева Анна"), std::string::npos);
+    EXPECT_NE(all.body.find("Борисов Борис"), std::string::npos);
+    EXPECT_EQ(all.body.find("Ключ"), std::string::npos);
+
+    EXPECT_EQ(teacher.Get("/teacher/works/2/print/" + attempt).status, 404);
+    EXPECT_EQ(teacher.Get("/teacher/works/3/print").status, 404);
+    EXPECT_EQ(server.Browser().Get("/teacher/works/1/print/" + attempt).status, 401);
+    EXPECT_EQ(anna.Get("/teacher/works/1/print").status, 401);
+}
+
+// The address students open, from the teacher's own browser, and its QR code.
+TEST(ClassAttempt, TheJoinLinkIsOnTheProjector) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {});
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(teacher.Get("/api/teacher/works/1").Json()["addresses"],
+              nlohmann::json::parse(R"([{"address": "http://)" + host + R"(/", "link": "http://)" +
+                                    host + "/?code=" + code + "\"}]"));
+    const TestReply qr = teacher.Get("/api/teacher/works/1/qr.svg");
+    EXPECT_EQ(qr.status, 200);
+    EXPECT_EQ(qr.Header("Content-Type"), "image/svg+xml");
+    EXPECT_TRUE(qr.body.starts_with("<svg ")) << qr.body.substr(0, 100);
+    EXPECT_EQ(teacher.Get("/api/teacher/works/2/qr.svg").status, 404);
 }
 
 } // namespace

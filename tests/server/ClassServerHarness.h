@@ -21,8 +21,10 @@
 
 #include "ClassApi.h"
 #include "HttpServer.h"
+#include "PostgresStorage.h"
 #include "Secrets.h"
 #include "SqliteStorage.h"
+#include "TestPostgres.h"
 
 namespace tiklar::testing {
 
@@ -141,25 +143,61 @@ private:
     unsigned short port_;
 };
 
-// The server in this process on a free loopback port, with a data folder of
-// its own, its clock in the test's hands and short timeouts.
+// Where the tests keep a server's data: an SQLite file in the folder, or a
+// new PostgreSQL database.
+inline std::string NewTestData(const std::string& folder) {
+    return TestingOnPostgres() ? TestPostgres::Shared()->NewDatabase() : folder + "/class.sqlite3";
+}
+
+inline std::unique_ptr<SqlStorage> OpenTestData(const std::string& place) {
+    if (!TestingOnPostgres())
+        return std::make_unique<SqliteStorage>(place);
+    auto storage = std::make_unique<PostgresStorage>(place, 4);
+    storage->Migrate();
+    return storage;
+}
+
+// What tiklar-class is given for the data kept at that folder: the folder
+// itself, or on PostgreSQL the database made for it.
+inline std::vector<std::string> StorageArguments(const std::string& data) {
+    if (!TestingOnPostgres())
+        return {"--data", data};
+    static std::map<std::string, std::string> databases;
+    std::string& url = databases[data];
+    if (url.empty())
+        url = TestPostgres::Shared()->NewDatabase();
+    return {"--database", url};
+}
+
+// How tiklar-class's start message names that data.
+inline std::string StoragePlace(const std::string& data) {
+    const std::vector<std::string> arguments = StorageArguments(data);
+    return TestingOnPostgres() ? "в базе данных " + arguments[1] : "в папке " + data;
+}
+
+// The server in this process on a free loopback port, with data of its own
+// (or those of another one, as a second server on the same database), its
+// clock in the test's hands and short timeouts.
 class RunningServer {
 public:
     static constexpr const char* kPassword = "учитель-2026";
 
-    explicit RunningServer(ServerLimits limits = TestLimits())
-        : storage_(folder_.Path() + "/class.sqlite3"),
-          api_(io_, storage_, [this] { return now.load(); }),
+    explicit RunningServer(ServerLimits limits = TestLimits(),
+                           const RunningServer* sameDataAs = nullptr)
+        : place_(sameDataAs ? sameDataAs->place_ : NewTestData(folder_.Path())),
+          storage_(OpenTestData(place_)), api_(io_, *storage_, [this] { return now.load(); }),
           server_(io_, api_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), limits) {
-        storage_.SetPasswordHash(PasswordHashOnce());
-        thread_ = std::thread([this] { io_.run(); });
+        storage_->SetPasswordHash(PasswordHashOnce());
+        for (std::thread& thread : threads_)
+            thread = std::thread([this] { io_.run(); });
     }
     ~RunningServer() {
         boost::asio::post(io_, [this] {
             server_.Stop();
             io_.stop();
         });
-        thread_.join();
+        for (std::thread& thread : threads_)
+            thread.join();
     }
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
@@ -171,6 +209,7 @@ public:
     }
 
     unsigned short Port() const { return server_.Port(); }
+    SqlStorage& Storage() { return *storage_; }
     TestBrowser Browser() const { return TestBrowser(Port()); }
     const std::string& DataFolder() const { return folder_.Path(); }
 
@@ -217,11 +256,14 @@ private:
     }
 
     TemporaryFolder folder_;
-    SqliteStorage storage_;
-    boost::asio::io_context io_{1};
+    std::string place_;
+    std::unique_ptr<SqlStorage> storage_;
+    boost::asio::io_context io_{kThreads};
     ClassApi api_;
     HttpServer server_;
-    std::thread thread_;
+    // Several, as in the program, so that the tests meet what they share.
+    static constexpr int kThreads = 4;
+    std::thread threads_[kThreads];
 };
 
 } // namespace tiklar::testing

@@ -17,6 +17,8 @@
 
 namespace {
 
+using tiklar::testing::StorageArguments;
+using tiklar::testing::StoragePlace;
 using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
 
@@ -115,7 +117,7 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
         TemporaryFolder folder;
         std::vector<std::string> arguments = c.arguments;
         if (arguments.empty())
-            arguments = {"--data", folder.Path() + "/data"};
+            arguments = StorageArguments(folder.Path() + "/data");
         Program program(folder, arguments);
         EXPECT_EQ(program.Wait(), 2);
         EXPECT_NE(program.Err().find(c.message), std::string::npos) << program.Err();
@@ -131,15 +133,19 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
 TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/data";
-    Program mismatch(folder, {"--data", data, "--set-password"}, "", "один\nдругой\n");
+    std::vector<std::string> setPassword = StorageArguments(data);
+    setPassword.push_back("--set-password");
+    Program mismatch(folder, setPassword, "", "один\nдругой\n");
     EXPECT_EQ(mismatch.Wait(), 2);
     EXPECT_NE(mismatch.Err().find("не совпадают"), std::string::npos) << mismatch.Err();
-    Program set(folder, {"--data", data, "--set-password"}, "", "новый пароль\nновый пароль\n");
+    Program set(folder, setPassword, "", "новый пароль\nновый пароль\n");
     EXPECT_EQ(set.Wait(), 0) << set.Err();
     EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
 
-    Program server(folder, {"--listen", "127.0.0.1", "--port", "0", "--data", data},
-                   "из окружения");
+    std::vector<std::string> serve = {"--listen", "127.0.0.1", "--port", "0"};
+    for (const std::string& argument : StorageArguments(data))
+        serve.push_back(argument);
+    Program server(folder, serve, "из окружения");
     const unsigned short port = server.Port();
     ASSERT_NE(port, 0) << server.Err();
     TestBrowser teacher(port);
@@ -154,8 +160,9 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
 TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/данные";
-    const std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port",
-                                                "0",        "--data",    data};
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0"};
+    for (const std::string& argument : StorageArguments(data))
+        arguments.push_back(argument);
     std::vector<std::vector<std::string>> sent(3);
     {
         Program server(folder, arguments, "пароль");
@@ -163,7 +170,7 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
         ASSERT_NE(port, 0) << server.Err();
         EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
                   std::string::npos);
-        EXPECT_NE(server.Out().find(data), std::string::npos);
+        EXPECT_NE(server.Out().find(StoragePlace(data)), std::string::npos) << server.Out();
         TestBrowser teacher(port);
         ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
         const std::string code =

@@ -6,7 +6,9 @@
 
 #include "ClassLimits.h"
 #include "ClassServerHarness.h"
+#include "ClientAddress.h"
 #include "InputText.h"
+#include "SqliteDatabase.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 1);
+    EXPECT_EQ(UserVersion(path), 2);
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
@@ -89,6 +91,54 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
     sqlite3_exec(db, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_THROW(tiklar::SqliteStorage newer(path), tiklar::StorageError);
+}
+
+// X-Forwarded-For counts only from a trusted proxy, read from its end: what
+// the client wrote into it itself comes before the proxy's own entry.
+TEST(ServerInput, ClientAddressBelievesOnlyTrustedProxies) {
+    const auto address = [](const char* text) { return boost::asio::ip::make_address(text); };
+    const tiklar::TrustedProxies proxies = {address("10.0.0.1"), address("10.0.0.2")};
+    const struct {
+        const char* peer;
+        std::vector<std::string> headers;
+        const char* client;
+    } cases[] = {
+        {"192.168.1.5", {}, "192.168.1.5"},
+        {"192.168.1.5", {"1.2.3.4"}, "192.168.1.5"}, // not from a proxy: ignored
+        {"10.0.0.1", {}, "10.0.0.1"},
+        {"10.0.0.1", {"192.168.1.7"}, "192.168.1.7"},
+        {"10.0.0.1", {"6.6.6.6, 192.168.1.7"}, "192.168.1.7"},   // the client's own guess first
+        {"10.0.0.1", {"192.168.1.8, 10.0.0.2"}, "192.168.1.8"},  // through both proxies
+        {"10.0.0.1", {"6.6.6.6", "192.168.1.9"}, "192.168.1.9"}, // two headers, one list
+        {"10.0.0.1", {"not an address"}, "10.0.0.1"},
+        {"10.0.0.1", {" 2001:db8::7 "}, "2001:db8::7"},
+    };
+    for (const auto& c : cases) {
+        tiklar::HttpRequest request;
+        for (const std::string& header : c.headers)
+            request.insert("X-Forwarded-For", header);
+        EXPECT_EQ(tiklar::ClientAddress(request, address(c.peer), proxies), c.client) << c.peer;
+    }
+}
+
+constexpr char kEveryNumber[] = "SELECT x FROM numbers ORDER BY x";
+
+// A statement still reading its rows cannot be taken again: the second use
+// would start it over under the first one's feet.
+TEST(ServerStorage, AStatementInUseIsNotTakenTwice) {
+    TemporaryFolder folder;
+    tiklar::SqliteDatabase db(folder.Path() + "/numbers.sqlite3");
+    db.ExecuteSchema("CREATE TABLE numbers (x INTEGER); INSERT INTO numbers VALUES (1), (2);");
+    {
+        tiklar::SqlQuery outer = db.Query(kEveryNumber);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_THROW(db.Query(kEveryNumber), std::logic_error);
+        ASSERT_TRUE(outer.Step());
+        EXPECT_EQ(outer.Int(0), 2);
+    }
+    tiklar::SqlQuery again = db.Query(kEveryNumber);
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.Int(0), 1);
 }
 
 } // namespace

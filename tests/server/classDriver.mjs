@@ -131,3 +131,18 @@ export async function eventually(check, timeout = 10000) {
     }
   }
 }
+
+// Presses a button that asks first, and says yes in the dialog; returns the question.
+export async function confirmed(page, button) {
+  await page.click(button);
+  await page.waitForSelector('#confirmDialog[open]', { visible: true });
+  const question = await page.$eval('#confirmText', (text) => text.textContent);
+  await page.click('#cmdConfirmYes');
+  await until(page, () => !document.getElementById('confirmDialog').open);
+  return question;
+}
+
+// The summary by task family as the teacher sees it, a row of cells each.
+export function familyTable(page) {
+  return page.$$eval('#familyRows tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+}

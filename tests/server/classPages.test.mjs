@@ -3,14 +3,18 @@
 // answers come from the engine itself: the key of the very sheet command that
 // the teacher's page shows for each student.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
 import { closeEvery, launchBrowser } from '../web/browser.mjs';
 import {
-  answer, classTable, createWork, eventually, fillJoinForm, joinWork, loginTeacher, openPage,
-  sheetCommandOf, shownTask, until,
+  answer, classTable, confirmed, createWork, eventually, familyTable, fillJoinForm, joinWork, loginTeacher,
+  openPage, sheetCommandOf, shownTask, until,
 } from './classDriver.mjs';
-import { keyAnswers, startServer } from './classServer.mjs';
+import { keyAnswers, sheetText, startServer } from './classServer.mjs';
 
 const NOT_A_NUMBER = 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.';
 const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
@@ -79,7 +83,7 @@ test('training: right, wrong and not a number, each shown to its student and in 
       { who: 'Борисов Борис 9А', finished: false, marks: [`✗ Ответ: ${wrongAnswer}`, '— Ответа нет'], total: '0' },
       { who: 'Васильева Вера 9Б', finished: false, marks: ['— Ответа нет', '— Ответа нет'], total: '0' },
     ],
-    share: ['50 %', '—'],
+    share: ['33 %', '0 %'],
   }));
 
   // The answer of a mark is there for the keyboard too: Tab reaches the table, the arrows walk it.
@@ -100,40 +104,131 @@ test('training: right, wrong and not a number, each shown to its student and in 
   assert.equal(await students[0].page.evaluate(() => document.activeElement.id), 'answer2');
 });
 
-test('test mode: no verdict and no right answer reach the student until the teacher closes the work', async () => {
+// What zbarimg (Debian zbar-tools) reads from the QR code the teacher's page shows.
+async function qrCodeText(page) {
+  const scratch = mkdtempSync(join(tmpdir(), 'tiklar-qr-'));
+  try {
+    const picture = join(scratch, 'qr.png');
+    writeFileSync(picture, await (await page.$('#workQr')).screenshot());
+    return execFileSync('zbarimg', ['--quiet', '--raw', picture], { encoding: 'utf8' }).trim();
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// A student's print page, opened from the teacher's browser as the link does:
+// the listing of each task and the key's answers.
+async function printedVariant(teacher, url) {
+  const page = await teacher.context.newPage();
+  try {
+    await page.goto(url);
+    return await page.evaluate(() => ({
+      name: document.querySelector('.variant .filled').textContent,
+      listings: [...document.querySelectorAll('.variant .listing')].map((listing) => listing.textContent),
+      key: [...document.querySelectorAll('.key-answers li')].map((line) => line.textContent),
+      print: Boolean(document.getElementById('cmdPrint')),
+    }));
+  } finally {
+    await page.close();
+  }
+}
+
+const squeezed = (text) => text.replace(/\s+/g, ' ').trim();
+
+test('a test lesson: the code from the projector, answers kept back until the teacher shows the results', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
   const code = await createWork(teacher.page,
     { title: 'Контрольная по массивам', count: 2, lang: -1, mode: 'test', minutes: 30 });
-  const student = await track(joinWork(chromium.browser, server, code, { ...VERA, lang: 3 }));
-  const { page } = student;
+  await teacher.page.waitForSelector('#workQr:not([hidden])');
+  const link = await qrCodeText(teacher.page);
+  assert.equal(link, `${server.url}/?code=${code}`);
+  assert.equal(await teacher.page.$eval('#workAddresses', (list) => list.textContent), `${server.url}/`);
+
+  // The link from the QR code fills the code in; a phone of 360 pixels.
+  const vera = await track(openPage(chromium.browser, link, { width: 360, height: 740 }));
+  await vera.page.waitForSelector('#joinForm', { visible: true });
+  assert.equal(await vera.page.$eval('#joinCode', (field) => field.value), code);
+  await vera.page.type('#joinSurname', VERA.surname);
+  await vera.page.type('#joinName', VERA.name);
+  await vera.page.type('#joinClass', VERA.className);
+  await vera.page.select('#joinLang', '3');
+  await vera.page.click('#cmdJoin');
+  await vera.page.waitForSelector('#attempt', { visible: true });
+  const { page } = vera;
+  const anna = await track(joinWork(chromium.browser, server, code, ANNA));
+  const boris = await track(joinWork(chromium.browser, server, code, BORIS));
   assert.match(await page.$eval('#task1 .prose', (prose) => prose.textContent), /на языке C\+\+\):$/);
   assert.match(await page.$eval('#timeLeft', (line) => line.textContent),
     /^Время на работу: 30 мин\. Осталось (29|30):\d\d\.$/);
   const command = await sheetCommandOf(teacher.page, VERA.surname);
   assert.match(command, /--lang cpp/);
   const key = keyAnswers(command);
+  const annaKey = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
 
   await answer(page, 1, key[0].trim());
   await answer(page, 2, wrongOf(key[1]));
+  await answer(anna.page, 1, annaKey[0].trim());
+  await answer(boris.page, 1, '0');
   for (const task of [1, 2]) {
     const shown = await shownTask(page, task);
     assert.equal(shown.verdict, 'Ответ принят');
     assert.equal(shown.explanation, null);
   }
-  // Neither the page nor what the server sends it holds a verdict yet.
-  const sent = await page.evaluate(async () => (await (await fetch('/api/attempt')).json()).tasks);
-  assert.deepEqual(sent.map((task) => [task.verdict, task.expected, task.explanation]),
-    [[null, null, null], [null, null, null]]);
+  const sentNow = () => page.evaluate(async () => (await (await fetch('/api/attempt')).json()).tasks
+    .map((task) => [task.verdict, task.expected, task.explanation]));
+  assert.deepEqual(await sentNow(), [[null, null, null], [null, null, null]]);
   assert.equal(await page.$eval('#score', (score) => score.textContent), '');
 
-  await teacher.page.click('#cmdClose');
+  // The teacher sees progress at a glance and the class by task family.
+  await eventually(async () => assert.deepEqual(
+    await teacher.page.$$eval('#liveRows tr', (rows) => rows.map((row) => row.querySelector('.answered').textContent)),
+    ['2 из 2', '1 из 2', '1 из 2']));
+  const families = await familyTable(teacher.page);
+  assert.equal(families.reduce((sum, row) => sum + Number(row[1]), 0), 6, 'every task handed out counts');
+  assert.equal(families.reduce((sum, row) => sum + Number(row[2]), 0), 4, 'every answer counts');
+
+  // Closed: no more answers, still no results, no countdown.
+  assert.equal(await confirmed(teacher.page, '#cmdClose'), 'Закрыть работу? Ученики больше не смогут отвечать.');
+  const closedLine = 'Работа закрыта учителем. Результаты и разбор появятся здесь, когда учитель их покажет.';
+  await until(page, (line) => document.getElementById('attemptState').textContent === line, closedLine);
+  assert.equal(await page.$eval('#timeLeft', (line) => line.textContent), '');
+  assert.equal((await shownTask(page, 1)).verdict, 'Ответ принят');
+  assert.deepEqual(await sentNow(), [[null, null, null], [null, null, null]]);
+  await teacher.page.waitForSelector('#cmdReopen', { visible: true });
+
+  assert.match(await confirmed(teacher.page, '#cmdResults'), /^Показать результаты\?/);
   await until(page, () => document.getElementById('score').textContent !== '');
   assert.equal(await page.$eval('#score', (score) => score.textContent), 'Верно: 1 из 2');
   const [first, second] = [await shownTask(page, 1), await shownTask(page, 2)];
   assert.equal(first.verdict, `Ваш ответ: ${key[0]}, ответ правильный`);
   assert.equal(second.verdict, `Вы ответили неправильно, правильный ответ: ${key[1]}`);
-  assert.ok(first.explanation && second.explanation, '«Разбор» of both tasks after the close');
-  assert.equal(await page.$eval('#attemptState', (state) => state.textContent), 'Работа закрыта учителем.');
+  assert.ok(first.explanation && second.explanation, '«Разбор» of both tasks once the results are shown');
+  // Boris did not answer the second task: its right answer and «Разбор» come too.
+  await until(boris.page, () => document.getElementById('score').textContent !== '');
+  const unanswered = await shownTask(boris.page, 2);
+  assert.match(unanswered.verdict, /^Ответа нет, правильный ответ: ( \d+|-\d+)$/);
+  assert.ok(unanswered.explanation);
+  assert.equal(await page.$eval('#attemptState', (state) => state.textContent),
+    'Работа закрыта. Учитель показал результаты.');
+  await until(teacher.page, () => document.getElementById('cmdReopen').hidden);
+  assert.equal(await teacher.page.$eval('#cmdResults', (button) => button.hidden), true);
+
+  if (process.env.TIKLAR_CLASS_SHOTS) {
+    await teacher.page.screenshot({ path: join(process.env.TIKLAR_CLASS_SHOTS, 'lesson-teacher.png'), fullPage: true });
+    await page.screenshot({ path: join(process.env.TIKLAR_CLASS_SHOTS, 'lesson-phone.png'), fullPage: true });
+  }
+
+  // Vera's variant printed from the page: the tasks and the key of her PDF.
+  const attemptId = await teacher.page.$$eval('#commandList li', (items, who) =>
+    items.find((item) => item.textContent.startsWith(who)).dataset.attempt, VERA.surname);
+  const printed = await printedVariant(teacher,
+    `${server.url}/teacher/works/${await teacher.page.evaluate(() => location.hash.slice(6))}/print/${attemptId}`);
+  assert.equal(printed.name, 'Васильева Вера');
+  assert.ok(printed.print);
+  assert.deepEqual(printed.key, key.map((value, at) => `Вариант 1, задание ${at + 1}. Ответ: ${value.trim()}`));
+  const pdf = squeezed(sheetText(command));
+  for (const listing of printed.listings)
+    for (const row of listing.split('\n')) assert.ok(pdf.includes(squeezed(row)), `the PDF prints «${row}»`);
 
   // The next lesson's work, from the same browser.
   const next = await createWork(teacher.page, { title: 'Следующий урок', count: 1, lang: 0, mode: 'training' });
@@ -141,6 +236,30 @@ test('test mode: no verdict and no right answer reach the student until the teac
   await fillJoinForm(page, next, VERA);
   await until(page, () => document.getElementById('workTitle').textContent === 'Следующий урок');
   assert.equal(await page.$$eval('.task-card', (cards) => cards.length), 1);
+});
+
+test('the time runs out: the attempt ends by itself, the countdown stops, the teacher sees it', async () => {
+  const timed = await startServer(undefined, { clock: true });
+  try {
+    const teacher = await track(loginTeacher(chromium.browser, timed));
+    const code = await createWork(teacher.page, { title: 'На время', count: 2, lang: 0, mode: 'test', minutes: 1 });
+    const student = await track(joinWork(chromium.browser, timed, code, ANNA));
+    assert.match(await student.page.$eval('#timeLeft', (line) => line.textContent), /Осталось 0:\d\d\.$/);
+    await answer(student.page, 1, '5');
+    timed.moveClockOn('+2m');
+    const line = 'Время на работу вышло. Результаты и разбор появятся здесь, когда учитель их покажет.';
+    await until(student.page, (text) => document.getElementById('attemptState').textContent === text, line);
+    assert.equal(await student.page.$eval('#timeLeft', (left) => left.textContent), '');
+    assert.equal(await student.page.$eval('#answer2', (field) => field.disabled), true);
+    await eventually(async () => {
+      const [row] = (await classTable(teacher.page)).rows;
+      assert.equal(row.finished, true);
+    });
+    assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
+  } finally {
+    await timed.stop();
+    timed.remove();
+  }
 });
 
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {

@@ -1,7 +1,7 @@
 // The built tiklar-class, started as a teacher starts it: on a free loopback
 // port, with a fresh data folder and the password from the environment.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve as resolvePath } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -16,11 +16,27 @@ export const classProgram = required('TIKLAR_CLASS');
 export const sheetProgram = required('TIKLAR_SHEET');
 export const PASSWORD = 'учитель-пароль-1';
 
+// libfaketime (Debian package libfaketime) moves the server's clock on when
+// a test writes an offset such as "+2m" into the file; the timers that keep
+// connections alive go on by the real clock.
+function movableClock(data) {
+  const library = readdirSync('/usr/lib').map((name) => join('/usr/lib', name, 'faketime', 'libfaketimeMT.so.1'))
+    .find((path) => existsSync(path));
+  if (!library) throw new Error('libfaketime is not installed: run scripts/setup.sh');
+  const file = join(data, 'clock-offset');
+  writeFileSync(file, '+0\n');
+  return {
+    env: { LD_PRELOAD: library, FAKETIME_TIMESTAMP_FILE: file, FAKETIME_NO_CACHE: '1', FAKETIME_DONT_FAKE_MONOTONIC: '1' },
+    moveOn: (offset) => writeFileSync(file, `${offset}\n`),
+  };
+}
+
 // The program picks a free port itself (--port 0) and names it in the address
 // it prints once it listens.
-export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-'))) {
+export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-')), { clock = false } = {}) {
+  const movable = clock ? movableClock(data) : null;
   const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', '0', '--data', data],
-    { env: { ...process.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
+    { env: { ...process.env, ...movable?.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   child.stdout.on('data', (chunk) => { output += chunk; });
   child.stderr.on('data', (chunk) => { output += chunk; });
@@ -30,6 +46,7 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
   const server = {
     url: '',
     data,
+    moveClockOn: movable?.moveOn,
     output: () => output,
     async stop(signal = 'SIGTERM') {
       if (exited === null) {
@@ -70,22 +87,26 @@ function shellWords(command) {
   return words;
 }
 
-// The answers of the variant that a teacher's sheet command prints, read
-// from the key that tiklar-sheet adds to it: the engine's own answers, in the
-// answer format (" 25", "-3").
-export function keyAnswers(sheetCommand) {
+// The text of the PDF that a teacher's sheet command prints, with its key.
+export function sheetText(sheetCommand) {
   const [program, ...args] = shellWords(sheetCommand);
   if (program !== 'tiklar-sheet') throw new Error(`not a tiklar-sheet command: ${sheetCommand}`);
   const scratch = mkdtempSync(join(tmpdir(), 'tiklar-key-'));
   try {
     execFileSync(sheetProgram, [...args, '--key'], { cwd: scratch, stdio: 'ignore' });
     const pdf = args[args.indexOf('--pdf') + 1];
-    const text = execFileSync('pdftotext', [resolvePath(scratch, pdf), '-'], { encoding: 'utf8' });
-    const answers = [];
-    for (const [, task, value] of text.matchAll(/Вариант 1, задание (\d+)\. Ответ: (-?\d+)/g))
-      answers[Number(task) - 1] = Number(value) < 0 ? value : ` ${value}`;
-    return answers;
+    return execFileSync('pdftotext', [resolvePath(scratch, pdf), '-'], { encoding: 'utf8' });
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
+}
+
+// The answers of the variant that a teacher's sheet command prints, read
+// from the key that tiklar-sheet adds to it: the engine's own answers, in the
+// answer format (" 25", "-3").
+export function keyAnswers(sheetCommand) {
+  const answers = [];
+  for (const [, task, value] of sheetText(sheetCommand).matchAll(/Вариант 1, задание (\d+)\. Ответ: (-?\d+)/g))
+    answers[Number(task) - 1] = Number(value) < 0 ? value : ` ${value}`;
+  return answers;
 }

@@ -1,0 +1,157 @@
+#include "ClassTable.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "ApiFields.h"
+#include "ResultsTable.h"
+#include "TaskFamily.h"
+
+namespace tiklar {
+
+namespace {
+
+// The wrong answers of a family shown to the teacher, the most frequent first.
+constexpr std::size_t kWrongAnswersShown = 3;
+
+nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64_t now) {
+    const Attempt& a = record.attempt;
+    nlohmann::json answers = nlohmann::json::array();
+    int right = 0;
+    int answered = 0;
+    int64_t lastActivity = a.started;
+    auto given = record.answers.begin();
+    for (int task = 1; task <= work.taskCount; ++task) {
+        nlohmann::json cell = {{"task", task}, {"answer", nullptr}, {"right", nullptr}};
+        while (given != record.answers.end() && given->task < task)
+            ++given;
+        if (given != record.answers.end() && given->task == task) {
+            cell["answer"] = given->answer;
+            cell["right"] = given->right;
+            right += given->right ? 1 : 0;
+            ++answered;
+            lastActivity = std::max(lastActivity, given->time);
+        }
+        answers.push_back(std::move(cell));
+    }
+    const std::optional<int64_t> finished = EndOf(work, a);
+    const std::optional<int64_t> deadline = Deadline(work, a);
+    const bool timeOver = deadline && a.finished && *a.finished >= *deadline;
+    return {{"attempt", a.id},
+            {"surname", a.student.surname},
+            {"name", a.student.name},
+            {"class", a.student.className},
+            {"lang", a.lang},
+            {"started", IsoTime(a.started)},
+            {"finished", IsoTimeOrNull(finished)},
+            {"timeOver", timeOver},
+            {"seed", std::to_string(a.seed)},
+            {"sheetCommand", SheetCommand(work, a)},
+            {"answers", std::move(answers)},
+            {"answered", answered},
+            {"right", right},
+            {"lastActivity", IsoTime(lastActivity)},
+            {"idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds}};
+}
+
+// The share right per task number among every student of the work.
+nlohmann::json Shares(const Work& work, const std::vector<AttemptAnswers>& attempts) {
+    std::vector<int> right(static_cast<std::size_t>(work.taskCount));
+    for (const AttemptAnswers& record : attempts)
+        for (const GivenAnswer& given : record.answers)
+            if (given.task >= 1 && given.task <= work.taskCount && given.right)
+                ++right[static_cast<std::size_t>(given.task - 1)];
+    nlohmann::json shares = nlohmann::json::array();
+    for (const int count : right)
+        shares.push_back(attempts.empty() ? nlohmann::json(nullptr)
+                                          : nlohmann::json(double(count) / attempts.size()));
+    return shares;
+}
+
+struct FamilyCount {
+    int given = 0;
+    int answered = 0;
+    int right = 0;
+    std::map<std::string, int> wrong; // answer → how many gave it
+};
+
+// Every task handed out counts for its family, answered or not.
+nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
+    std::map<int, FamilyCount> counts;
+    for (const AttemptAnswers& record : attempts) {
+        auto given = record.answers.begin();
+        for (std::size_t at = 0; at < record.fragments.size(); ++at) {
+            FamilyCount& count = counts[FamilyOf(record.fragments[at])];
+            ++count.given;
+            const int task = static_cast<int>(at) + 1;
+            while (given != record.answers.end() && given->task < task)
+                ++given;
+            if (given == record.answers.end() || given->task != task)
+                continue;
+            ++count.answered;
+            if (given->right)
+                ++count.right;
+            else
+                ++count.wrong[given->answer];
+        }
+    }
+    nlohmann::json families = nlohmann::json::array();
+    for (const auto& [family, count] : counts) {
+        std::vector<std::pair<std::string, int>> wrong(count.wrong.begin(), count.wrong.end());
+        std::stable_sort(wrong.begin(), wrong.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        wrong.resize(std::min(wrong.size(), kWrongAnswersShown));
+        nlohmann::json common = nlohmann::json::array();
+        // "diagnosis": the misreading that explains the answer, when one is known.
+        for (const auto& [answer, times] : wrong)
+            common.push_back({{"answer", answer}, {"count", times}, {"diagnosis", nullptr}});
+        families.push_back({{"family", family},
+                            {"name", FamilyName(family)},
+                            {"given", count.given},
+                            {"answered", count.answered},
+                            {"right", count.right},
+                            {"share", double(count.right) / count.given},
+                            {"wrong", std::move(common)}});
+    }
+    return families;
+}
+
+} // namespace
+
+nlohmann::json WorkJson(const Work& work) {
+    return {{"id", work.id},
+            {"title", work.title},
+            {"code", work.code},
+            {"mode", ModeName(work.mode)},
+            {"taskCount", work.taskCount},
+            {"lang", work.lang},
+            {"timeLimit", work.timeLimit ? nlohmann::json(*work.timeLimit) : nullptr},
+            {"closed", work.closed},
+            {"resultsShown", work.resultsShown},
+            {"archived", work.archived},
+            {"created", IsoTime(work.created)},
+            {"students", work.students}};
+}
+
+nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>& attempts,
+                             const std::vector<JoinRequest>& requests, int64_t now) {
+    nlohmann::json students = nlohmann::json::array();
+    for (const AttemptAnswers& record : attempts)
+        students.push_back(StudentJson(work, record, now));
+    nlohmann::json waiting = nlohmann::json::array();
+    for (const JoinRequest& request : requests)
+        waiting.push_back({{"id", request.id},
+                           {"surname", request.student.surname},
+                           {"name", request.student.name},
+                           {"class", request.student.className},
+                           {"time", IsoTime(request.time)}});
+    return {{"work", WorkJson(work)},
+            {"students", std::move(students)},
+            {"share", Shares(work, attempts)},
+            {"families", Families(attempts)},
+            {"requests", std::move(waiting)},
+            {"now", IsoTime(now)}};
+}
+
+} // namespace tiklar

@@ -1,0 +1,114 @@
+#include "GroupCommit.h"
+
+namespace tiklar {
+
+namespace {
+
+// The writer goes on whatever a caller's callback does.
+void Tell(const GroupCommit::Done& done, bool committed) {
+    try {
+        done(committed);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+GroupCommit::GroupCommit(ConnectionPool& pool) : pool_(pool), writer_([this] { Loop(); }) {}
+
+GroupCommit::~GroupCommit() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    writer_.join();
+}
+
+void GroupCommit::Submit(Write write, Done done) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            firstQueued_ = std::chrono::steady_clock::now();
+        queue_.push_back({std::move(write), std::move(done)});
+    }
+    queued_.notify_one();
+}
+
+void GroupCommit::Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+int64_t GroupCommit::Commits() const {
+    const std::lock_guard lock(mutex_);
+    return commits_;
+}
+
+void GroupCommit::Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) {
+            idle_.notify_all();
+            return;
+        }
+        queued_.wait_until(lock, firstQueued_ + kWindow,
+                           [this] { return stopping_ || queue_.size() >= kMostAtOnce; });
+        std::deque<Queued> group;
+        while (!queue_.empty() && group.size() < kMostAtOnce) {
+            group.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        if (!queue_.empty())
+            firstQueued_ = std::chrono::steady_clock::now();
+        busy_ = true;
+        lock.unlock();
+        Commit(group);
+        lock.lock();
+        busy_ = false;
+        if (queue_.empty())
+            idle_.notify_all();
+    }
+}
+
+void GroupCommit::Commit(std::deque<Queued>& group) {
+    bool committed = false;
+    try {
+        pool_.Run([&](SqlDatabase& db) {
+            SqlTransaction transaction(db);
+            for (Queued& queued : group)
+                queued.write(db);
+            transaction.Commit();
+        });
+        committed = true;
+    } catch (const std::exception&) {
+        // Tried one by one below.
+    }
+    if (committed) {
+        {
+            const std::lock_guard lock(mutex_);
+            ++commits_;
+        }
+        for (Queued& queued : group)
+            Tell(queued.done, true);
+        return;
+    }
+    for (Queued& queued : group) {
+        bool alone = false;
+        try {
+            pool_.Run([&](SqlDatabase& db) {
+                SqlTransaction transaction(db);
+                queued.write(db);
+                transaction.Commit();
+            });
+            alone = true;
+            const std::lock_guard lock(mutex_);
+            ++commits_;
+        } catch (const std::exception&) {
+        }
+        Tell(queued.done, alone);
+    }
+}
+
+} // namespace tiklar

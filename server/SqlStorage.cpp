@@ -1,0 +1,617 @@
+#include "SqlStorage.h"
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace tiklar {
+
+namespace {
+
+// Each step brings the schema from version = its index to index + 1. Steps
+// are only ever added at the end: a database of an older version is brought
+// up to date on the next start, and nothing in it is lost. They are written
+// as SQLite reads them; another database translates the types.
+constexpr std::array kMigrations = {
+    R"(CREATE TABLE teacher (
+         id INTEGER PRIMARY KEY CHECK (id = 1),
+         password_hash TEXT NOT NULL);
+       CREATE TABLE sessions (
+         token_hash TEXT PRIMARY KEY,
+         last_seen INTEGER NOT NULL);
+       CREATE TABLE login_failures (
+         address TEXT NOT NULL,
+         time INTEGER NOT NULL);
+       CREATE INDEX login_failures_by_address ON login_failures (address, time);
+       CREATE TABLE works (
+         id INTEGER PRIMARY KEY,
+         title TEXT NOT NULL,
+         code TEXT NOT NULL UNIQUE,
+         mode TEXT NOT NULL CHECK (mode IN ('training', 'test')),
+         task_count INTEGER NOT NULL,
+         lang INTEGER NOT NULL,
+         time_limit INTEGER,
+         closed INTEGER NOT NULL DEFAULT 0,
+         created INTEGER NOT NULL);
+       CREATE TABLE attempts (
+         id INTEGER PRIMARY KEY,
+         work_id INTEGER NOT NULL REFERENCES works (id),
+         token_hash TEXT NOT NULL UNIQUE,
+         surname TEXT NOT NULL,
+         name TEXT NOT NULL,
+         class TEXT NOT NULL,
+         lang INTEGER NOT NULL,
+         seed TEXT NOT NULL,
+         started INTEGER NOT NULL,
+         finished INTEGER,
+         UNIQUE (work_id, surname, name, class));
+       CREATE TABLE tasks (
+         attempt_id INTEGER NOT NULL REFERENCES attempts (id),
+         number INTEGER NOT NULL,
+         text TEXT NOT NULL,
+         listing_rows INTEGER NOT NULL,
+         expected TEXT NOT NULL,
+         explanation TEXT NOT NULL,
+         PRIMARY KEY (attempt_id, number));
+       CREATE TABLE answers (
+         attempt_id INTEGER NOT NULL,
+         number INTEGER NOT NULL,
+         answer TEXT NOT NULL,
+         is_right INTEGER NOT NULL,
+         time INTEGER NOT NULL,
+         PRIMARY KEY (attempt_id, number),
+         FOREIGN KEY (attempt_id, number) REFERENCES tasks (attempt_id, number));
+       CREATE TABLE join_requests (
+         id INTEGER PRIMARY KEY,
+         attempt_id INTEGER NOT NULL REFERENCES attempts (id),
+         token_hash TEXT NOT NULL UNIQUE,
+         time INTEGER NOT NULL,
+         state TEXT NOT NULL DEFAULT 'waiting'
+           CHECK (state IN ('waiting', 'allowed', 'denied', 'done')));
+       CREATE INDEX join_requests_by_attempt ON join_requests (attempt_id, state);)",
+    // A work's results shown to the students at the teacher's word, the time
+    // of its close, the archive; which fragment each task shows.
+    R"(ALTER TABLE works ADD COLUMN closed_at INTEGER;
+       ALTER TABLE works ADD COLUMN results_shown INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE works ADD COLUMN archived INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN variant INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE tasks ADD COLUMN action INTEGER NOT NULL DEFAULT 0;)",
+};
+
+JoinState StateOf(const std::string& name) {
+    static const std::map<std::string, JoinState> states = {{"waiting", JoinState::Waiting},
+                                                            {"allowed", JoinState::Allowed},
+                                                            {"denied", JoinState::Denied},
+                                                            {"done", JoinState::Done}};
+    const auto found = states.find(name);
+    return found == states.end() ? JoinState::Denied : found->second;
+}
+
+// The seed is kept as decimal text: every SQL database has text, not every
+// one an unsigned 64-bit integer.
+uint64_t SeedOf(const std::string& text) {
+    return std::stoull(text);
+}
+
+// ReadWork reads the columns in this order.
+constexpr char kWorkColumns[] =
+    "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "
+    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.closed_at, w.results_shown, "
+    "w.archived";
+
+Work ReadWork(const SqlQuery& q) {
+    Work work;
+    work.id = q.Int(0);
+    work.title = q.Text(1);
+    work.code = q.Text(2);
+    work.mode = q.Text(3) == "test" ? WorkMode::Test : WorkMode::Training;
+    work.taskCount = static_cast<int>(q.Int(4));
+    work.lang = static_cast<int>(q.Int(5));
+    if (const auto limit = q.OptionalInt(6))
+        work.timeLimit = static_cast<int>(*limit);
+    work.closed = q.Int(7) != 0;
+    work.created = q.Int(8);
+    work.students = static_cast<int>(q.Int(9));
+    work.closedAt = q.OptionalInt(10);
+    work.resultsShown = q.Int(11) != 0;
+    work.archived = q.Int(12) != 0;
+    return work;
+}
+
+constexpr auto kAllWorks = SqlJoin("SELECT ", kWorkColumns, " FROM works w ORDER BY w.id DESC");
+constexpr auto kWorkById = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.id = ?1");
+constexpr auto kWorkByCode = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.code = ?1");
+
+// ReadAttempt reads the columns in this order.
+constexpr char kAttemptColumns[] =
+    "id, work_id, surname, name, class, lang, seed, started, finished";
+
+Attempt ReadAttempt(const SqlQuery& q) {
+    Attempt attempt;
+    attempt.id = q.Int(0);
+    attempt.workId = q.Int(1);
+    attempt.student = {q.Text(2), q.Text(3), q.Text(4)};
+    attempt.lang = static_cast<int>(q.Int(5));
+    attempt.seed = SeedOf(q.Text(6));
+    attempt.started = q.Int(7);
+    attempt.finished = q.OptionalInt(8);
+    return attempt;
+}
+
+constexpr auto kAttemptByToken =
+    SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE token_hash = ?1");
+constexpr auto kAttemptByName =
+    SqlJoin("SELECT ", kAttemptColumns,
+            " FROM attempts WHERE work_id = ?1 AND surname = ?2 AND name = ?3 AND class = ?4");
+constexpr auto kAttemptsOfWork =
+    SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 ORDER BY id");
+
+// ReadJoinRequest reads the columns in this order.
+constexpr char kJoinRequestColumns[] =
+    "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state";
+
+JoinRequest ReadJoinRequest(const SqlQuery& q) {
+    return {q.Int(0), q.Int(1), {q.Text(2), q.Text(3), q.Text(4)}, q.Int(5), StateOf(q.Text(6))};
+}
+
+constexpr auto kJoinRequestByToken =
+    SqlJoin("SELECT ", kJoinRequestColumns,
+            " FROM join_requests r JOIN attempts a ON a.id = r.attempt_id WHERE r.token_hash = ?1");
+constexpr auto kWaitingJoinRequests =
+    SqlJoin("SELECT ", kJoinRequestColumns,
+            " FROM join_requests r JOIN attempts a ON a.id = r.attempt_id "
+            "WHERE a.work_id = ?1 AND r.state = 'waiting' ORDER BY r.id");
+
+FragmentKind ReadFragment(const SqlQuery& q, int first) {
+    return {static_cast<int>(q.Int(first)), static_cast<int>(q.Int(first + 1)),
+            static_cast<int>(q.Int(first + 2))};
+}
+
+template <typename Record, typename Reader>
+std::optional<Record> First(SqlQuery& q, Reader read) {
+    if (!q.Step())
+        return std::nullopt;
+    return read(q);
+}
+
+} // namespace
+
+SqlStorage::SqlStorage(ConnectionPool::Opener open, int connections)
+    : pool_(std::move(open), connections) {}
+
+int64_t SqlStorage::CurrentSchema() {
+    return static_cast<int64_t>(kMigrations.size());
+}
+
+int64_t SqlStorage::SchemaVersion() {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        return db.SchemaVersion();
+    });
+}
+
+int64_t SqlStorage::Migrate() {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        const int64_t version = db.SchemaVersion();
+        if (version > CurrentSchema())
+            throw NewerSchema("данные записаны более новой версией программы (схема " +
+                              std::to_string(version) + ", эта программа знает схему " +
+                              std::to_string(CurrentSchema()) + ")");
+        for (int64_t step = version; step < CurrentSchema(); ++step) {
+            db.ExecuteSchema(kMigrations[static_cast<std::size_t>(step)]);
+            db.SetSchemaVersion(step + 1);
+        }
+        transaction.Commit();
+        return version;
+    });
+}
+
+std::optional<std::string> SqlStorage::PasswordHash() {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("SELECT password_hash FROM teacher WHERE id = 1");
+        return First<std::string>(q, [](const SqlQuery& row) { return row.Text(0); });
+    });
+}
+
+void SqlStorage::SetPasswordHash(const std::string& hash) {
+    pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        db.Query("INSERT INTO teacher (id, password_hash) VALUES (1, ?1) "
+                 "ON CONFLICT (id) DO UPDATE SET password_hash = excluded.password_hash")
+            .Bind(1, hash)
+            .Run();
+        // A new password ends every session the old one opened.
+        db.Query("DELETE FROM sessions").Run();
+        transaction.Commit();
+    });
+}
+
+void SqlStorage::AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
+    pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        db.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
+        db.Query("INSERT INTO sessions (token_hash, last_seen) VALUES (?1, ?2)")
+            .Bind(1, tokenHash)
+            .Bind(2, now)
+            .Run();
+        transaction.Commit();
+    });
+}
+
+bool SqlStorage::TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
+    return pool_.Run([&](SqlDatabase& db) {
+        std::optional<int64_t> lastSeen;
+        {
+            SqlQuery q = db.Query("SELECT last_seen FROM sessions WHERE token_hash = ?1");
+            q.Bind(1, tokenHash);
+            if (q.Step())
+                lastSeen = q.Int(0);
+        }
+        if (!lastSeen || *lastSeen < now - idleLimit)
+            return false;
+        // The teacher's page asks every second; a minute's precision spares the
+        // disk a write with each of those requests.
+        if (*lastSeen <= now - 60)
+            db.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
+                .Bind(1, tokenHash)
+                .Bind(2, now)
+                .Run();
+        return true;
+    });
+}
+
+void SqlStorage::RemoveSession(const std::string& tokenHash) {
+    pool_.Run([&](SqlDatabase& db) {
+        db.Query("DELETE FROM sessions WHERE token_hash = ?1").Bind(1, tokenHash).Run();
+    });
+}
+
+std::vector<int64_t> SqlStorage::LoginFailures(const std::string& address, int64_t since) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(
+            "SELECT time FROM login_failures WHERE address = ?1 AND time >= ?2 ORDER BY time");
+        q.Bind(1, address).Bind(2, since);
+        std::vector<int64_t> times;
+        while (q.Step())
+            times.push_back(q.Int(0));
+        return times;
+    });
+}
+
+void SqlStorage::AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) {
+    pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        db.Query("DELETE FROM login_failures WHERE time < ?1").Bind(1, forgetBefore).Run();
+        db.Query("INSERT INTO login_failures (address, time) VALUES (?1, ?2)")
+            .Bind(1, address)
+            .Bind(2, now)
+            .Run();
+        transaction.Commit();
+    });
+}
+
+std::optional<int64_t> SqlStorage::AddWork(const WorkDraft& draft, const std::string& code,
+                                           int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) -> std::optional<int64_t> {
+        std::optional<int64_t> limit;
+        if (draft.timeLimit)
+            limit = *draft.timeLimit;
+        // A code taken already, also by another server at the same moment,
+        // writes nothing.
+        SqlQuery q =
+            db.Query("INSERT INTO works (title, code, mode, task_count, lang, time_limit, created) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (code) DO NOTHING "
+                     "RETURNING id");
+        q.Bind(1, draft.title)
+            .Bind(2, code)
+            .Bind(3, ModeName(draft.mode))
+            .Bind(4, int64_t{draft.taskCount})
+            .Bind(5, int64_t{draft.lang})
+            .Bind(6, limit)
+            .Bind(7, now);
+        return First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
+    });
+}
+
+std::vector<Work> SqlStorage::Works() {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kAllWorks.data());
+        std::vector<Work> works;
+        while (q.Step())
+            works.push_back(ReadWork(q));
+        return works;
+    });
+}
+
+std::optional<Work> SqlStorage::FindWork(int64_t id) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kWorkById.data());
+        q.Bind(1, id);
+        return First<Work>(q, ReadWork);
+    });
+}
+
+std::optional<Work> SqlStorage::FindWorkByCode(const std::string& code) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kWorkByCode.data());
+        q.Bind(1, code);
+        return First<Work>(q, ReadWork);
+    });
+}
+
+bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) {
+        if (closed) {
+            SqlQuery q = db.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 "
+                                  "THEN closed_at ELSE ?2 END WHERE id = ?1");
+            q.Bind(1, id).Bind(2, now).Run();
+            return q.Changes() == 1;
+        }
+        SqlQuery q = db.Query("UPDATE works SET closed = 0 WHERE id = ?1 AND results_shown = 0");
+        q.Bind(1, id).Run();
+        return q.Changes() == 1;
+    });
+}
+
+bool SqlStorage::ShowResults(int64_t id, int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("UPDATE works SET results_shown = 1, closed = 1, closed_at = CASE "
+                              "WHEN closed = 1 THEN closed_at ELSE ?2 END "
+                              "WHERE id = ?1 AND results_shown = 0");
+        q.Bind(1, id).Bind(2, now).Run();
+        return q.Changes() == 1;
+    });
+}
+
+bool SqlStorage::SetWorkArchived(int64_t id, bool archived) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("UPDATE works SET archived = ?2 WHERE id = ?1");
+        q.Bind(1, id).Bind(2, int64_t{archived}).Run();
+        return q.Changes() == 1;
+    });
+}
+
+std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
+                                              const std::string& tokenHash,
+                                              const std::vector<DrawnTask>& tasks) {
+    return pool_.Run([&](SqlDatabase& db) -> std::optional<int64_t> {
+        SqlTransaction transaction(db);
+        std::optional<int64_t> id;
+        {
+            // The same name joining twice at once, on this server or another,
+            // gets one attempt: the second insert writes nothing.
+            SqlQuery q = db.Query(
+                "INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
+                "started) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
+                "ON CONFLICT (work_id, surname, name, class) DO NOTHING RETURNING id");
+            q.Bind(1, start.workId)
+                .Bind(2, tokenHash)
+                .Bind(3, start.student.surname)
+                .Bind(4, start.student.name)
+                .Bind(5, start.student.className)
+                .Bind(6, int64_t{start.lang})
+                .Bind(7, std::to_string(start.seed))
+                .Bind(8, start.started);
+            id = First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
+        }
+        if (!id)
+            return std::nullopt;
+        int64_t number = 0;
+        for (const DrawnTask& task : tasks)
+            db.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
+                     "explanation, kind, variant, action) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                .Bind(1, *id)
+                .Bind(2, ++number)
+                .Bind(3, task.text)
+                .Bind(4, int64_t{task.listingRows})
+                .Bind(5, task.expected)
+                .Bind(6, task.explanation)
+                .Bind(7, int64_t{task.fragment.kind})
+                .Bind(8, int64_t{task.fragment.variant})
+                .Bind(9, int64_t{task.fragment.action})
+                .Run();
+        transaction.Commit();
+        return id;
+    });
+}
+
+std::optional<Attempt> SqlStorage::FindAttempt(const std::string& tokenHash) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kAttemptByToken.data());
+        q.Bind(1, tokenHash);
+        return First<Attempt>(q, ReadAttempt);
+    });
+}
+
+std::optional<Attempt> SqlStorage::FindAttemptOf(int64_t workId, const Student& student) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kAttemptByName.data());
+        q.Bind(1, workId).Bind(2, student.surname).Bind(3, student.name).Bind(4, student.className);
+        return First<Attempt>(q, ReadAttempt);
+    });
+}
+
+std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(
+            "SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
+            "a.is_right, a.time, t.kind, t.variant, t.action FROM tasks t LEFT JOIN answers a "
+            "ON a.attempt_id = t.attempt_id AND a.number = t.number "
+            "WHERE t.attempt_id = ?1 ORDER BY t.number");
+        q.Bind(1, attemptId);
+        std::vector<AttemptTask> tasks;
+        while (q.Step()) {
+            AttemptTask task;
+            task.drawn = {q.Text(1), static_cast<int>(q.Int(2)), q.Text(3), q.Text(4),
+                          ReadFragment(q, 8)};
+            if (const auto answer = q.OptionalText(5))
+                task.given =
+                    GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7)};
+            tasks.push_back(std::move(task));
+        }
+        return tasks;
+    });
+}
+
+std::optional<DrawnTask> SqlStorage::FindTask(int64_t attemptId, int number) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("SELECT text, listing_rows, expected, explanation, kind, variant, "
+                              "action FROM tasks WHERE attempt_id = ?1 AND number = ?2");
+        q.Bind(1, attemptId).Bind(2, int64_t{number});
+        return First<DrawnTask>(q, [](const SqlQuery& row) {
+            return DrawnTask{row.Text(0), static_cast<int>(row.Int(1)), row.Text(2), row.Text(3),
+                             ReadFragment(row, 4)};
+        });
+    });
+}
+
+std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
+    return pool_.Run([&](SqlDatabase& db) {
+        std::vector<AttemptAnswers> attempts;
+        std::map<int64_t, std::size_t> rowOf;
+        {
+            SqlQuery q = db.Query(kAttemptsOfWork.data());
+            q.Bind(1, workId);
+            while (q.Step()) {
+                rowOf[q.Int(0)] = attempts.size();
+                attempts.push_back({ReadAttempt(q), {}, {}});
+            }
+        }
+        {
+            SqlQuery q = db.Query("SELECT t.attempt_id, t.kind, t.variant, t.action "
+                                  "FROM tasks t JOIN attempts a ON a.id = t.attempt_id "
+                                  "WHERE a.work_id = ?1 ORDER BY t.attempt_id, t.number");
+            q.Bind(1, workId);
+            while (q.Step()) {
+                const auto row = rowOf.find(q.Int(0));
+                if (row != rowOf.end())
+                    attempts[row->second].fragments.push_back(ReadFragment(q, 1));
+            }
+        }
+        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time "
+                              "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+                              "WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number");
+        q.Bind(1, workId);
+        while (q.Step()) {
+            // An answer given after the attempts were read belongs to the next table.
+            const auto row = rowOf.find(q.Int(0));
+            if (row != rowOf.end())
+                attempts[row->second].answers.push_back(
+                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4)});
+        }
+        return attempts;
+    });
+}
+
+namespace {
+
+// Inside the caller's transaction.
+AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer& answer,
+                          int64_t now) {
+    // The work's row is held until the answer is in, so that a close on
+    // another server takes effect either before the answer or after it.
+    if (db.LocksRows())
+        db.Query("SELECT w.closed FROM works w JOIN attempts a ON a.work_id = w.id "
+                 "WHERE a.id = ?1 FOR SHARE OF w")
+            .Bind(1, attemptId)
+            .Run();
+    SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_id, number) "
+                          "DO NOTHING");
+    q.Bind(1, attemptId)
+        .Bind(2, int64_t{answer.task})
+        .Bind(3, answer.answer)
+        .Bind(4, int64_t{answer.right})
+        .Bind(5, now)
+        .Run();
+    return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
+}
+
+} // namespace
+
+AnswerSaving SqlStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        const AnswerSaving saving = InsertAnswer(db, attemptId, answer, now);
+        transaction.Commit();
+        return saving;
+    });
+}
+
+void SqlStorage::QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                             AnswerSaved done) {
+    auto saving = std::make_shared<AnswerSaving>();
+    group_.Submit([saving, attemptId, answer,
+                   now](SqlDatabase& db) { *saving = InsertAnswer(db, attemptId, answer, now); },
+                  [saving, done = std::move(done)](bool committed) {
+                      done(committed ? std::optional<AnswerSaving>(*saving) : std::nullopt);
+                  });
+}
+
+void SqlStorage::FinishAttempt(int64_t attemptId, int64_t now) {
+    pool_.Run([&](SqlDatabase& db) {
+        db.Query("UPDATE attempts SET finished = ?2 WHERE id = ?1 AND finished IS NULL")
+            .Bind(1, attemptId)
+            .Bind(2, now)
+            .Run();
+    });
+}
+
+int64_t SqlStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHash, int64_t now) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("INSERT INTO join_requests (attempt_id, token_hash, time) "
+                              "VALUES (?1, ?2, ?3) RETURNING id");
+        q.Bind(1, attemptId).Bind(2, tokenHash).Bind(3, now);
+        return q.Step() ? q.Int(0) : 0;
+    });
+}
+
+std::optional<JoinRequest> SqlStorage::FindJoinRequest(const std::string& tokenHash) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kJoinRequestByToken.data());
+        q.Bind(1, tokenHash);
+        return First<JoinRequest>(q, ReadJoinRequest);
+    });
+}
+
+std::vector<JoinRequest> SqlStorage::WaitingJoinRequests(int64_t workId) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query(kWaitingJoinRequests.data());
+        q.Bind(1, workId);
+        std::vector<JoinRequest> requests;
+        while (q.Step())
+            requests.push_back(ReadJoinRequest(q));
+        return requests;
+    });
+}
+
+bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q =
+            db.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'");
+        q.Bind(1, id).Bind(2, allow ? "allowed" : "denied").Run();
+        return q.Changes() == 1;
+    });
+}
+
+void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) {
+    pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        // Used once: a second browser asking at the same moment moves nothing.
+        SqlQuery used =
+            db.Query("UPDATE join_requests SET state = 'done' WHERE id = ?1 AND state = 'allowed'");
+        used.Bind(1, request.id).Run();
+        if (used.Changes() == 0)
+            return;
+        db.Query("UPDATE attempts SET token_hash = ?2 WHERE id = ?1")
+            .Bind(1, request.attemptId)
+            .Bind(2, newTokenHash)
+            .Run();
+        transaction.Commit();
+    });
+}
+
+} // namespace tiklar

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ClassStorage.h"
+#include "ConnectionPool.h"
+#include "GroupCommit.h"
+
+namespace tiklar {
+
+// The database was written by a newer program: it is left as it is.
+class NewerSchema : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+// The class server's data in an SQL database, the same statements and the
+// same numbered schema on every database: foreign keys on, each request that
+// writes one transaction, the schema brought up to date by the migrations
+// when the storage opens. Every call takes a connection of the pool; a lost
+// one is replaced and the call tried once more. Answers go to one writer
+// thread that commits them in groups.
+class SqlStorage : public ClassStorage {
+public:
+    std::optional<std::string> PasswordHash() override;
+    void SetPasswordHash(const std::string& hash) override;
+
+    void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
+    bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
+    void RemoveSession(const std::string& tokenHash) override;
+
+    std::vector<int64_t> LoginFailures(const std::string& address, int64_t since) override;
+    void AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) override;
+
+    std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
+                                   int64_t now) override;
+    std::vector<Work> Works() override;
+    std::optional<Work> FindWork(int64_t id) override;
+    std::optional<Work> FindWorkByCode(const std::string& code) override;
+    bool SetWorkClosed(int64_t id, bool closed, int64_t now) override;
+    bool ShowResults(int64_t id, int64_t now) override;
+    bool SetWorkArchived(int64_t id, bool archived) override;
+
+    std::optional<int64_t> AddAttempt(const AttemptStart& start, const std::string& tokenHash,
+                                      const std::vector<DrawnTask>& tasks) override;
+    std::optional<Attempt> FindAttempt(const std::string& tokenHash) override;
+    std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) override;
+    std::vector<AttemptTask> AttemptTasks(int64_t attemptId) override;
+    std::optional<DrawnTask> FindTask(int64_t attemptId, int number) override;
+    std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
+    AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) override;
+    // Committed in a group with the answers queued at the same moment.
+    void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+                     AnswerSaved done) override;
+    void FinishQueued() override { group_.Flush(); }
+    void FinishAttempt(int64_t attemptId, int64_t now) override;
+
+    int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash, int64_t now) override;
+    std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) override;
+    std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) override;
+    bool DecideJoinRequest(int64_t id, bool allow) override;
+    void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) override;
+
+    // The schema's number that this program writes.
+    static int64_t CurrentSchema();
+    // The schema's number of the database; nothing is written.
+    int64_t SchemaVersion();
+    // Brings the schema up to date; NewerSchema when the database is of a
+    // newer program. Returns the number it had.
+    int64_t Migrate();
+    // The transactions the group writer has committed.
+    int64_t GroupCommits() const { return group_.Commits(); }
+
+protected:
+    // A StorageError when the database cannot be reached.
+    SqlStorage(ConnectionPool::Opener open, int connections);
+
+private:
+    ConnectionPool pool_;
+    GroupCommit group_{pool_};
+};
+
+} // namespace tiklar

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "AttemptDraw.h"
+
+namespace tiklar {
+
+// The families of fragments in a teacher's words: what the condition
+// compares and what the action adds to c. Every student has a variant of
+// their own, so the class is compared on families, not on task numbers.
+// Families are numbered from 1 in the catalogue's order; 0 is a task whose
+// fragment was not kept.
+int FamilyOf(const FragmentKind& fragment);
+std::string FamilyName(int family);
+
+} // namespace tiklar

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassLimits.h"
+#include "ClassServerHarness.h"
+
+namespace {
+
+using tiklar::testing::RunningServer;
+using tiklar::testing::TestBrowser;
+using tiklar::testing::TestReply;
+
+// Runs body(i) for i in [0, count) on threads of their own, all at once.
+template <typename Body> void AllAtOnce(int count, Body body) {
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < count)
+                std::this_thread::yield();
+            body(i);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Answers given at the same moment share their commits, and each one that was
+// told «принято» is stored with its verdict.
+TEST(ClassAtOnce, AnswersGivenTogetherShareTheirCommits) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {{"taskCount", 1}});
+    constexpr int kStudents = 48;
+    std::vector<TestBrowser> students;
+    for (int at = 0; at < kStudents; ++at) {
+        students.push_back(server.Browser());
+        ASSERT_EQ(RunningServer::Join(students.back(), code, "Ученик" + std::to_string(at)).status,
+                  200);
+    }
+    const int64_t commitsBefore = server.Storage().GroupCommits();
+    std::vector<TestReply> replies(kStudents);
+    AllAtOnce(kStudents, [&](int at) {
+        replies[static_cast<std::size_t>(at)] = students[static_cast<std::size_t>(at)].Post(
+            "/api/answer", {{"task", 1}, {"answer", "7"}});
+    });
+    const int64_t commits = server.Storage().GroupCommits() - commitsBefore;
+    EXPECT_LT(commits, kStudents);
+    EXPECT_GE(commits, 1);
+    const nlohmann::json table =
+        teacher.Get("/api/teacher/works/" + std::to_string(server.workId)).Json()["students"];
+    ASSERT_EQ(table.size(), std::size_t{kStudents});
+    for (int at = 0; at < kStudents; ++at) {
+        const TestReply& reply = replies[static_cast<std::size_t>(at)];
+        ASSERT_EQ(reply.status, 200) << reply.body;
+        const nlohmann::json& row = table[static_cast<std::size_t>(at)];
+        EXPECT_EQ(row["answers"][0]["answer"], " 7");
+        EXPECT_EQ(row["answers"][0]["right"], reply.Json()["verdict"] == "right");
+    }
+}
+
+// Two servers on one database: a student on both at once, one task answered
+// twice at once, and failed logins on both all count as on one server.
+TEST(ClassAtOnce, TwoServersOnOneDatabaseActAsOne) {
+    RunningServer first;
+    RunningServer second(RunningServer::TestLimits(), &first);
+    TestBrowser teacher = first.Teacher();
+    const std::string code = first.MakeWork(teacher, {{"taskCount", 2}});
+
+    for (int round = 0; round < 5; ++round) {
+        const std::string surname = "Дважды" + std::to_string(round);
+        TestBrowser browsers[] = {first.Browser(), second.Browser()};
+        TestReply joined[2];
+        AllAtOnce(2,
+                  [&](int at) { joined[at] = RunningServer::Join(browsers[at], code, surname); });
+        EXPECT_EQ((joined[0].status == 200) + (joined[1].status == 200), 1)
+            << joined[0].body << joined[1].body;
+        EXPECT_EQ((joined[0].status == 409) + (joined[1].status == 409), 1);
+    }
+
+    TestBrowser student = first.Browser();
+    ASSERT_EQ(RunningServer::Join(student, code, "Один").status, 200);
+    TestBrowser sameOnSecond = second.Browser();
+    sameOnSecond.cookies_ = student.cookies_;
+    sameOnSecond.csrf = student.csrf;
+    TestReply answered[2];
+    AllAtOnce(2, [&](int at) {
+        answered[at] = (at == 0 ? student : sameOnSecond)
+                           .Post("/api/answer", {{"task", 1}, {"answer", std::to_string(at)}});
+    });
+    EXPECT_EQ((answered[0].status == 200) + (answered[1].status == 200), 1);
+    EXPECT_EQ((answered[0].status == 409) + (answered[1].status == 409), 1);
+
+    TestBrowser guesser[] = {first.Browser(), second.Browser()};
+    for (int at = 0; at < tiklar::kLoginFailures.count; ++at)
+        EXPECT_EQ(guesser[at % 2].Post("/api/teacher/login", {{"password", "не тот"}}).status, 401);
+    EXPECT_EQ(guesser[0].Post("/api/teacher/login", {{"password", "не тот"}}).status, 429);
+    EXPECT_EQ(guesser[1].Post("/api/teacher/login", {{"password", "не тот"}}).status, 429);
+}
+
+} // namespace
