@@ -15,44 +15,51 @@ namespace {
 // The wrong answers of a family shown to the teacher, the most frequent first.
 constexpr std::size_t kWrongAnswersShown = 3;
 
+// A row of the table, written key by key: with a thousand students it is
+// built a thousand times a second, and initializer lists copy what they hold.
 nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64_t now) {
     const Attempt& a = record.attempt;
     nlohmann::json answers = nlohmann::json::array();
+    answers.get_ref<nlohmann::json::array_t&>().reserve(static_cast<std::size_t>(work.taskCount));
     int right = 0;
     int answered = 0;
     int64_t lastActivity = a.started;
     auto given = record.answers.begin();
     for (int task = 1; task <= work.taskCount; ++task) {
-        nlohmann::json cell = {{"task", task}, {"answer", nullptr}, {"right", nullptr}};
+        nlohmann::json& cell = answers.emplace_back(nlohmann::json::value_t::object);
+        cell.emplace("task", task);
         while (given != record.answers.end() && given->task < task)
             ++given;
         if (given != record.answers.end() && given->task == task) {
-            cell["answer"] = given->answer;
-            cell["right"] = given->right;
+            cell.emplace("answer", given->answer);
+            cell.emplace("right", given->right);
             right += given->right ? 1 : 0;
             ++answered;
             lastActivity = std::max(lastActivity, given->time);
+        } else {
+            cell.emplace("answer", nullptr);
+            cell.emplace("right", nullptr);
         }
-        answers.push_back(std::move(cell));
     }
     const std::optional<int64_t> finished = EndOf(work, a);
     const std::optional<int64_t> deadline = Deadline(work, a);
-    const bool timeOver = deadline && a.finished && *a.finished >= *deadline;
-    return {{"attempt", a.id},
-            {"surname", a.student.surname},
-            {"name", a.student.name},
-            {"class", a.student.className},
-            {"lang", a.lang},
-            {"started", IsoTime(a.started)},
-            {"finished", IsoTimeOrNull(finished)},
-            {"timeOver", timeOver},
-            {"seed", std::to_string(a.seed)},
-            {"sheetCommand", SheetCommand(work, a)},
-            {"answers", std::move(answers)},
-            {"answered", answered},
-            {"right", right},
-            {"lastActivity", IsoTime(lastActivity)},
-            {"idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds}};
+    nlohmann::json row(nlohmann::json::value_t::object);
+    row.emplace("attempt", a.id);
+    row.emplace("surname", a.student.surname);
+    row.emplace("name", a.student.name);
+    row.emplace("class", a.student.className);
+    row.emplace("lang", a.lang);
+    row.emplace("started", IsoTime(a.started));
+    row.emplace("finished", IsoTimeOrNull(finished));
+    row.emplace("timeOver", deadline && a.finished && *a.finished >= *deadline);
+    row.emplace("seed", std::to_string(a.seed));
+    row.emplace("sheetCommand", SheetCommand(work, a));
+    row.emplace("answers", std::move(answers));
+    row.emplace("answered", answered);
+    row.emplace("right", right);
+    row.emplace("lastActivity", IsoTime(lastActivity));
+    row.emplace("idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds);
+    return row;
 }
 
 // The share right per task number among every student of the work.
@@ -137,6 +144,7 @@ nlohmann::json WorkJson(const Work& work) {
 nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>& attempts,
                              const std::vector<JoinRequest>& requests, int64_t now) {
     nlohmann::json students = nlohmann::json::array();
+    students.get_ref<nlohmann::json::array_t&>().reserve(attempts.size());
     for (const AttemptAnswers& record : attempts)
         students.push_back(StudentJson(work, record, now));
     nlohmann::json waiting = nlohmann::json::array();

@@ -195,10 +195,12 @@ HttpResponse ClassApi::ArchiveWork(ApiCall& call) {
 }
 
 // An attempt whose time is over has ended at its deadline, whether or not
-// its page said so; recorded the first time anyone looks.
+// its page said so; recorded the first time anyone looks. One that the close
+// of the work ended before has ended then.
 void ClassApi::EndIfTimeOver(const Work& work, Attempt& attempt) {
     const std::optional<int64_t> deadline = Deadline(work, attempt);
-    if (!deadline || attempt.finished || clock_() < *deadline)
+    if (!deadline || attempt.finished || clock_() < *deadline ||
+        (work.closed && work.closedAt && *work.closedAt <= *deadline))
         return;
     storage_.FinishAttempt(attempt.id, *deadline);
     attempt.finished = *deadline;

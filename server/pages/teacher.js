@@ -23,6 +23,7 @@ function showOnly(section) {
   $('workQr').hidden = true;
   $('workQr').removeAttribute('src');
   $('familyRows').replaceChildren();
+  $('familyRows').dataset.key = '';
   $('families').hidden = true;
   liveTable.clear();
   showRequests([]);
@@ -101,10 +102,12 @@ function worksRow(work) {
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
     work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
-  const actions = element('td', 'actions');
+  const actionsCell = element('td');
+  const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
     actionButton(work.archived ? 'Вернуть из архива' : 'В архив', () => archiveWork(work.id, !work.archived)));
-  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actions);
+  actionsCell.append(actions);
+  row.append(titleCell, created, ...cells.map((text) => element('td', '', text)), actionsCell);
   row.children[2].className = 'code-cell';
   return row;
 }
@@ -384,6 +387,8 @@ function decide(requestId, decision) {
   post(`/api/teacher/requests/${requestId}/${decision}`);
 }
 
+// The archive's columns are those of the works list.
+$('archiveTable').tHead.replaceWith($('worksTable').tHead.cloneNode(true));
 fillLanguages($('newLang'));
 const anyLanguage = element('option', '', 'ученик выбирает');
 anyLanguage.value = '-1';

@@ -306,6 +306,16 @@ TEST(ClassAttempt, TheTimeLimitEndsTheAttempt) {
     const nlohmann::json attempt = reply.Json();
     EXPECT_EQ(attempt["finished"], true);
     EXPECT_EQ(attempt["timeOver"], true);
+
+    // Closed before the time was over: the close ended it.
+    TestBrowser second = server.Browser();
+    ASSERT_EQ(RunningServer::Join(second, code, "Петрова").status, 200);
+    server.now += 60;
+    ASSERT_EQ(teacher.Post("/api/teacher/works/1/close").status, 200);
+    server.now += 40 * 60;
+    const nlohmann::json closed = StudentRow(teacher, server.workId, 1);
+    EXPECT_EQ(closed["finished"], "2027-01-15T08:51:00Z");
+    EXPECT_EQ(closed["timeOver"], false);
 }
 
 // One column for the answer and one for the mark, the count and the percent;

@@ -9,9 +9,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include "ClassServerHarness.h"
 
@@ -109,9 +114,16 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
         std::vector<std::string> arguments;
         std::string message;
     } cases[] = {
-        {{"--port", "80000"}, "от 0 до 65535"}, {{"--listen", "школа"}, "Адрес после --listen"},
-        {{"--data"}, "нужно значение"},         {{"--verbose"}, "Неизвестный параметр «--verbose»"},
+        {{"--port", "80000"}, "от 0 до 65535"},
+        {{"--listen", "школа"}, "Адрес после --listen"},
+        {{"--data"}, "нужно значение"},
+        {{"--verbose"}, "Неизвестный параметр «--verbose»"},
         {{}, "пароль учителя ещё не задан"},
+        {{"--database", "mysql://школа/класс"}, "После --database нужен адрес базы PostgreSQL"},
+        // Nothing listens on port 1 of the loopback.
+        {{"--database", "postgresql://tiklar@127.0.0.1:1/class"},
+         "не удалось подключиться к базе данных postgresql://tiklar@127.0.0.1:1/class"},
+        {{"--database", "postgresql://tiklar:тайна@127.0.0.1:1/class"}, "tiklar@127.0.0.1:1"},
     };
     for (const auto& c : cases) {
         TemporaryFolder folder;
@@ -211,6 +223,232 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
         }
     EXPECT_EQ(again.Kill(SIGTERM), 0);
     EXPECT_NE(again.Out().find("Сервер остановлен."), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+using tiklar::testing::TestingOnPostgres;
+using tiklar::testing::TestPostgres;
+using tiklar::testing::TestReply;
+
+void SetSqliteSchema(const std::string& path, const std::string& version) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(db, ("PRAGMA user_version = " + version).c_str(), nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+}
+
+void SetPostgresSchema(const std::string& url, const std::string& version) {
+    PGconn* db = PQconnectdb(url.c_str());
+    PGresult* result = PQexec(db, ("UPDATE schema_version SET version = " + version).c_str());
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(db);
+    PQclear(result);
+    PQfinish(db);
+}
+
+// One student answering through whichever of the servers still answers, and
+// what the servers acknowledged.
+struct Acknowledged {
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::string>> answers; // by surname, by task
+};
+
+std::vector<std::string> ServeArguments(unsigned short port, const std::string& data) {
+    std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
+                                          std::to_string(port), "--threads", "3"};
+    for (const std::string& argument : StorageArguments(data))
+        arguments.push_back(argument);
+    return arguments;
+}
+
+// Gives every task an answer, each through the next server that answers; a
+// request to a dead one fails and counts as not acknowledged.
+void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& code,
+                   const std::string& surname, int tasks, Acknowledged& acknowledged,
+                   std::vector<std::string>* refusals = nullptr) {
+    std::vector<TestBrowser> browsers;
+    for (const unsigned short port : ports)
+        browsers.emplace_back(port);
+    std::size_t at = 0;
+    for (;; at = (at + 1) % browsers.size()) {
+        try {
+            const int status =
+                browsers[at]
+                    .Post("/api/join",
+                          {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
+                    .status;
+            if (status == 200)
+                break;
+        } catch (const std::exception&) {
+        }
+    }
+    for (TestBrowser& browser : browsers) {
+        browser.cookies_ = browsers[at].cookies_;
+        browser.csrf = browsers[at].csrf;
+    }
+    for (int task = 1; task <= tasks;) {
+        at = (at + 1) % browsers.size();
+        const std::string answer = std::to_string(task * 7);
+        try {
+            const TestReply reply =
+                browsers[at].Post("/api/answer", {{"task", task}, {"answer", answer}});
+            if (reply.status == 200 || reply.status == 409) {
+                if (reply.status == 200) {
+                    const std::lock_guard lock(acknowledged.mutex);
+                    acknowledged.answers[surname].resize(static_cast<std::size_t>(tasks));
+                    acknowledged.answers[surname][static_cast<std::size_t>(task - 1)] = answer;
+                }
+                ++task;
+            } else if (refusals) {
+                refusals->push_back(reply.Error());
+            }
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// Every answer a server acknowledged is in the table that the other gives.
+void ExpectAllStored(TestBrowser& teacher, const Acknowledged& acknowledged) {
+    const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
+    std::map<std::string, nlohmann::json> bySurname;
+    for (const nlohmann::json& student : students)
+        bySurname[student["surname"]] = student["answers"];
+    ASSERT_EQ(bySurname.size(), acknowledged.answers.size());
+    int checked = 0;
+    for (const auto& [surname, answers] : acknowledged.answers)
+        for (std::size_t task = 0; task < answers.size(); ++task)
+            if (!answers[task].empty()) {
+                const nlohmann::json& stored = bySurname[surname][task]["answer"];
+                ASSERT_TRUE(stored.is_string()) << surname << " " << task + 1;
+                EXPECT_EQ(std::stoi(stored.get<std::string>()), std::stoi(answers[task]));
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+}
+
+// Two servers on one database; one is killed while the students answer, and
+// they go on through the other: nothing either acknowledged is lost.
+TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
+    TemporaryFolder data, firstOutput, secondOutput;
+    const unsigned short ports[] = {FreePort(), FreePort()};
+    Program first(firstOutput, ServeArguments(ports[0], data.Path()), "пароль");
+    ASSERT_TRUE(Program::Answers(ports[0])) << first.Err();
+    Program second(secondOutput, ServeArguments(ports[1], data.Path()));
+    ASSERT_TRUE(Program::Answers(ports[1])) << second.Err();
+    TestBrowser teacher(ports[1]);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const std::string code =
+        teacher
+            .Post("/api/teacher/works",
+                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
+            .Json()["code"];
+
+    Acknowledged acknowledged;
+    std::vector<std::thread> students;
+    for (int student = 0; student < 6; ++student)
+        students.emplace_back([&, student] {
+            AnswerThrough({ports[0], ports[1]}, code, "Ученик" + std::to_string(student), 30,
+                          acknowledged);
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        {
+            const std::lock_guard lock(acknowledged.mutex);
+            if (acknowledged.answers.size() == 6 || std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(first.Kill(SIGKILL), 128 + SIGKILL);
+    for (std::thread& student : students)
+        student.join();
+    ExpectAllStored(teacher, acknowledged);
+}
+
+// The database goes away under the students' answers and comes back: while
+// it is away they are told so in Russian, then it goes on, and nothing that
+// was acknowledged is lost.
+TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
+    if (!TestingOnPostgres())
+        GTEST_SKIP() << "only a database server can go away and come back";
+    TemporaryFolder data, output;
+    const unsigned short port = FreePort();
+    Program server(output, ServeArguments(port, data.Path()), "пароль");
+    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    TestBrowser teacher(port);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const std::string code =
+        teacher
+            .Post("/api/teacher/works",
+                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
+            .Json()["code"];
+    TestBrowser student(port);
+    ASSERT_EQ(student
+                  .Post("/api/join",
+                        {{"code", code}, {"surname", "Первая"}, {"name", "Имя"}, {"class", "9"}})
+                  .status,
+              200);
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
+
+    TestPostgres::Shared()->Stop();
+    const TestReply away = student.Post("/api/answer", {{"task", 2}, {"answer", "2"}});
+    EXPECT_EQ(away.status, 503);
+    EXPECT_NE(away.Error().find("Сервер не смог прочитать или записать данные"), std::string::npos)
+        << away.body;
+    Acknowledged acknowledged;
+    std::vector<std::string> refusals;
+    std::thread answering(
+        [&] { AnswerThrough({port}, code, "Вторая", 30, acknowledged, &refusals); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TestPostgres::Shared()->Start();
+    answering.join();
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Попробуйте ещё раз"), std::string::npos) << refusal;
+
+    EXPECT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "2"}}).status, 200);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    acknowledged.answers["Первая"] = {"1", "2"};
+    acknowledged.answers["Первая"].resize(30);
+    ExpectAllStored(teacher, acknowledged);
+}
+
+// Data of a newer program are left as they are: the server says so and does
+// not start, and --check-database says the same.
+TEST(ClassProgram, NewerDataAreLeftAlone) {
+    TemporaryFolder folder;
+    const std::string data = folder.Path() + "/data";
+    std::vector<std::string> check = StorageArguments(data);
+    check.push_back("--check-database");
+    {
+        Program fresh(folder, check);
+        EXPECT_EQ(fresh.Wait(), TestingOnPostgres() ? 1 : 0) << fresh.Err();
+    }
+    std::vector<std::string> migrate = StorageArguments(data);
+    migrate.push_back("--migrate");
+    Program migrated(folder, migrate);
+    EXPECT_EQ(migrated.Wait(), 0) << migrated.Err();
+    Program ready(folder, check);
+    EXPECT_EQ(ready.Wait(), 0) << ready.Err();
+    EXPECT_NE(ready.Out().find("Данные доступны"), std::string::npos) << ready.Out();
+
+    const std::string newer = "99";
+    if (TestingOnPostgres())
+        SetPostgresSchema(StorageArguments(data)[1], newer);
+    else
+        SetSqliteSchema(data + "/class.sqlite3", newer);
+    const std::vector<std::string> starts[] = {check, migrate, StorageArguments(data)};
+    for (const std::vector<std::string>& arguments : starts) {
+        Program refused(folder, arguments, "пароль");
+        EXPECT_EQ(refused.Wait(), 2);
+        EXPECT_NE(refused.Err().find("более новой версией программы (схема 99"), std::string::npos)
+            << refused.Err();
+    }
+    Program again(folder, check);
+    EXPECT_EQ(again.Wait(), 2) << "the schema's number is still the newer one";
 }
 
 } // namespace
