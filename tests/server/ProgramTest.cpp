@@ -257,9 +257,9 @@ struct Acknowledged {
     std::map<std::string, std::vector<std::string>> answers; // by surname, by task
 };
 
-std::vector<std::string> ServeArguments(unsigned short port, const std::string& data) {
-    std::vector<std::string> arguments = {"--listen",           "127.0.0.1", "--port",
-                                          std::to_string(port), "--threads", "3"};
+// The program picks a free port itself; Program::Port() reads which.
+std::vector<std::string> ServeArguments(const std::string& data) {
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
     for (const std::string& argument : StorageArguments(data))
         arguments.push_back(argument);
     return arguments;
@@ -334,11 +334,13 @@ void ExpectAllStored(TestBrowser& teacher, const Acknowledged& acknowledged) {
 // they go on through the other: nothing either acknowledged is lost.
 TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     TemporaryFolder data, firstOutput, secondOutput;
-    const unsigned short ports[] = {FreePort(), FreePort()};
-    Program first(firstOutput, ServeArguments(ports[0], data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(ports[0])) << first.Err();
-    Program second(secondOutput, ServeArguments(ports[1], data.Path()));
-    ASSERT_TRUE(Program::Answers(ports[1])) << second.Err();
+    // The second finds the password that the first has stored.
+    Program first(firstOutput, ServeArguments(data.Path()), "пароль");
+    const unsigned short firstPort = first.Port();
+    ASSERT_NE(firstPort, 0) << first.Err();
+    Program second(secondOutput, ServeArguments(data.Path()));
+    const unsigned short ports[] = {firstPort, second.Port()};
+    ASSERT_NE(ports[1], 0) << second.Err();
     TestBrowser teacher(ports[1]);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
@@ -376,9 +378,9 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "only a database server can go away and come back";
     TemporaryFolder data, output;
-    const unsigned short port = FreePort();
-    Program server(output, ServeArguments(port, data.Path()), "пароль");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    Program server(output, ServeArguments(data.Path()), "пароль");
+    const unsigned short port = server.Port();
+    ASSERT_NE(port, 0) << server.Err();
     TestBrowser teacher(port);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
