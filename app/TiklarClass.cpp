@@ -2,6 +2,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/resource.h>
@@ -25,6 +26,7 @@
 #include "HttpServer.h"
 #include "PostgresStorage.h"
 #include "Secrets.h"
+#include "SqliteImport.h"
 #include "SqliteStorage.h"
 
 namespace {
@@ -46,6 +48,29 @@ int Fail(const std::string& message, int code) {
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
+}
+
+// --import-sqlite FILE: the school's file, brought up to this program's
+// schema, copied into the empty database.
+int Import(const std::string& file, tiklar::SqlStorage& into) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Fail("файла " + file + " нет: укажите файл class.sqlite3 из папки данных школы.", 2);
+    std::vector<std::pair<std::string, int64_t>> copied;
+    try {
+        tiklar::SqliteStorage from(file);
+        copied = tiklar::ImportSqlite(from, into);
+    } catch (const tiklar::StorageError& error) {
+        return Fail("данные из " + file + " не перенесены: " + error.what() + ".", 2);
+    }
+    std::cout << "Данные из " << file << " перенесены в базу. Строк по таблицам:";
+    const char* separator = " ";
+    for (const auto& [table, rows] : copied) {
+        std::cout << separator << table << ' ' << rows;
+        separator = ", ";
+    }
+    std::cout << ".\n";
+    return 0;
 }
 
 // --check-database: reachable, and of a schema this program can use; nothing
@@ -80,6 +105,21 @@ bool MakeDataDir(const std::string& path) {
     }
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the server may write in the folder: a file made, written to disk
+// and removed, as the database and its log will be. Empty when it may; else
+// the system's reason.
+std::string WriteTrouble(const std::string& folder) {
+    const std::string probe = folder + "/.tiklar-class-write-test";
+    const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        return std::strerror(errno);
+    const bool written = ::write(file, "ok", 2) == 2 && ::fsync(file) == 0;
+    const int writeError = errno;
+    ::close(file);
+    ::unlink(probe.c_str());
+    return written ? std::string() : std::strerror(writeError);
 }
 
 // One line from the terminal, without showing what is typed; from a pipe as it comes.
@@ -155,10 +195,10 @@ std::vector<std::string> StudentPages(const std::vector<std::string>& addresses,
     std::vector<std::string> pages;
     for (const std::string& address : addresses)
         if (address != "127.0.0.1" && address != "::1")
-            pages.push_back("http://" +
-                            (address.find(':') == std::string::npos ? address
-                                                                    : '[' + address + ']') +
-                            ':' + std::to_string(port) + '/');
+            pages.push_back(
+                "http://" +
+                (address.find(':') == std::string::npos ? address : '[' + address + ']') + ':' +
+                std::to_string(port) + '/');
     return pages;
 }
 
@@ -251,8 +291,9 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
 } // namespace
 
 // tiklar-class: exit code 0 after a clean stop, 1 when the data or the port
-// cannot be used, 2 when the arguments are wrong, no password is set, or the
-// database cannot be reached or is of a newer program.
+// cannot be used, 2 when the arguments are wrong, no password is set, the
+// data folder cannot be written, or the database cannot be reached or is of
+// a newer program.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     // The database holds the password hash and the students' answers: for the owner only.
@@ -292,6 +333,12 @@ int main(int argc, char** argv) {
         if (!MakeDataDir(dataDir))
             return Fail(
                 "не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno), 1);
+        // Found now rather than at the first answer or login of a lesson.
+        if (const std::string trouble = WriteTrouble(dataDir); !trouble.empty())
+            return Fail("в папку для данных " + dataDir + " нельзя записать (" + trouble +
+                            "). Дайте серверу право записи в неё или укажите другую папку "
+                            "параметром --data.",
+                        2);
         where = "в папке " + dataDir;
         try {
             storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3");
@@ -305,6 +352,8 @@ int main(int argc, char** argv) {
         if (options.checkDatabase)
             return CheckDatabase(*storage, where);
         const int64_t before = storage->Migrate();
+        if (!options.importSqlite.empty())
+            return Import(options.importSqlite, *storage);
         if (options.migrate) {
             std::cout << (before == tiklar::SqlStorage::CurrentSchema()
                               ? "Схема данных уже новая: " + std::to_string(before) + ".\n"

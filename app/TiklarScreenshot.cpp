@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,10 +51,26 @@ bool Save(QWidget& window, const QString& file) {
     return false;
 }
 
+// A moment for the window manager to place and frame the windows.
+void Settle() {
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+// The whole screen as the user sees it.
+bool SaveScreen(const QString& file) {
+    Settle();
+    if (QGuiApplication::primaryScreen()->grabWindow(0).save(file, "PNG"))
+        return true;
+    std::fprintf(stderr, "tiklar_screenshot: не удалось записать %s\n", qPrintable(file));
+    return false;
+}
+
 // The explanation of a task answered wrongly by one, as after a slip in
 // counting; the verdict box is answered with "Разбор". The check writes its
 // results log into the current directory, here a scratch one.
-bool SaveExplanation(tiklar::MainWindow& window, const QString& file) {
+bool SaveExplanation(tiklar::MainWindow& window, const QString& file, bool screen) {
     QTemporaryDir scratch;
     if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
         std::fputs("tiklar_screenshot: не удалось создать временную папку\n", stderr);
@@ -72,19 +91,24 @@ bool SaveExplanation(tiklar::MainWindow& window, const QString& file) {
     while (!sentence->text().contains(QStringLiteral("? да")) &&
            steps->currentStep() + 1 < steps->stepCount())
         steps->Next();
-    return Save(*explanation, file);
+    return screen ? SaveScreen(file) : Save(*explanation, file);
 }
 
 } // namespace
 
-// tiklar_screenshot [--explanation] FILE.png [SEED]: saves a picture of the
-// window with a task open, or of the explanation window of that task, drawn
-// without a display unless QT_QPA_PLATFORM says otherwise.
+// tiklar_screenshot [--explanation | --screen] FILE.png [SEED]: saves a picture
+// of the window with a task open, or of the explanation window of that task,
+// drawn without a display unless QT_QPA_PLATFORM says otherwise; --screen
+// saves the whole screen with the trainer and its explanation on it (on a
+// display with a window manager).
 int main(int argc, char** argv) {
-    const bool explanation = argc > 1 && std::strcmp(argv[1], "--explanation") == 0;
+    const bool screen = argc > 1 && std::strcmp(argv[1], "--screen") == 0;
+    const bool explanation =
+        screen || (argc > 1 && std::strcmp(argv[1], "--explanation") == 0);
     const int first = explanation ? 2 : 1;
     if (argc < first + 1 || argc > first + 2) {
-        std::fputs("Использование: tiklar_screenshot [--explanation] ФАЙЛ.png [ЗАТРАВКА]\n",
+        std::fputs("Использование: tiklar_screenshot [--explanation | --screen] ФАЙЛ.png "
+                   "[ЗАТРАВКА]\n",
                    stderr);
         return 2;
     }
@@ -100,10 +124,12 @@ int main(int argc, char** argv) {
         random, explanation ? static_cast<tiklar::MessageBoxes&>(explainingBoxes) : shownBoxes);
     shownBoxes.SetOwner(&window);
     window.show();
+    if (screen)
+        Settle();
     window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->click();
 
     const QString file = QFileInfo(QString::fromLocal8Bit(argv[first])).absoluteFilePath();
     if (explanation)
-        return SaveExplanation(window, file) ? 0 : 1;
+        return SaveExplanation(window, file, screen) ? 0 : 1;
     return Save(window, file) ? 0 : 1;
 }

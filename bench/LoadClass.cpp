@@ -61,13 +61,19 @@ struct Totals {
 // One browser with a kept-alive connection and its cookie.
 class Browser {
 public:
-    Browser(asio::io_context& io, unsigned short port) : stream_(io), port_(port) {}
+    // from: the loopback address it connects from, so that each student
+    // comes from a machine of its own, as in a computer room.
+    Browser(asio::io_context& io, unsigned short port, std::string from = "127.0.0.1")
+        : stream_(io), port_(port), from_(std::move(from)) {}
 
     asio::awaitable<http::response<http::string_body>> Post(const std::string& target,
                                                             const nlohmann::json& body) {
-        if (!stream_.socket().is_open())
+        if (!stream_.socket().is_open()) {
+            stream_.socket().open(tcp::v4());
+            stream_.socket().bind(tcp::endpoint(asio::ip::make_address(from_), 0));
             co_await stream_.async_connect(
                 tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), asio::use_awaitable);
+        }
         http::request<http::string_body> request{http::verb::post, target, 11};
         request.set(http::field::host, "127.0.0.1");
         request.set(http::field::content_type, "application/json");
@@ -94,6 +100,7 @@ private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     unsigned short port_;
+    std::string from_;
     std::string cookie_;
     std::string csrf_;
 };
@@ -131,7 +138,9 @@ nlohmann::json WorkBody(const Settings& settings) {
 asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int index,
                               std::string code, const Settings& settings, Clock::time_point joinAt,
                               Clock::time_point answersAt, Totals& totals) {
-    Browser browser(io, port);
+    Browser browser(io, port,
+                    "127.0." + std::to_string(1 + index / 250) + '.' +
+                        std::to_string(1 + index % 250));
     asio::steady_timer timer(io);
     timer.expires_at(joinAt);
     co_await timer.async_wait(asio::use_awaitable);

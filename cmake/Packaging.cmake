@@ -29,7 +29,7 @@ if(TIKLAR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6, libqt6gui6, libqt6core6, libsqlite3-0, \
-libpq5, libsodium23, libqrencode4, fonts-dejavu-core, fonts-dejavu-extra")
+libpq5, libsodium23, libqrencode4, libutf8proc2, fonts-dejavu-core, fonts-dejavu-extra")
 endif()
 
 find_program(TIKLAR_RPMBUILD rpmbuild)

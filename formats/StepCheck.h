@@ -17,10 +17,21 @@ struct StepVerdict {
     std::string text;   // UTF-8, lines separated by CR
 };
 
-// heldGuess is the student's да (true) or нет (false); the steps that test no
-// condition ignore it.
-StepVerdict CheckStep(const ExplanationStep& step, std::optional<bool> heldGuess,
-                      const NormalisedAnswer& typedC);
+// What the student said of one step: да (true) or нет (false), the typed c,
+// and for the sign test of two arrays the least i it holds for and how many.
+// Each step reads only what it asks.
+struct StepGuess {
+    std::optional<bool> held;
+    NormalisedAnswer c;
+    NormalisedAnswer firstI;
+    NormalisedAnswer count;
+};
+
+StepVerdict CheckStep(const ExplanationStep& step, const StepGuess& guess);
+
+// The questions of the sign test's stage.
+inline constexpr const char* kFirstHeldQuestion = "При каком наименьшем i условие выполнено?";
+inline constexpr const char* kHeldCountQuestion = "Сколько таких i?";
 
 // "Верно решено шагов: 6 из 9."
 std::string SelfCheckScore(int right, int steps);

@@ -7,23 +7,24 @@ namespace tiklar {
 void StepSession::Show(const Explanation& e) {
     steps_ = ExplanationSteps(e);
     lowBound_ = e.lowBound;
-    restart();
+    m_ = e.m;
+    forgetAnswers();
+    current_ = 0;
 }
 
-void StepSession::restart() {
+void StepSession::forgetAnswers() {
     results_.assign(steps_.size(), std::nullopt);
     verdicts_.assign(steps_.size(), std::string());
-    current_ = 0;
 }
 
 void StepSession::SetSelfCheck(bool on) {
     selfCheck_ = on;
-    restart();
+    forgetAnswers();
 }
 
 bool StepSession::asks(int step) const {
     const ExplanationStep& s = steps_[static_cast<std::size_t>(step)];
-    return s.held.has_value() || s.asksC;
+    return s.held || s.asksC || s.firstHeldI || s.heldCount;
 }
 
 bool StepSession::revealed(int step) const {
@@ -40,11 +41,11 @@ void StepSession::GoTo(int to) {
         current_ = to;
 }
 
-StepVerdict StepSession::Answer(std::optional<bool> heldGuess, const NormalisedAnswer& typedC) {
+StepVerdict StepSession::Answer(const StepGuess& guess) {
     if (steps_.empty() || revealed(current_))
         return {};
     const auto n = static_cast<std::size_t>(current_);
-    StepVerdict verdict = CheckStep(steps_[n], heldGuess, typedC);
+    StepVerdict verdict = CheckStep(steps_[n], guess);
     if (verdict.read) {
         results_[n] = verdict.right;
         verdicts_[n] = verdict.text;
@@ -59,9 +60,25 @@ StepFrame StepSession::Frame() const {
     const auto n = static_cast<std::size_t>(current_);
     const ExplanationStep& step = steps_[n];
     const bool shown = revealed(current_);
-    frame.rows = shown ? step.rows
-                       : std::vector<std::size_t>(step.rows.begin(),
-                                                  step.rows.begin() + (step.rows.empty() ? 0 : 1));
+    // A step that tests the condition starts with its row; what runs after
+    // it is shown once the step is.
+    const bool tests = step.held || step.heldCount;
+    if (tests && !step.rows.empty())
+        frame.conditionRow = step.rows.front();
+    if (shown || !tests)
+        frame.rows.assign(step.rows.begin() + (frame.conditionRow ? 1 : 0), step.rows.end());
+    frame.loopRow = step.loopRow;
+    if (step.i)
+        frame.loopMark = "i = " + std::to_string(*step.i);
+    frame.variables = frame.loopMark;
+    const auto add = [&](const char* name, int value) {
+        frame.variables += (frame.variables.empty() ? "" : "   ") + std::string(name) + " = " +
+                           std::to_string(value);
+    };
+    if (m_ && step.i)
+        add("m", *m_);
+    if (shown && step.t)
+        add("t", *step.t);
     frame.lowBound = lowBound_;
     frame.before = step.before;
     frame.compared = step.compared;
@@ -77,6 +94,9 @@ StepFrame StepSession::Frame() const {
                                             : "c: было " + before + ", стало " + after;
     frame.guessing = !shown;
     frame.asksCondition = step.held.has_value();
+    frame.asksFirstI = step.firstHeldI.has_value();
+    frame.asksCount = step.heldCount.has_value();
+    frame.asksC = step.asksC;
     frame.verdict = verdicts_[n];
     frame.position = "Шаг " + std::to_string(current_ + 1) + " из " + std::to_string(Count());
     frame.canBack = current_ > 0;

@@ -15,16 +15,27 @@ namespace tiklar {
 // What the step view shows of the current step; the window and the page only
 // lay it out. Texts are UTF-8, lines separated by CR.
 struct StepFrame {
-    std::vector<std::size_t> rows; // rows of the listing to highlight
+    // Rows of the listing: the condition tested, framed; the rows that ran,
+    // filled; the loop's row, marked with the current i (loopMark, "i = 4").
+    std::optional<std::size_t> conditionRow;
+    std::vector<std::size_t> rows;
+    std::optional<std::size_t> loopRow;
+    std::string loopMark;
     int lowBound = 0;              // the index of the first cell
     std::vector<int> before;       // empty: no cells to show
     std::vector<int> after;        // empty while the student is to answer
     std::vector<int> compared;
     std::vector<int> exchanged;
-    std::string c;        // "c: было 6, стало 10"
+    std::string c;         // "c: было 6, стало 10"
+    std::string variables; // the others the pass sets or reads: "i = 4   m = 2   t = 4"
     std::string sentence; // empty while the student is to answer
     bool guessing = false;
-    bool asksCondition = false; // with да / нет
+    // What the student is asked: the condition (да / нет), the least i and
+    // the count of a sign test, the new c.
+    bool asksCondition = false;
+    bool asksFirstI = false;
+    bool asksCount = false;
+    bool asksC = false;
     std::string verdict;        // what the answer to this step was told
     std::string position;       // "Шаг 3 из 9"
     bool canBack = false;
@@ -52,23 +63,24 @@ public:
     void Last() { GoTo(Count() - 1); }
 
     bool SelfCheck() const { return selfCheck_; }
-    // Every step starts unanswered, from the first, when the check is turned
-    // on or off.
+    // Every step starts unanswered when the check is turned on or off; the
+    // current step stays.
     void SetSelfCheck(bool on);
 
     // The student's answer to the current step. When it is read, the step is
     // revealed with the verdict; otherwise the verdict's text says what to correct.
-    StepVerdict Answer(std::optional<bool> heldGuess, const NormalisedAnswer& typedC);
+    StepVerdict Answer(const StepGuess& guess);
 
     StepFrame Frame() const;
 
 private:
     bool asks(int step) const;
     bool revealed(int step) const;
-    void restart();
+    void forgetAnswers();
 
     std::vector<ExplanationStep> steps_;
     int lowBound_ = 0;
+    std::optional<int> m_;
     int current_ = 0;
     bool selfCheck_ = false;
     std::vector<std::optional<bool>> results_;

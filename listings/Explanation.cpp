@@ -174,15 +174,15 @@ std::optional<std::string> Rewrite(std::string_view text, Reading reading, const
     return out;
 }
 
-// The term the action row adds to c ("A[i + 1]", "A[i] - A[i - 1]"), when it
-// adds an element or a difference.
+// The term the action row adds to c ("A[i + 1]", "A[i] - A[i - 1]", "i"), when
+// it adds an element, a difference or i.
 std::optional<std::string_view> AddedTermOfListing(std::string_view actionRow, const Notation& n) {
     std::string_view text = WithoutEnd(WithoutIndent(actionRow), n);
     const std::size_t plus = text.find("c + ");
     if (plus == std::string_view::npos)
         return std::nullopt;
     text.remove_prefix(plus + 4);
-    if (text.find(n.open) == std::string_view::npos)
+    if (text != "i" && text.find(n.open) == std::string_view::npos)
         return std::nullopt;
     return text;
 }
@@ -348,7 +348,15 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
             shown.exchangedFirst = pass.i;
             shown.exchangedSecond = ExchangePartner(s, pass.i);
         }
-        if (pass.held && addedTerm) {
+        // i is named as an element is, so that c + i never reads like c + 1.
+        if (pass.held && addedTerm == "i") {
+            shown.addedTerm = "i";
+            if (pass.i < 0)
+                shown.addedValues += '(';
+            AppendNum(shown.addedValues, pass.i);
+            if (pass.i < 0)
+                shown.addedValues += ')';
+        } else if (pass.held && addedTerm) {
             std::optional<std::string> term =
                 Rewrite(*addedTerm, Reading::Indices, n, s, *before, pass.i);
             std::optional<std::string> termValues =

@@ -27,9 +27,9 @@ struct ExplainedPass {
     bool held = false;
     int cBefore = 0;
     int cAfter = 0;
-    // Where an added element or difference comes from, when the action adds
-    // one: "A[3]" and "4", "(A[2] - A[1])" and "(-5 - 5)"; empty when it adds
-    // 1 or i, which need no source.
+    // Where an added element, difference or i comes from, when the action adds
+    // one: "A[3]" and "4", "(A[2] - A[1])" and "(-5 - 5)", "i" and "3"; empty
+    // when it adds 1, which needs no source.
     std::string addedTerm;
     std::string addedValues;
     // A[i] and its exchange partner, when the condition held; -1 otherwise.

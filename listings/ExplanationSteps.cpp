@@ -24,12 +24,17 @@ ExplanationStep PassStep(const Explanation& e, const ExplainedPass& pass,
     step.after = pass.a;
     step.compared = pass.compared;
     step.rows.push_back(e.conditionRow);
+    step.i = pass.i;
+    // The loop's own row stands just above the condition in every language.
+    if (e.conditionRow > 0)
+        step.loopRow = e.conditionRow - 1;
     step.sentence = "i = " + Num(pass.i) + ": " + pass.spoken;
     if (!pass.held) {
         step.sentence += "? нет — c не меняется: c = " + Num(pass.cBefore);
         return step;
     }
     step.rows.insert(step.rows.end(), e.heldRows.begin(), e.heldRows.end());
+    step.t = before[static_cast<std::size_t>(pass.i - e.lowBound)];
     step.sentence += "? да — c = " + ChangeOfC(pass) + ", " + ExchangeOf(e, pass);
     if (pass.ExchangeChangesNothing(e.lowBound))
         return step;
@@ -60,7 +65,11 @@ std::vector<ExplanationStep> TwoArraySteps(const Explanation& e, const Explained
     std::string ranges = HeldRangesOf(e, two);
     for (std::size_t n = 0; n < two.changes.size(); ++n)
         ranges += (n == 0 ? " — " : "; ") + SignChangeOf(e, two.changes[n]);
-    steps.push_back(stage(std::move(ranges), {e.conditionRow}));
+    ExplanationStep test = stage(std::move(ranges), {e.conditionRow});
+    if (!two.heldRanges.empty())
+        test.firstHeldI = two.heldRanges.front().first;
+    test.heldCount = two.heldCount;
+    steps.push_back(std::move(test));
     ExplanationStep count = stage("c увеличивается на 1 при каждом таком i: c = " + Num(e.startC) +
                                       " + " + Num(two.heldCount) + " = " + Num(e.finalC),
                                   e.heldRows);

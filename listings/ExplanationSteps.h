@@ -24,6 +24,15 @@ struct ExplanationStep {
     // stages of a two-array fragment.
     std::optional<bool> held;
     bool asksC = false; // the step changes c, or could have: the student can say how
+    // The sign test's stage of a two-array fragment: the least i where the
+    // test held (none when it never did) and how many i it held for.
+    std::optional<int> firstHeldI;
+    std::optional<int> heldCount;
+    // A pass: its i, its loop's row of the listing, and t where the pass
+    // saved A[i] in it for the exchange.
+    std::optional<int> i;
+    std::optional<std::size_t> loopRow;
+    std::optional<int> t;
     int cBefore = 0;
     int cAfter = 0;
     // A[lowBound..highBound] before and after the pass; empty in two-array fragments.

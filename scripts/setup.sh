@@ -19,7 +19,7 @@ tiklar_packages=(
   lintian desktop-file-utils appstream   # the distribution's checks of the package
   xvfb openbox qt6-gtk-platformtheme gnome-themes-extra   # the window tests on a desktop
   emscripten node-acorn chromium
-  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev   # the class server
+  libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev libutf8proc-dev   # the class server
   libpq-dev postgresql-15   # the class server on PostgreSQL, and its tests' own database
   zbar-tools libfaketime   # the class pages' test: the QR code read back, a server clock moved on
 )

@@ -1,5 +1,6 @@
 #include "ClassApi.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "ApiFields.h"
@@ -73,6 +74,28 @@ int64_t SystemClock() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std::string& key,
+                                              std::string_view message, int pending) {
+    const int64_t now = clock_();
+    const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
+    if (recent.count + pending < limit.count)
+        return std::nullopt;
+    const int64_t wait =
+        recent.count == 0 ? limit.window : std::max<int64_t>(1, recent.first + limit.window - now);
+    const std::string when =
+        wait < 120 ? std::to_string(wait) + " с" : std::to_string((wait + 59) / 60) + " мин";
+    HttpResponse response =
+        ErrorResponse(http::status::too_many_requests,
+                      std::string(message) + " Попробуйте снова через " + when + ".");
+    response.set(http::field::retry_after, std::to_string(wait));
+    return response;
+}
+
+void ClassApi::Count(const RateLimit& limit, const std::string& key) {
+    const int64_t now = clock_();
+    storage_.AddEvent(limit.kind, key, now, now - limit.window);
 }
 
 template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {
@@ -172,6 +195,11 @@ std::optional<HttpResponse> ClassApi::Admit(const Route& route, ApiCall& call) {
         call.token = CookieValue(request, kAttemptCookie);
         if (LooksLikeToken(call.token))
             call.attempt = storage_.FindAttempt(TokenHash(call.token));
+        if (!call.attempt && LooksLikeToken(call.token) &&
+            storage_.AttemptMovedFrom(TokenHash(call.token)))
+            return JsonResponse(
+                http::status::unauthorized,
+                {{"error", "Эта работа продолжена на другом устройстве."}, {"moved", true}});
         if (!call.attempt)
             return ErrorResponse(http::status::unauthorized,
                                  "Работа не начата: введите код работы, фамилию, имя и класс.");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassLimits.h"
 #include "ClassStorage.h"
 #include "HttpMessages.h"
 
@@ -24,6 +25,9 @@ inline constexpr const char* kStorageFailedText =
 inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
 inline constexpr const char* kSessionCookie = "tiklar_session";
+// A browser the teacher logged in from: its failed logins are counted apart
+// from those of its address, which the students' machines may share.
+inline constexpr const char* kTeacherBrowserCookie = "tiklar_teacher";
 
 // A teacher's session ends after 12 hours without a request.
 inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
@@ -88,14 +92,15 @@ private:
     HttpResponse Asset(ApiCall& call);
 
     HttpResponse Join(ApiCall& call);
-    HttpResponse AskToContinue(int64_t attemptId);
     HttpResponse JoinStatus(ApiCall& call);
     HttpResponse GetAttempt(ApiCall& call);
     void Answer(ApiCall& call, const Reply& reply);
     HttpResponse Finish(ApiCall& call);
 
     void Login(ApiCall& call, const Reply& reply);
-    void LoginChecked(const std::string& peer, bool matches, const Reply& reply);
+    void LoginChecked(const std::string& limitKey, const std::string& browserToken, bool matches,
+                      const Reply& reply);
+    std::string LoginLimitKey(const ApiCall& call, std::string& browserToken);
     HttpResponse Logout(ApiCall& call);
     HttpResponse Session(ApiCall& call);
     HttpResponse ListWorks(ApiCall& call);
@@ -118,14 +123,22 @@ private:
     HttpResponse SetClosed(ApiCall& call, bool closed);
     HttpResponse Decide(ApiCall& call, bool allow);
     HttpResponse AttemptCookie(const std::string& token);
+    HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
+
+    // nullopt while the limit allows one more event under the key (pending
+    // ones counted as if they had happened); else a 429 that says the
+    // message and when to try again, in words and in Retry-After.
+    std::optional<HttpResponse> Limited(const RateLimit& limit, const std::string& key,
+                                        std::string_view message, int pending = 0);
+    void Count(const RateLimit& limit, const std::string& key);
 
     boost::asio::io_context& io_;
     ClassStorage& storage_;
     ClassClock clock_;
     std::vector<Route> routes_;
     std::vector<std::string> addresses_;
-    // Logins being checked, by address: they count as failures until they are
-    // done, so that a burst of guesses cannot slip past the limit.
+    // Logins being checked, by their limit's key: they count as failures
+    // until they are done, so that a burst of guesses cannot slip past the limit.
     std::map<std::string, int> pendingLogins_;
     std::mutex pendingMutex_;
     boost::asio::thread_pool hashing_{1};

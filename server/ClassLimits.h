@@ -40,8 +40,10 @@ inline constexpr RateLimit kWrongCodes{"code", 10, 60};
 inline constexpr RateLimit kJoinsPerAddress{"join", 60, 60 * 60};
 // Requests to continue an attempt on another computer, per work.
 inline constexpr RateLimit kContinueRequests{"continue", 10, 10 * 60};
-// A browser the teacher logged in from is known for this long.
+// A browser the teacher logged in from is known for this long after the
+// last login; the storage keeps it as an event of this kind.
 inline constexpr int64_t kTeacherBrowserAge = 90 * 24 * 60 * 60;
+inline constexpr std::string_view kKnownTeacherBrowser = "teacher-browser";
 
 // What one connection may take, set where it is read; a school may set
 // other values when it starts the server.

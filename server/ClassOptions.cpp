@@ -42,7 +42,8 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
             continue;
         }
         if (option != "--listen" && option != "--port" && option != "--data" &&
-            option != "--database" && option != "--threads" && option != "--trusted-proxy") {
+            option != "--database" && option != "--threads" && option != "--trusted-proxy" &&
+            option != "--import-sqlite") {
             parsed.error = "Неизвестный параметр " + Quoted(option) + ".";
             return parsed;
         }
@@ -91,6 +92,12 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
                 return parsed;
             }
             options.trustedProxies.push_back(value);
+        } else if (option == "--import-sqlite") {
+            if (value.empty()) {
+                parsed.error = "Файл после --import-sqlite не может быть пустым.";
+                return parsed;
+            }
+            options.importSqlite = value;
         } else if (option == "--database") {
             if (!IsPostgresUrl(value)) {
                 parsed.error = "После --database нужен адрес базы PostgreSQL вида "
@@ -122,9 +129,16 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
         }
         options.database = databaseFromEnvironment;
     }
-    if (int(options.setPassword) + int(options.migrate) + int(options.checkDatabase) > 1) {
-        parsed.error = "Параметры --set-password, --migrate и --check-database не сочетаются: "
-                       "укажите один.";
+    if (int(options.setPassword) + int(options.migrate) + int(options.checkDatabase) +
+            int(!options.importSqlite.empty()) >
+        1) {
+        parsed.error = "Параметры --set-password, --migrate, --check-database и --import-sqlite "
+                       "не сочетаются: укажите один.";
+        return parsed;
+    }
+    if (!options.importSqlite.empty() && options.database.empty()) {
+        parsed.error = "Для --import-sqlite нужна база PostgreSQL: укажите её параметром "
+                       "--database.";
         return parsed;
     }
     return parsed;
@@ -136,6 +150,7 @@ std::string ClassHelpText() {
                     [--threads N] [--trusted-proxy АДРЕС]…
        tiklar-class --set-password [--data ПАПКА | --database postgresql://…]
        tiklar-class --migrate | --check-database [--data ПАПКА | --database …]
+       tiklar-class --import-sqlite ФАЙЛ --database postgresql://…
 
 Сервер для работы в классе: учитель даёт работу, каждый ученик получает
 свой вариант в браузере, учитель видит результаты сразу.
@@ -157,6 +172,8 @@ std::string ClassHelpText() {
                   без показа на экране
   --migrate       привести схему данных к этой версии программы и выйти
   --check-database  проверить, что данные доступны и их схема подходит, и выйти
+  --import-sqlite ФАЙЛ  перенести данные школы из её файла class.sqlite3
+                  в пустую базу PostgreSQL (--database) и выйти
   -h, --help      эта справка
 
 Пока пароль не задан, сервер не запускается. Для службы пароль можно задать

@@ -7,7 +7,7 @@ namespace tiklar {
 
 // tiklar-class [--listen ADDR] [--port N] [--data DIR | --database URL]
 //              [--threads N] [--trusted-proxy ADDR]...
-//              [--set-password | --migrate | --check-database]
+//              [--set-password | --migrate | --check-database | --import-sqlite FILE]
 struct ClassOptions {
     std::string listen = "0.0.0.0";
     unsigned short port = 8080;
@@ -18,6 +18,7 @@ struct ClassOptions {
     bool setPassword = false;
     bool migrate = false;
     bool checkDatabase = false;
+    std::string importSqlite; // the SQLite file to move into the database
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AttemptDraw.h"
@@ -13,7 +14,7 @@ namespace tiklar {
 
 // What the class server keeps: the teacher's password hash and sessions, the
 // works, the students' attempts with their tasks and answers, the requests to
-// continue an attempt in another browser, and failed logins. Times are seconds
+// continue an attempt in another browser, and the events its rate limits count. Times are seconds
 // since 1970 (UTC); tokens are kept only as their hashes. One interface with
 // plain records, so that another SQL database can stand behind it.
 
@@ -43,6 +44,9 @@ struct Work : WorkDraft {
     bool archived = false; // kept, but out of the teacher's list of current works
     int64_t created = 0;
     int students = 0;
+    // Grows with every change of what the teacher's table shows: attempts,
+    // answers, finishes, join requests, closing and reopening.
+    int64_t version = 0;
 };
 
 struct Student {
@@ -106,6 +110,14 @@ struct JoinRequest {
     Student student;
     int64_t time = 0;
     JoinState state = JoinState::Waiting;
+    std::string browser; // "Chrome, Android"; empty when not known
+};
+
+// How many events of a kind and key a rate limit counts, and when the
+// earliest of them happened (0 when there is none).
+struct RecentEvents {
+    int count = 0;
+    int64_t first = 0;
 };
 
 enum class AnswerSaving { Saved, AlreadyAnswered };
@@ -131,10 +143,14 @@ public:
     virtual bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) = 0;
     virtual void RemoveSession(const std::string& tokenHash) = 0;
 
-    // The times of the failed logins from address since the given time.
-    virtual std::vector<int64_t> LoginFailures(const std::string& address, int64_t since) = 0;
-    // Records a failure and forgets those older than forgetBefore.
-    virtual void AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) = 0;
+    // The events of a kind (failed logins, wrong join codes, joins, the
+    // teacher's known browsers) under a key (an address, a work) since the
+    // given time.
+    virtual RecentEvents CountEvents(std::string_view kind, const std::string& key,
+                                     int64_t since) = 0;
+    // Records an event and forgets those of its kind older than forgetBefore.
+    virtual void AddEvent(std::string_view kind, const std::string& key, int64_t now,
+                          int64_t forgetBefore) = 0;
 
     // nullopt when another work has that code already.
     virtual std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
@@ -151,13 +167,17 @@ public:
     // False when there is no such work.
     virtual bool SetWorkArchived(int64_t id, bool archived) = 0;
 
+    // Students are the same when their StudentKey is (StudentName.h): a name
+    // that only looks like another is taken for it.
     // The attempt and all its tasks in one transaction; nullopt when the work
-    // has an attempt under that name already.
+    // has an attempt of that student already.
     virtual std::optional<int64_t> AddAttempt(const AttemptStart& start,
                                               const std::string& tokenHash,
                                               const std::vector<DrawnTask>& tasks) = 0;
     virtual std::optional<Attempt> FindAttempt(const std::string& tokenHash) = 0;
     virtual std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) = 0;
+    // True when an attempt held by this token went on in another browser.
+    virtual bool AttemptMovedFrom(const std::string& tokenHash) = 0;
     virtual std::vector<AttemptTask> AttemptTasks(int64_t attemptId) = 0;
     // One task of an attempt, numbered from 1; nullopt when it has no such task.
     virtual std::optional<DrawnTask> FindTask(int64_t attemptId, int number) = 0;
@@ -183,7 +203,7 @@ public:
     virtual void FinishAttempt(int64_t attemptId, int64_t now) = 0;
 
     virtual int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
-                                   int64_t now) = 0;
+                                   const std::string& browser, int64_t now) = 0;
     virtual std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) = 0;
     virtual std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) = 0;
     // False when there is no such request waiting.

@@ -153,7 +153,8 @@ nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>
                            {"surname", request.student.surname},
                            {"name", request.student.name},
                            {"class", request.student.className},
-                           {"time", IsoTime(request.time)}});
+                           {"time", IsoTime(request.time)},
+                           {"browser", request.browser}});
     return {{"work", WorkJson(work)},
             {"students", std::move(students)},
             {"share", Shares(work, attempts)},

@@ -9,8 +9,7 @@ ConnectionPool::ConnectionPool(Opener open, int size) : open_(std::move(open)), 
 
 ConnectionPool::Lease::Lease(ConnectionPool& pool) : pool(pool) {
     std::unique_lock lock(pool.mutex_);
-    pool.returned_.wait(lock,
-                        [&] { return !pool.idle_.empty() || pool.openCount_ < pool.size_; });
+    pool.returned_.wait(lock, [&] { return !pool.idle_.empty() || pool.openCount_ < pool.size_; });
     if (!pool.idle_.empty()) {
         db = std::move(pool.idle_.back());
         pool.idle_.pop_back();

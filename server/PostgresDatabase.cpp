@@ -101,8 +101,8 @@ std::string PostgresSchemaText(std::string_view sqlite) {
 
 PostgresDatabase::PostgresDatabase(const std::string& url) {
     // The URL's own settings win over these defaults.
-    const char* const keys[] = {"connect_timeout", "client_encoding", "application_name",
-                                "dbname", nullptr};
+    const char* const keys[] = {"connect_timeout", "client_encoding", "application_name", "dbname",
+                                nullptr};
     const char* const values[] = {"5", "UTF8", "tiklar-class", url.c_str(), nullptr};
     connection_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(connection_) != CONNECTION_OK) {
@@ -174,7 +174,8 @@ std::unique_ptr<SqlStatement> PostgresDatabase::Prepare(const char* sql) {
     }
     PQclear(prepared);
     PGresult* described = PQdescribePrepared(connection_, name.c_str());
-    const int parameters = PQresultStatus(described) == PGRES_COMMAND_OK ? PQnparams(described) : -1;
+    const int parameters =
+        PQresultStatus(described) == PGRES_COMMAND_OK ? PQnparams(described) : -1;
     PQclear(described);
     if (parameters < 0)
         Fail(PQerrorMessage(connection_));

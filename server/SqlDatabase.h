@@ -81,6 +81,12 @@ public:
     SqlQuery Query(Sql sql);
     // For SQL without values: transactions, settings.
     virtual void Execute(Sql sql) = 0;
+    // A statement made of the schema's own names at run time (the copy from
+    // one database into another), prepared for this use only. Values are
+    // still bound, never written into the text.
+    std::unique_ptr<SqlStatement> PrepareOnce(const std::string& sql) {
+        return Prepare(sql.c_str());
+    }
     // Several statements of the schema, as SQLite spells them.
     virtual void ExecuteSchema(std::string_view script) = 0;
 

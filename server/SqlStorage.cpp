@@ -2,6 +2,10 @@
 
 #include <array>
 #include <map>
+#include <set>
+#include <utility>
+
+#include "StudentName.h"
 #include <memory>
 
 namespace tiklar {
@@ -77,7 +81,60 @@ constexpr std::array kMigrations = {
        ALTER TABLE tasks ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;
        ALTER TABLE tasks ADD COLUMN variant INTEGER NOT NULL DEFAULT 0;
        ALTER TABLE tasks ADD COLUMN action INTEGER NOT NULL DEFAULT 0;)",
+    // The rate limits' events in one table; the students compared by a key
+    // (filled in by FillStudentKeys); the table's version; the browser that
+    // asked to continue, and the token that an attempt moved away from.
+    R"(CREATE TABLE limit_events (
+         kind TEXT NOT NULL,
+         subject TEXT NOT NULL,
+         time INTEGER NOT NULL);
+       CREATE INDEX limit_events_by_subject ON limit_events (kind, subject, time);
+       DROP TABLE login_failures;
+       ALTER TABLE attempts ADD COLUMN student_key TEXT;
+       CREATE UNIQUE INDEX attempts_by_student ON attempts (work_id, student_key);
+       ALTER TABLE works ADD COLUMN version INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE join_requests ADD COLUMN browser TEXT NOT NULL DEFAULT '';
+       ALTER TABLE join_requests ADD COLUMN moved_token_hash TEXT;
+       CREATE INDEX join_requests_by_moved_token ON join_requests (moved_token_hash);)",
 };
+
+// The schema whose attempts gained the student's key.
+constexpr int64_t kStudentKeySchema = 3;
+
+// Attempts made before students were compared by their key get one; where two
+// of them in a work now share a key, the later keeps a key of its own, marked
+// by its id, so that nothing is lost.
+void FillStudentKeys(SqlDatabase& db) {
+    struct Row {
+        int64_t id;
+        int64_t workId;
+        std::string key;
+    };
+    std::vector<Row> rows;
+    {
+        SqlQuery q = db.Query("SELECT id, work_id, surname, name, class FROM attempts "
+                              "WHERE student_key IS NULL ORDER BY id");
+        while (q.Step())
+            rows.push_back({q.Int(0), q.Int(1), StudentKey({q.Text(2), q.Text(3), q.Text(4)})});
+    }
+    std::set<std::pair<int64_t, std::string>> taken;
+    for (Row& row : rows) {
+        if (!taken.insert({row.workId, row.key}).second)
+            row.key += "\x1f#" + std::to_string(row.id);
+        db.Query("UPDATE attempts SET student_key = ?2 WHERE id = ?1")
+            .Bind(1, row.id)
+            .Bind(2, row.key)
+            .Run();
+    }
+}
+
+// Another version of the work's table; in the transaction of the change.
+void BumpWorkOfAttempt(SqlDatabase& db, int64_t attemptId) {
+    db.Query("UPDATE works SET version = version + 1 "
+             "WHERE id = (SELECT work_id FROM attempts WHERE id = ?1)")
+        .Bind(1, attemptId)
+        .Run();
+}
 
 JoinState StateOf(const std::string& name) {
     static const std::map<std::string, JoinState> states = {{"waiting", JoinState::Waiting},
@@ -98,7 +155,7 @@ uint64_t SeedOf(const std::string& text) {
 constexpr char kWorkColumns[] =
     "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "
     "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.closed_at, w.results_shown, "
-    "w.archived";
+    "w.archived, w.version";
 
 Work ReadWork(const SqlQuery& q) {
     Work work;
@@ -116,6 +173,7 @@ Work ReadWork(const SqlQuery& q) {
     work.closedAt = q.OptionalInt(10);
     work.resultsShown = q.Int(11) != 0;
     work.archived = q.Int(12) != 0;
+    work.version = q.Int(13);
     return work;
 }
 
@@ -142,17 +200,17 @@ Attempt ReadAttempt(const SqlQuery& q) {
 constexpr auto kAttemptByToken =
     SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE token_hash = ?1");
 constexpr auto kAttemptByName =
-    SqlJoin("SELECT ", kAttemptColumns,
-            " FROM attempts WHERE work_id = ?1 AND surname = ?2 AND name = ?3 AND class = ?4");
+    SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 AND student_key = ?2");
 constexpr auto kAttemptsOfWork =
     SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 ORDER BY id");
 
 // ReadJoinRequest reads the columns in this order.
 constexpr char kJoinRequestColumns[] =
-    "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state";
+    "r.id, r.attempt_id, a.surname, a.name, a.class, r.time, r.state, r.browser";
 
 JoinRequest ReadJoinRequest(const SqlQuery& q) {
-    return {q.Int(0), q.Int(1), {q.Text(2), q.Text(3), q.Text(4)}, q.Int(5), StateOf(q.Text(6))};
+    return {q.Int(0), q.Int(1),           {q.Text(2), q.Text(3), q.Text(4)},
+            q.Int(5), StateOf(q.Text(6)), q.Text(7)};
 }
 
 constexpr auto kJoinRequestByToken =
@@ -168,8 +226,7 @@ FragmentKind ReadFragment(const SqlQuery& q, int first) {
             static_cast<int>(q.Int(first + 2))};
 }
 
-template <typename Record, typename Reader>
-std::optional<Record> First(SqlQuery& q, Reader read) {
+template <typename Record, typename Reader> std::optional<Record> First(SqlQuery& q, Reader read) {
     if (!q.Step())
         return std::nullopt;
     return read(q);
@@ -201,6 +258,8 @@ int64_t SqlStorage::Migrate() {
                               std::to_string(CurrentSchema()) + ")");
         for (int64_t step = version; step < CurrentSchema(); ++step) {
             db.ExecuteSchema(kMigrations[static_cast<std::size_t>(step)]);
+            if (step + 1 == kStudentKeySchema)
+                FillStudentKeys(db);
             db.SetSchemaVersion(step + 1);
         }
         transaction.Commit();
@@ -268,25 +327,27 @@ void SqlStorage::RemoveSession(const std::string& tokenHash) {
     });
 }
 
-std::vector<int64_t> SqlStorage::LoginFailures(const std::string& address, int64_t since) {
+RecentEvents SqlStorage::CountEvents(std::string_view kind, const std::string& key, int64_t since) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query(
-            "SELECT time FROM login_failures WHERE address = ?1 AND time >= ?2 ORDER BY time");
-        q.Bind(1, address).Bind(2, since);
-        std::vector<int64_t> times;
-        while (q.Step())
-            times.push_back(q.Int(0));
-        return times;
+        SqlQuery q = db.Query("SELECT count(*), coalesce(min(time), 0) FROM limit_events "
+                              "WHERE kind = ?1 AND subject = ?2 AND time >= ?3");
+        q.Bind(1, kind).Bind(2, key).Bind(3, since);
+        return q.Step() ? RecentEvents{static_cast<int>(q.Int(0)), q.Int(1)} : RecentEvents{};
     });
 }
 
-void SqlStorage::AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) {
+void SqlStorage::AddEvent(std::string_view kind, const std::string& key, int64_t now,
+                          int64_t forgetBefore) {
     pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
-        db.Query("DELETE FROM login_failures WHERE time < ?1").Bind(1, forgetBefore).Run();
-        db.Query("INSERT INTO login_failures (address, time) VALUES (?1, ?2)")
-            .Bind(1, address)
-            .Bind(2, now)
+        db.Query("DELETE FROM limit_events WHERE kind = ?1 AND time < ?2")
+            .Bind(1, kind)
+            .Bind(2, forgetBefore)
+            .Run();
+        db.Query("INSERT INTO limit_events (kind, subject, time) VALUES (?1, ?2, ?3)")
+            .Bind(1, kind)
+            .Bind(2, key)
+            .Bind(3, now)
             .Run();
         transaction.Commit();
     });
@@ -344,12 +405,14 @@ std::optional<Work> SqlStorage::FindWorkByCode(const std::string& code) {
 bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
     return pool_.Run([&](SqlDatabase& db) {
         if (closed) {
-            SqlQuery q = db.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 "
-                                  "THEN closed_at ELSE ?2 END WHERE id = ?1");
+            SqlQuery q =
+                db.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 "
+                         "THEN closed_at ELSE ?2 END, version = version + 1 WHERE id = ?1");
             q.Bind(1, id).Bind(2, now).Run();
             return q.Changes() == 1;
         }
-        SqlQuery q = db.Query("UPDATE works SET closed = 0 WHERE id = ?1 AND results_shown = 0");
+        SqlQuery q = db.Query("UPDATE works SET closed = 0, version = version + 1 "
+                              "WHERE id = ?1 AND results_shown = 0");
         q.Bind(1, id).Run();
         return q.Changes() == 1;
     });
@@ -358,7 +421,7 @@ bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
 bool SqlStorage::ShowResults(int64_t id, int64_t now) {
     return pool_.Run([&](SqlDatabase& db) {
         SqlQuery q = db.Query("UPDATE works SET results_shown = 1, closed = 1, closed_at = CASE "
-                              "WHEN closed = 1 THEN closed_at ELSE ?2 END "
+                              "WHEN closed = 1 THEN closed_at ELSE ?2 END, version = version + 1 "
                               "WHERE id = ?1 AND results_shown = 0");
         q.Bind(1, id).Bind(2, now).Run();
         return q.Changes() == 1;
@@ -367,7 +430,8 @@ bool SqlStorage::ShowResults(int64_t id, int64_t now) {
 
 bool SqlStorage::SetWorkArchived(int64_t id, bool archived) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("UPDATE works SET archived = ?2 WHERE id = ?1");
+        SqlQuery q =
+            db.Query("UPDATE works SET archived = ?2, version = version + 1 WHERE id = ?1");
         q.Bind(1, id).Bind(2, int64_t{archived}).Run();
         return q.Changes() == 1;
     });
@@ -380,12 +444,13 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
         SqlTransaction transaction(db);
         std::optional<int64_t> id;
         {
-            // The same name joining twice at once, on this server or another,
-            // gets one attempt: the second insert writes nothing.
+            // The same name (as StudentKey compares names) joining twice at
+            // once, on this server or another, gets one attempt: the second
+            // insert writes nothing.
             SqlQuery q = db.Query(
                 "INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
-                "started) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) "
-                "ON CONFLICT (work_id, surname, name, class) DO NOTHING RETURNING id");
+                "started, student_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                "ON CONFLICT DO NOTHING RETURNING id");
             q.Bind(1, start.workId)
                 .Bind(2, tokenHash)
                 .Bind(3, start.student.surname)
@@ -393,7 +458,8 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                 .Bind(5, start.student.className)
                 .Bind(6, int64_t{start.lang})
                 .Bind(7, std::to_string(start.seed))
-                .Bind(8, start.started);
+                .Bind(8, start.started)
+                .Bind(9, StudentKey(start.student));
             id = First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
         }
         if (!id)
@@ -413,6 +479,9 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                 .Bind(8, int64_t{task.fragment.variant})
                 .Bind(9, int64_t{task.fragment.action})
                 .Run();
+        db.Query("UPDATE works SET version = version + 1 WHERE id = ?1")
+            .Bind(1, start.workId)
+            .Run();
         transaction.Commit();
         return id;
     });
@@ -429,8 +498,15 @@ std::optional<Attempt> SqlStorage::FindAttempt(const std::string& tokenHash) {
 std::optional<Attempt> SqlStorage::FindAttemptOf(int64_t workId, const Student& student) {
     return pool_.Run([&](SqlDatabase& db) {
         SqlQuery q = db.Query(kAttemptByName.data());
-        q.Bind(1, workId).Bind(2, student.surname).Bind(3, student.name).Bind(4, student.className);
+        q.Bind(1, workId).Bind(2, StudentKey(student));
         return First<Attempt>(q, ReadAttempt);
+    });
+}
+
+bool SqlStorage::AttemptMovedFrom(const std::string& tokenHash) {
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("SELECT 1 FROM join_requests WHERE moved_token_hash = ?1");
+        return q.Bind(1, tokenHash).Step();
     });
 }
 
@@ -527,7 +603,10 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
         .Bind(4, int64_t{answer.right})
         .Bind(5, now)
         .Run();
-    return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
+    if (q.Changes() == 0)
+        return AnswerSaving::AlreadyAnswered;
+    BumpWorkOfAttempt(db, attemptId);
+    return AnswerSaving::Saved;
 }
 
 } // namespace
@@ -553,19 +632,31 @@ void SqlStorage::QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64
 
 void SqlStorage::FinishAttempt(int64_t attemptId, int64_t now) {
     pool_.Run([&](SqlDatabase& db) {
-        db.Query("UPDATE attempts SET finished = ?2 WHERE id = ?1 AND finished IS NULL")
-            .Bind(1, attemptId)
-            .Bind(2, now)
-            .Run();
+        SqlTransaction transaction(db);
+        SqlQuery q =
+            db.Query("UPDATE attempts SET finished = ?2 WHERE id = ?1 AND finished IS NULL");
+        q.Bind(1, attemptId).Bind(2, now).Run();
+        if (q.Changes() == 0)
+            return;
+        BumpWorkOfAttempt(db, attemptId);
+        transaction.Commit();
     });
 }
 
-int64_t SqlStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHash, int64_t now) {
+int64_t SqlStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
+                                   const std::string& browser, int64_t now) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("INSERT INTO join_requests (attempt_id, token_hash, time) "
-                              "VALUES (?1, ?2, ?3) RETURNING id");
-        q.Bind(1, attemptId).Bind(2, tokenHash).Bind(3, now);
-        return q.Step() ? q.Int(0) : 0;
+        SqlTransaction transaction(db);
+        int64_t id = 0;
+        {
+            SqlQuery q = db.Query("INSERT INTO join_requests (attempt_id, token_hash, browser, "
+                                  "time) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+            q.Bind(1, attemptId).Bind(2, tokenHash).Bind(3, browser).Bind(4, now);
+            id = q.Step() ? q.Int(0) : 0;
+        }
+        BumpWorkOfAttempt(db, attemptId);
+        transaction.Commit();
+        return id;
     });
 }
 
@@ -590,10 +681,18 @@ std::vector<JoinRequest> SqlStorage::WaitingJoinRequests(int64_t workId) {
 
 bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
     return pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
         SqlQuery q =
             db.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'");
         q.Bind(1, id).Bind(2, allow ? "allowed" : "denied").Run();
-        return q.Changes() == 1;
+        if (q.Changes() != 1)
+            return false;
+        db.Query("UPDATE works SET version = version + 1 WHERE id = (SELECT a.work_id "
+                 "FROM join_requests r JOIN attempts a ON a.id = r.attempt_id WHERE r.id = ?1)")
+            .Bind(1, id)
+            .Run();
+        transaction.Commit();
+        return true;
     });
 }
 
@@ -601,15 +700,19 @@ void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& 
     pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
         // Used once: a second browser asking at the same moment moves nothing.
-        SqlQuery used =
-            db.Query("UPDATE join_requests SET state = 'done' WHERE id = ?1 AND state = 'allowed'");
-        used.Bind(1, request.id).Run();
+        // The old browser's token is kept with the request, so that it can be
+        // told where its work went.
+        SqlQuery used = db.Query(
+            "UPDATE join_requests SET state = 'done', moved_token_hash = (SELECT token_hash "
+            "FROM attempts WHERE id = ?2) WHERE id = ?1 AND state = 'allowed'");
+        used.Bind(1, request.id).Bind(2, request.attemptId).Run();
         if (used.Changes() == 0)
             return;
         db.Query("UPDATE attempts SET token_hash = ?2 WHERE id = ?1")
             .Bind(1, request.attemptId)
             .Bind(2, newTokenHash)
             .Run();
+        BumpWorkOfAttempt(db, request.attemptId);
         transaction.Commit();
     });
 }

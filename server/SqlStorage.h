@@ -30,8 +30,9 @@ public:
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     void RemoveSession(const std::string& tokenHash) override;
 
-    std::vector<int64_t> LoginFailures(const std::string& address, int64_t since) override;
-    void AddLoginFailure(const std::string& address, int64_t now, int64_t forgetBefore) override;
+    RecentEvents CountEvents(std::string_view kind, const std::string& key, int64_t since) override;
+    void AddEvent(std::string_view kind, const std::string& key, int64_t now,
+                  int64_t forgetBefore) override;
 
     std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
                                    int64_t now) override;
@@ -46,6 +47,7 @@ public:
                                       const std::vector<DrawnTask>& tasks) override;
     std::optional<Attempt> FindAttempt(const std::string& tokenHash) override;
     std::optional<Attempt> FindAttemptOf(int64_t workId, const Student& student) override;
+    bool AttemptMovedFrom(const std::string& tokenHash) override;
     std::vector<AttemptTask> AttemptTasks(int64_t attemptId) override;
     std::optional<DrawnTask> FindTask(int64_t attemptId, int number) override;
     std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
@@ -56,7 +58,8 @@ public:
     void FinishQueued() override { group_.Flush(); }
     void FinishAttempt(int64_t attemptId, int64_t now) override;
 
-    int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash, int64_t now) override;
+    int64_t AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
+                           const std::string& browser, int64_t now) override;
     std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) override;
     std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) override;
     bool DecideJoinRequest(int64_t id, bool allow) override;
@@ -69,6 +72,8 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // For work over the tables themselves (the import of a school's data).
+    ConnectionPool& Connections() { return pool_; }
     // The transactions the group writer has committed.
     int64_t GroupCommits() const { return group_.Commits(); }
 

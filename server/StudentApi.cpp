@@ -4,11 +4,14 @@
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
+#include "BrowserName.h"
 #include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
+#include "LimitAddress.h"
 #include "ListingTable.h"
 #include "Secrets.h"
+#include "StudentName.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
@@ -22,6 +25,7 @@ constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
 
 const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
+const char* const kTooManyJoinsText = "Слишком много входов в эту работу с этого адреса в сети.";
 
 std::string JoinCode(std::string code) {
     code.erase(0, code.find_first_not_of(' '));
@@ -62,17 +66,25 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     const char* const labels[] = {"Фамилия", "Имя", "Класс"};
     for (std::size_t at = 0; at < std::size(fields); ++at) {
         const std::string* text = TextField(call.body, fields[at].first);
-        const FieldText field = CheckField(text ? *text : "", labels[at], kMaxNameCharacters);
+        const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
         if (!field.error.empty())
             return ErrorResponse(http::status::bad_request, field.error);
         student.*fields[at].second = field.value;
     }
 
+    // Checked before the code is looked up, so that one who guesses codes
+    // learns nothing more once the limit is reached.
+    const std::string address = LimitAddress(call);
+    if (auto refusal =
+            Limited(kWrongCodes, address, "Слишком много попыток с неверным кодом работы."))
+        return std::move(*refusal);
     const std::optional<Work> work = storage_.FindWorkByCode(JoinCode(*code));
-    if (!work)
+    if (!work) {
+        Count(kWrongCodes, address);
         return ErrorResponse(http::status::not_found,
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
-    const std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
+    }
+    std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
     // The browser that holds the attempt goes on where it was, even in a closed
     // work, whose results it may now see.
     const std::string held = CookieValue(call.request, kAttemptCookie);
@@ -84,7 +96,7 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
     if (earlier)
-        return AskToContinue(earlier->id);
+        return AskToContinue(call, *work, *earlier);
 
     int lang = work->lang;
     if (lang < 0) {
@@ -94,26 +106,51 @@ HttpResponse ClassApi::Join(ApiCall& call) {
         lang = static_cast<int>(*chosen);
     }
 
+    const std::string joinKey = std::to_string(work->id) + ' ' + address;
+    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
+        return std::move(*refusal);
     const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    if (storage_.AddAttempt(start, TokenHash(token),
-                            DrawAttemptTasks(start.seed, lang, work->taskCount)))
-        return AttemptCookie(token);
-    // The same name joined a moment ago, here or on another server.
-    if (const std::optional<Attempt> first = storage_.FindAttemptOf(work->id, student))
-        return AskToContinue(first->id);
-    return ErrorResponse(http::status::service_unavailable,
-                         "Не удалось начать работу. Попробуйте ещё раз.");
+    const std::optional<int64_t> added = storage_.AddAttempt(
+        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
+    // Another browser joined under this name a moment ago.
+    if (!added) {
+        earlier = storage_.FindAttemptOf(work->id, student);
+        return earlier
+                   ? AskToContinue(call, *work, *earlier)
+                   : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
+    }
+    Count(kJoinsPerAddress, joinKey);
+    return AttemptCookie(token);
 }
 
-HttpResponse ClassApi::AskToContinue(int64_t attemptId) {
+// The same name (as names are compared) is in the work already: this browser
+// waits for the teacher's consent. Pressing «Войти» again while waiting asks
+// nothing new.
+HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
+    const nlohmann::json waiting = {{"error",
+                                     "Под этим именем в работе уже есть ученик. Учитель увидит "
+                                     "запрос и может разрешить продолжить работу здесь."},
+                                    {"waiting", true}};
+    const std::string held = CookieValue(call.request, kJoinCookie);
+    if (LooksLikeToken(held)) {
+        const std::optional<JoinRequest> asked = storage_.FindJoinRequest(TokenHash(held));
+        if (asked && asked->attemptId == earlier.id && asked->state == JoinState::Waiting)
+            return JsonResponse(http::status::conflict, waiting);
+    }
+    const std::string joinKey = std::to_string(work.id) + ' ' + LimitAddress(call);
+    const std::string workKey = std::to_string(work.id);
+    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
+        return std::move(*refusal);
+    if (auto refusal = Limited(kContinueRequests, workKey,
+                               "В эту работу пришло слишком много запросов на продолжение."))
+        return std::move(*refusal);
     const std::string token = NewToken();
-    storage_.AddJoinRequest(attemptId, TokenHash(token), clock_());
-    HttpResponse response =
-        JsonResponse(http::status::conflict,
-                     {{"error", "Под этим именем в работе уже есть ученик. Учитель увидит "
-                                "запрос и может разрешить продолжить работу здесь."},
-                      {"waiting", true}});
+    storage_.AddJoinRequest(earlier.id, TokenHash(token),
+                            BrowserName(HeaderOf(call.request, "User-Agent")), clock_());
+    Count(kJoinsPerAddress, joinKey);
+    Count(kContinueRequests, workKey);
+    HttpResponse response = JsonResponse(http::status::conflict, waiting);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
     return response;
 }

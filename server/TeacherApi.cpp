@@ -3,9 +3,10 @@
 
 #include "ApiFields.h"
 #include "ClassApi.h"
-#include "ClassTable.h"
 #include "ClassLimits.h"
+#include "ClassTable.h"
 #include "InputText.h"
+#include "LimitAddress.h"
 #include "PrintPage.h"
 #include "QrCodeSvg.h"
 #include "ResultsTable.h"
@@ -16,6 +17,9 @@ namespace tiklar {
 
 namespace {
 
+// The teacher's table is built anew at least this often, in seconds, for
+// what in it follows the clock.
+constexpr int64_t kTableTimeStep = 15;
 
 // Percent-encoded for filename*=UTF-8''.
 std::string EncodedFileName(const std::string& name) {
@@ -59,33 +63,24 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         return reply(ErrorResponse(http::status::service_unavailable,
                                    "Пароль учителя не задан: запустите tiklar-class "
                                    "--set-password на компьютере учителя."));
-    const int64_t now = clock_();
-    const std::vector<int64_t> failures =
-        storage_.LoginFailures(call.peer, now - kLoginFailures.window + 1);
+    std::string browserToken;
+    const std::string key = LoginLimitKey(call, browserToken);
     std::unique_lock pendingLock(pendingMutex_);
-    int& pending = pendingLogins_[call.peer];
-    if (static_cast<int>(failures.size()) + pending >= kLoginFailures.count) {
+    int& pending = pendingLogins_[key];
+    if (auto refusal =
+            Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.", pending)) {
         if (pending == 0)
-            pendingLogins_.erase(call.peer);
-        pendingLock.unlock();
-        const int64_t wait =
-            failures.empty() ? kLoginFailures.window
-                             : std::max<int64_t>(1, failures.front() + kLoginFailures.window - now);
-        HttpResponse response =
-            ErrorResponse(http::status::too_many_requests,
-                          "Слишком много неудачных попыток входа. Попробуйте снова через " +
-                              std::to_string(wait) + " с.");
-        response.set(http::field::retry_after, std::to_string(wait));
-        return reply(std::move(response));
+            pendingLogins_.erase(key);
+        return reply(std::move(*refusal));
     }
     ++pending;
     pendingLock.unlock();
     boost::asio::post(
-        hashing_, [this, hash = *hash, password = *password, peer = call.peer, reply]() {
+        hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
             const bool matches = PasswordMatches(hash, password);
-            boost::asio::post(io_, [this, peer, matches, reply]() {
+            boost::asio::post(io_, [this, key, browserToken, matches, reply]() {
                 try {
-                    LoginChecked(peer, matches, reply);
+                    LoginChecked(key, browserToken, matches, reply);
                 } catch (const std::exception&) {
                     reply(ErrorResponse(http::status::service_unavailable,
                                         "Сервер не смог записать вход. Попробуйте ещё раз."));
@@ -94,21 +89,42 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
         });
 }
 
-void ClassApi::LoginChecked(const std::string& peer, bool matches, const Reply& reply) {
+// A browser the teacher logged in from before has a limit of its own, so
+// that failures from the students' machines behind the same address cannot
+// keep the teacher out; any other browser shares its address's limit.
+std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserToken) {
+    const std::string held = CookieValue(call.request, kTeacherBrowserCookie);
+    if (LooksLikeToken(held)) {
+        const std::string key = "browser " + TokenHash(held);
+        if (storage_.CountEvents(kKnownTeacherBrowser, key, clock_() - kTeacherBrowserAge).count) {
+            browserToken = held;
+            return key;
+        }
+    }
+    return LimitAddress(call);
+}
+
+void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
+                            bool matches, const Reply& reply) {
     {
         const std::lock_guard pendingLock(pendingMutex_);
-        if (--pendingLogins_[peer] <= 0)
-            pendingLogins_.erase(peer);
+        if (--pendingLogins_[limitKey] <= 0)
+            pendingLogins_.erase(limitKey);
     }
     const int64_t now = clock_();
     if (!matches) {
-        storage_.AddLoginFailure(peer, now, now - kLoginFailures.window);
+        Count(kLoginFailures, limitKey);
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     }
     const std::string token = NewToken();
     storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
+    const std::string browser = browserToken.empty() ? NewToken() : browserToken;
+    storage_.AddEvent(kKnownTeacherBrowser, "browser " + TokenHash(browser), now,
+                      now - kTeacherBrowserAge);
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie, CookieHeader(kSessionCookie, token, std::nullopt));
+    response.insert(http::field::set_cookie,
+                    CookieHeader(kTeacherBrowserCookie, browser, kTeacherBrowserAge));
     reply(std::move(response));
 }
 
@@ -213,17 +229,32 @@ std::vector<AttemptAnswers> ClassApi::WorkAnswers(const Work& work) {
     return attempts;
 }
 
+// The page polls every second; while nothing has changed, the answer is a
+// bare 304 for the version it already has, and the table is not built. The
+// table also says how long ago each student answered, which of them has been
+// quiet for five minutes and whose time is over, so its tag also changes
+// every kTableTimeStep seconds.
 HttpResponse ClassApi::WorkTable(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
-    nlohmann::json table = WorkTableJson(*work, WorkAnswers(*work),
-                                         storage_.WaitingJoinRequests(work->id), clock_());
+    const std::string tag = '"' + std::to_string(work->id) + '-' + std::to_string(work->version) +
+                            '-' + std::to_string(clock_() / kTableTimeStep) + '"';
+    if (HeaderOf(call.request, "If-None-Match") == tag) {
+        HttpResponse unchanged{http::status::not_modified, 11};
+        unchanged.set(http::field::etag, tag);
+        unchanged.set(http::field::cache_control, "no-store");
+        return unchanged;
+    }
+    nlohmann::json table =
+        WorkTableJson(*work, WorkAnswers(*work), storage_.WaitingJoinRequests(work->id), clock_());
     nlohmann::json links = nlohmann::json::array();
     for (const std::string& address : StudentAddresses(HeaderOf(call.request, "Host"), addresses_))
         links.push_back({{"address", address}, {"link", JoinLink(address, work->code)}});
     table["addresses"] = std::move(links);
-    return JsonResponse(http::status::ok, table);
+    HttpResponse response = JsonResponse(http::status::ok, table);
+    response.set(http::field::etag, tag);
+    return response;
 }
 
 HttpResponse ClassApi::JoinQrCode(ApiCall& call) {

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -32,6 +33,14 @@ QRect AvailableArea(const QWidget& window) {
     return (trainer ? trainer->screen() : window.screen())->availableGeometry();
 }
 
+// What the window system adds around the window: its own frame once it has
+// one, before that the trainer's.
+QSize FrameAround(const QWidget& window) {
+    const QSize own = window.frameGeometry().size() - window.size();
+    const QWidget* trainer = window.parentWidget();
+    return own.isEmpty() && trainer ? trainer->frameGeometry().size() - trainer->size() : own;
+}
+
 } // namespace
 
 ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
@@ -39,8 +48,16 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
     setWindowTitle(QString::fromUtf8(kExplanationTitle));
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabsExplanation"));
-    stepView = new StepView(std::move(locale), tabs);
+    // On a screen too small for the whole step the page scrolls inside the
+    // window, never past the screen's edge.
+    stepPage = new QScrollArea(tabs);
+    stepPage->setObjectName(QStringLiteral("stepPage"));
+    stepPage->setWidgetResizable(true);
+    stepPage->setFrameShape(QFrame::NoFrame);
+    stepView = new StepView(std::move(locale), stepPage);
     stepView->setObjectName(QStringLiteral("stepView"));
+    stepPage->setWidget(stepView);
+    stepPage->setFocusProxy(stepView);
     txtExplanation = new QPlainTextEdit(tabs);
     txtExplanation->setObjectName(QStringLiteral("txtExplanation"));
     txtExplanation->setReadOnly(true);
@@ -49,7 +66,7 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
     // The window would inherit the trainer's narrowed font. No colours are set:
     // the palette's Base and Text follow light and dark themes.
     txtExplanation->setFont(MonospaceFont());
-    tabs->addTab(stepView, QStringLiteral("Пошагово"));
+    tabs->addTab(stepPage, QStringLiteral("Пошагово"));
     tabs->addTab(txtExplanation, QStringLiteral("Вся таблица"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +103,27 @@ void ExplanationWindow::NewerTaskDrawn() {
             QString::fromStdString(ExplanationWindowTitle(drawnAt_.toStdString(), true)));
 }
 
+// The window manager frames the window only once it is shown, and its frame
+// may differ from the trainer's, which the first placement assumed: the
+// window takes its place again for its own frame, unless the user moved it.
+void ExplanationWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    refitToFrame();
+}
+
+void ExplanationWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refitToFrame();
+}
+
+void ExplanationWindow::refitToFrame() {
+    if (framed_ || !isVisible() || frameGeometry() == geometry())
+        return;
+    framed_ = true;
+    if (pos() == placedAt_ && size() == fittedSize_ && !userSized_)
+        placeBesideTrainer();
+}
+
 // Escape reaches the window because the read-only text ignores it.
 void ExplanationWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
@@ -120,49 +158,85 @@ QSize ExplanationWindow::wantedSize() const {
 
 void ExplanationWindow::fitToText() {
     const QRect screen = AvailableArea(*this);
-    fittedSize_ = wantedSize().boundedTo(screen.size() - (frameGeometry().size() - size()));
+    fittedSize_ = wantedSize().boundedTo(screen.size() - FrameAround(*this));
     resize(fittedSize_);
 }
 
-// To the right of the trainer where the window fits there, else below it, else
-// on the side with more room, made small enough not to cover the task.
+// To the right of the trainer where the whole window fits there, else below
+// it, else to its left or above it; else over the task's text above the
+// trainer's row of controls where it fits there; else wherever most of it
+// fits, made small enough for that room. Never over the row of controls.
 void ExplanationWindow::placeBesideTrainer() {
     const QWidget* trainer = parentWidget();
     if (!trainer)
         return;
     const QRect screen = AvailableArea(*this);
     const QRect task = trainer->frameGeometry();
-    // The frame the window system adds, taken from the trainer's before this
-    // window has one of its own.
-    const QSize frame = trainer->frameGeometry().size() - trainer->size();
-    const QSize outer = size() + frame;
-    const int right = screen.right() - task.right() - kGap;
-    const int below = screen.bottom() - task.bottom() - kGap;
-    const bool toTheRight =
-        outer.width() <= right ||
-        (outer.height() > below && right * screen.height() >= below * screen.width());
-    QPoint at;
-    QSize room;
-    if (toTheRight) {
-        at = {task.right() + 1 + kGap, std::max(screen.top(), task.top())};
-        room = {right, screen.bottom() + 1 - at.y()};
-    } else {
-        at = {std::max(screen.left(), task.left()), task.bottom() + 1 + kGap};
-        room = {screen.right() + 1 - at.x(), below};
-    }
+    const QSize frame = FrameAround(*this);
+    const QSize outer = (userSized_ ? size() : wantedSize()) + frame;
+    // The room on each side, as outer rectangles, in the order they are preferred.
+    const QRect rooms[] = {
+        QRect(QPoint(task.right() + 1 + kGap, screen.top()), screen.bottomRight()),
+        QRect(QPoint(screen.left(), task.bottom() + 1 + kGap), screen.bottomRight()),
+        QRect(screen.topLeft(), QPoint(task.left() - 1 - kGap, screen.bottom())),
+        QRect(screen.topLeft(), QPoint(screen.right(), task.top() - 1 - kGap)),
+        QRect(screen.topLeft(), QPoint(screen.right(), controlsTop() - 1 - kGap)),
+    };
+    const auto fitting = [&](const QRect& room) {
+        const QSize fits = outer.boundedTo(room.size());
+        return room.isValid() ? qint64(fits.width()) * fits.height() : qint64(-1);
+    };
+    const auto whole = [&](const QRect& room) {
+        return room.isValid() && room.width() >= outer.width() && room.height() >= outer.height();
+    };
+    const QRect* chosen = std::find_if(std::begin(rooms), std::end(rooms), whole);
+    if (chosen == std::end(rooms))
+        chosen = std::max_element(std::begin(rooms), std::end(rooms),
+                                  [&](const QRect& a, const QRect& b) {
+                                      return fitting(a) < fitting(b);
+                                  });
+    // With no room anywhere (a trainer as large as the screen) the window
+    // stays on the screen, over the trainer.
+    const QRect room = chosen->isValid() ? *chosen : screen;
+    const QSize shown = outer.boundedTo(room.size());
     if (!userSized_) {
-        fittedSize_ = size().boundedTo(room - frame).expandedTo(QSize(1, 1));
+        fittedSize_ = (shown - frame).expandedTo(minimumSizeHint()).expandedTo(QSize(1, 1));
         resize(fittedSize_);
     }
-    move(at);
+    // Level with the trainer's top or left edge where the room allows.
+    const auto within = [](int want, int low, int high) { return std::max(low, std::min(want, high)); };
+    move(within(task.left(), room.left(), room.right() + 1 - shown.width()),
+         within(task.top(), room.top(), room.bottom() + 1 - shown.height()));
     keepOnScreen();
     placedAt_ = pos();
 }
 
-// Where the room runs out the window moves back onto the screen.
+// The top of the trainer's row of controls on the screen, or of the whole
+// trainer when it has none.
+int ExplanationWindow::controlsTop() const {
+    int top = parentWidget()->frameGeometry().top();
+    bool found = false;
+    for (const QWidget* control : controls_) {
+        const int y = control->mapToGlobal(QPoint(0, 0)).y();
+        top = found ? std::min(top, y) : y;
+        found = true;
+    }
+    return top;
+}
+
+void ExplanationWindow::ShowStep(int step) {
+    tabs->setCurrentWidget(stepPage);
+    stepView->ShowStep(step);
+}
+
+// Where the room runs out the window moves back onto the screen, and a size
+// the user chose shrinks to the screen.
 void ExplanationWindow::keepOnScreen() {
     const QRect screen = AvailableArea(*this);
-    const QSize frame = frameGeometry().size() - size();
+    const QSize frame = FrameAround(*this);
+    if (size().width() + frame.width() > screen.width() ||
+        size().height() + frame.height() > screen.height())
+        resize(size().boundedTo(screen.size() - frame));
     const QSize outer = size() + frame;
     move(std::max(screen.left(), std::min(x(), screen.right() + 1 - outer.width())),
          std::max(screen.top(), std::min(y(), screen.bottom() + 1 - outer.height())));

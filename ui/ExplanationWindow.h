@@ -4,10 +4,13 @@
 #include <QSize>
 #include <QWidget>
 
+#include <vector>
+
 #include "Explanation.h"
 #include "ExplanationText.h"
 
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 
 namespace tiklar {
@@ -31,17 +34,27 @@ public:
     void Explain(const Explanation& e, const CheckedAnswer& answer, const QString& drawnAt);
     // A newer task has been drawn: the title says that this one is the previous.
     void NewerTaskDrawn();
+    // The trainer's row of controls, which the window never covers when it
+    // places itself; without it, it keeps off the whole trainer.
+    void KeepClearOf(std::vector<const QWidget*> controls) { controls_ = std::move(controls); }
+    // Opens the step view at step `step` (from 0) of what is shown.
+    void ShowStep(int step);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize wantedSize() const;
     void fitToText();
     void placeBesideTrainer();
     void keepOnScreen();
+    int controlsTop() const;
+    void refitToFrame();
 
     QTabWidget* tabs = nullptr;
+    QScrollArea* stepPage = nullptr;
     StepView* stepView = nullptr;
     QPlainTextEdit* txtExplanation = nullptr;
     QString drawnAt_;
@@ -49,6 +62,8 @@ private:
     QSize fittedSize_;
     bool userSized_ = false;
     QPoint placedAt_; // where the window last put itself
+    std::vector<const QWidget*> controls_;
+    bool framed_ = false; // the window manager's frame is known
 };
 
 } // namespace tiklar

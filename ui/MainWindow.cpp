@@ -225,12 +225,18 @@ void MainWindow::cmdAboutClick() {
     boxes_.Inform(QString::fromUtf8(kAboutTitle), QString::fromStdString(AboutText()));
 }
 
+std::vector<const QWidget*> MainWindow::ControlsRow() const {
+    return {lblLPr, cmbLPr, cmdTask, cmdFile, lblAnswer, txtAnswer, cmdAnswer, cmdAbout};
+}
+
 // One explanation window serves every "Разбор": it shows the task just checked
 // in place of the one before, where the user left the window.
 void MainWindow::showExplanation() {
     const CheckedAnswer answer{task_.userAnswer, task_.userAnswer == task_.expectedAnswer};
-    if (!explanationWindow_)
+    if (!explanationWindow_) {
         explanationWindow_ = new ExplanationWindow(this, locale_);
+        explanationWindow_->KeepClearOf(ControlsRow());
+    }
     explanationWindow_->Explain(*explanation_, answer, drawnAt_);
 }
 

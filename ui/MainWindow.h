@@ -4,9 +4,11 @@
 #include <QLocale>
 #include <QWidget>
 
+
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "Explanation.h"
 #include "MessageBoxes.h"
@@ -38,6 +40,9 @@ public:
     // tests replace; the window keeps references to the first two.
     MainWindow(RandomSource& random, MessageBoxes& boxes, QLocale locale = QLocale::system(),
                Clock clock = &QDateTime::currentDateTime);
+
+    // The row of controls under the task, which the explanation keeps clear of.
+    std::vector<const QWidget*> ControlsRow() const;
 
     const TaskState& task() const { return task_; }
     // How long a click waits for another program writing the log or the tasks

@@ -18,7 +18,10 @@
 
 #include "AnswerNormalisation.h"
 #include "ArrayStrip.h"
+#include "ListingView.h"
+#include "ReadableIndicators.h"
 #include "DisplayText.h"
+#include "StepCheck.h"
 #include "MonospaceFont.h"
 
 namespace tiklar {
@@ -41,23 +44,21 @@ template <typename Control> Control* Named(QWidget* parent, const char* name, co
     return control;
 }
 
-// The listing as tall and wide as its rows: it never scrolls.
-class ListingView final : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(font());
-        qreal width = 0;
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-            width = std::max(width, metrics.horizontalAdvance(block.text()));
-        const qreal around = 2 * (frameWidth() + document()->documentMargin());
-        return {
-            static_cast<int>(std::ceil(width + around + metrics.averageCharWidth())),
-            static_cast<int>(std::ceil(document()->blockCount() * metrics.lineSpacing() + around))};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height() / 2}; }
-};
+// A label and the line where a number is typed, side by side.
+QWidget* NumberPart(QWidget* parent, const char* name, const char* caption, QLineEdit*& line,
+                    const char* lineName) {
+    auto* part = Named<QWidget>(parent, name);
+    auto* label = Named<QLabel>(part, "", caption);
+    line = Named<QLineEdit>(part, lineName);
+    line->setAlignment(Qt::AlignCenter);
+    line->setMaximumWidth(line->fontMetrics().horizontalAdvance(QStringLiteral("-00000")) * 2);
+    label->setBuddy(line);
+    auto* row = new QHBoxLayout(part);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label);
+    row->addWidget(line);
+    return part;
+}
 
 } // namespace
 
@@ -66,18 +67,20 @@ StepView::StepView(QLocale locale, QWidget* parent) : QWidget(parent), locale_(s
 }
 
 void StepView::createControls() {
-    txtListing = Named<ListingView>(this, "txtListing");
-    txtListing->setReadOnly(true);
-    txtListing->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtListing->setFont(MonospaceFont());
-    // The arrow keys step through the loop instead of moving a cursor here.
-    txtListing->setFocusPolicy(Qt::NoFocus);
-    txtListing->setTextInteractionFlags(Qt::NoTextInteraction);
+    txtListing = new ListingView(this);
+    txtListing->setObjectName(QStringLiteral("txtListing"));
 
     arrayStrip = new ArrayStrip(this);
     arrayStrip->setFont(MonospaceFont());
     lblC = Named<QLabel>(this, "lblC");
     lblC->setFont(MonospaceFont());
+    lblVariables = Named<QLabel>(this, "lblVariables");
+    lblVariables->setFont(MonospaceFont());
+    auto* variables = new QHBoxLayout;
+    variables->addWidget(lblC);
+    variables->addSpacing(fontMetrics().averageCharWidth() * 3);
+    variables->addWidget(lblVariables);
+    variables->addStretch();
     lblSentence = Named<QLabel>(this, "lblSentence");
     lblSentence->setWordWrap(true);
     lblSentence->setTextFormat(Qt::PlainText);
@@ -86,16 +89,14 @@ void StepView::createControls() {
     lblQuestion = Named<QLabel>(guessPanel, "lblQuestion", "Выполнится ли условие?");
     optYes = Named<QRadioButton>(guessPanel, "optYes", "да");
     optNo = Named<QRadioButton>(guessPanel, "optNo", "нет");
-    auto* lblGuessC = Named<QLabel>(guessPanel, "lblGuessC", "Новое значение c:");
-    txtC = Named<QLineEdit>(guessPanel, "txtC");
-    txtC->setAlignment(Qt::AlignCenter);
-    txtC->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00000")) * 2);
-    lblGuessC->setBuddy(txtC);
+    firstIPart = NumberPart(guessPanel, "firstIPart", kFirstHeldQuestion, txtFirstI, "txtFirstI");
+    countPart = NumberPart(guessPanel, "countPart", kHeldCountQuestion, txtCount, "txtCount");
+    cPart = NumberPart(guessPanel, "cPart", "Новое значение c:", txtC, "txtC");
     cmdGuess = Named<QPushButton>(guessPanel, "cmdGuess", "Ответить");
     auto* guessRow = new QHBoxLayout(guessPanel);
     guessRow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{lblQuestion, optYes, optNo, lblGuessC, txtC, cmdGuess})
+    for (QWidget* control : std::initializer_list<QWidget*>{lblQuestion, optYes, optNo, firstIPart,
+                                                            countPart, cPart, cmdGuess})
         guessRow->addWidget(control);
     guessRow->addStretch();
     lblVerdict = Named<QLabel>(this, "lblVerdict");
@@ -105,7 +106,9 @@ void StepView::createControls() {
     cmdBack = Named<QPushButton>(this, "cmdBack", "Назад");
     lblPosition = Named<QLabel>(this, "lblPosition");
     cmdNext = Named<QPushButton>(this, "cmdNext", "Дальше");
-    chkSelfCheck = Named<QCheckBox>(this, "chkSelfCheck", "Проверь себя");
+    // Reached by Tab or Alt+П only: the keys that step never land on it.
+    chkSelfCheck = Named<QCheckBox>(this, "chkSelfCheck", "&Проверь себя");
+    chkSelfCheck->setFocusPolicy(Qt::TabFocus);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdBack);
     buttons->addWidget(lblPosition);
@@ -117,22 +120,32 @@ void StepView::createControls() {
     setFocusProxy(cmdNext);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(txtListing, 1);
+    layout->addWidget(txtListing);
     layout->addWidget(arrayStrip);
-    layout->addWidget(lblC);
+    layout->addLayout(variables);
     layout->addWidget(lblSentence);
     layout->addWidget(guessPanel);
     layout->addWidget(lblVerdict);
+    layout->addStretch(1);
     layout->addLayout(buttons);
     layout->addWidget(lblScore);
+
+    // The style's own indicators vanish in dark schemes.
+    auto* indicators = new ReadableIndicators;
+    indicators->setParent(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{optYes, optNo, chkSelfCheck})
+        control->setStyle(indicators);
 
     connect(cmdBack, &QPushButton::clicked, this, &StepView::Back);
     connect(cmdNext, &QPushButton::clicked, this, &StepView::Next);
     connect(chkSelfCheck, &QCheckBox::toggled, this, &StepView::setSelfCheck);
     connect(cmdGuess, &QPushButton::clicked, this, &StepView::answerStep);
-    connect(txtC, &QLineEdit::returnPressed, this, &StepView::answerStep);
+    for (QLineEdit* line : {txtFirstI, txtCount, txtC})
+        connect(line, &QLineEdit::returnPressed, this, &StepView::answerStep);
+    // The view itself holds the focus at the last step (keepFocusOnTheSteps).
+    setFocusPolicy(Qt::ClickFocus);
     for (QWidget* control :
-         std::initializer_list<QWidget*>{cmdBack, cmdNext, chkSelfCheck, cmdGuess})
+         std::initializer_list<QWidget*>{this, cmdBack, cmdNext, chkSelfCheck, cmdGuess})
         control->installEventFilter(this);
 }
 
@@ -152,17 +165,27 @@ bool StepView::eventFilter(QObject* watched, QEvent* event) {
             (this->*move)();
             return true;
         }
+    // Enter presses the button it is on, as Space does.
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier) {
+        button->click();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void StepView::Show(const Explanation& e) {
     session_.Show(e);
-    QString rows;
+    std::vector<QString> rows;
     for (const std::string& row : e.listing)
-        rows += Text(row) + '\n';
-    rows.chop(1);
-    txtListing->setPlainText(rows);
-    txtListing->updateGeometry();
+        rows.push_back(Text(row));
+    txtListing->SetRows(std::move(rows));
+    showStep();
+}
+
+void StepView::ShowStep(int step) {
+    session_.GoTo(step);
     showStep();
 }
 
@@ -194,27 +217,31 @@ void StepView::Last() {
 void StepView::answerStep() {
     if (session_.Count() == 0 || !session_.Frame().guessing)
         return;
-    std::optional<bool> held;
+    StepGuess guess;
     if (optYes->isChecked() || optNo->isChecked())
-        held = optYes->isChecked();
-    const StepVerdict verdict = session_.Answer(held, NormaliseAnswer(txtC->text(), locale_));
+        guess.held = optYes->isChecked();
+    guess.firstI = NormaliseAnswer(txtFirstI->text(), locale_);
+    guess.count = NormaliseAnswer(txtCount->text(), locale_);
+    guess.c = NormaliseAnswer(txtC->text(), locale_);
+    const StepVerdict verdict = session_.Answer(guess);
     if (!verdict.read) {
         lblVerdict->setText(DisplayText(Text(verdict.text)));
         lblVerdict->show();
         return;
     }
     showStep();
-    cmdNext->setFocus();
+    focusWhereTheStepsGoOn(session_.Frame());
 }
 
 void StepView::showStep() {
     if (session_.Count() == 0)
         return;
     const StepFrame frame = session_.Frame();
-    highlightRows(frame.rows);
+    txtListing->Mark(frame.conditionRow, frame.rows, frame.loopRow, Text(frame.loopMark));
     arrayStrip->setVisible(!frame.before.empty());
     arrayStrip->Show(frame.lowBound, frame.before, frame.after, frame.compared, frame.exchanged);
     lblC->setText(Text(frame.c));
+    lblVariables->setText(Text(frame.variables));
     lblSentence->setText(Text(frame.sentence));
     lblSentence->setVisible(!frame.guessing);
 
@@ -223,41 +250,56 @@ void StepView::showStep() {
         lblQuestion->setVisible(frame.asksCondition);
         optYes->setVisible(frame.asksCondition);
         optNo->setVisible(frame.asksCondition);
+        firstIPart->setVisible(frame.asksFirstI);
+        countPart->setVisible(frame.asksCount);
+        cPart->setVisible(frame.asksC);
         // Neither is chosen until the student chooses.
         optYes->setAutoExclusive(false);
         optYes->setChecked(false);
         optNo->setChecked(false);
         optYes->setAutoExclusive(true);
-        txtC->clear();
+        for (QLineEdit* line : {txtFirstI, txtCount, txtC})
+            line->clear();
     }
     lblVerdict->setText(DisplayText(Text(frame.verdict)));
     lblVerdict->setVisible(!frame.guessing || !frame.verdict.empty());
 
     lblPosition->setText(Text(frame.position));
     cmdBack->setEnabled(frame.canBack);
+    keepFocusOnTheSteps(frame);
     cmdNext->setEnabled(frame.canNext);
     lblScore->setText(Text(frame.score));
     lblScore->setVisible(!frame.score.empty());
 }
 
-void StepView::highlightRows(const std::vector<std::size_t>& rows) {
-    QList<QTextEdit::ExtraSelection> selections;
-    for (std::size_t row : rows) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor =
-            QTextCursor(txtListing->document()->findBlockByNumber(static_cast<int>(row)));
-        selection.format.setBackground(palette().color(QPalette::Highlight));
-        selection.format.setForeground(palette().color(QPalette::HighlightedText));
-        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-        selections.append(selection);
+// «Дальше» disabled under the focus would pass it on to «Проверь себя», where
+// the next Space would turn the check off: it goes to the step's first
+// question instead, or at the last step to the view itself, where Space does
+// nothing and the arrow keys still step. It comes back to «Дальше» with the
+// next step there is.
+void StepView::keepFocusOnTheSteps(const StepFrame& frame) {
+    if (frame.canNext) {
+        const bool here = hasFocus();
+        setFocusProxy(cmdNext);
+        if (here)
+            cmdNext->setFocus();
+    } else if (cmdNext->hasFocus()) {
+        focusWhereTheStepsGoOn(frame);
     }
-    txtListing->setExtraSelections(selections);
-    // Where the window is too short for the whole listing, it scrolls to the
-    // rows that run, the condition row first.
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        txtListing->setTextCursor(
-            QTextCursor(txtListing->document()->findBlockByNumber(static_cast<int>(*row))));
-        txtListing->ensureCursorVisible();
+}
+
+void StepView::focusWhereTheStepsGoOn(const StepFrame& frame) {
+    if (frame.canNext) {
+        cmdNext->setFocus();
+    } else if (frame.guessing) {
+        QWidget* question = frame.asksCondition ? static_cast<QWidget*>(optYes)
+                            : frame.asksFirstI  ? txtFirstI
+                            : frame.asksCount   ? txtCount
+                                                : txtC;
+        question->setFocus();
+    } else {
+        setFocusProxy(nullptr);
+        setFocus();
     }
 }
 

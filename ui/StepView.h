@@ -10,20 +10,23 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace tiklar {
 
 class ArrayStrip;
+class ListingView;
 
-// The explanation step by step: the listing with the rows that run
-// highlighted, the cells of A, c before and after and one sentence per step,
-// with «Назад» and «Дальше» (←, →, Home, End). With «Проверь себя» on, the
-// student first says whether the condition holds and what c becomes; the
-// step then shows whether each was right, and the last one the score. The
-// guesses are the student's own: nothing of them is written anywhere.
+// The explanation step by step: the whole listing with the condition row
+// framed, the rows that ran filled and the loop's row marked with i, the cells
+// of A, c before and after with the other variables, and one sentence per
+// step, with «Назад» and «Дальше» (←, →, Home, End; Space and Enter on the
+// buttons). With «Проверь себя» on, the student first says whether the
+// condition holds and what c becomes (for the sign test of two arrays: the
+// least i it holds for and how many); the step then shows whether each was
+// right, and the last one the score. The guesses are the student's own:
+// nothing of them is written anywhere. The rules and texts are StepSession's.
 class StepView final : public QWidget {
     Q_OBJECT
 
@@ -33,6 +36,8 @@ public:
 
     // Shows the first step of e, in place of what was shown.
     void Show(const Explanation& e);
+    // Goes to step `step` (from 0), as far as the steps to answer first allow.
+    void ShowStep(int step);
 
     void First();
     void Back();
@@ -53,19 +58,28 @@ private:
     void setSelfCheck(bool on);
     void answerStep();
     void showStep();
-    void highlightRows(const std::vector<std::size_t>& rows);
+    void showListing(const StepFrame& frame);
+    void keepFocusOnTheSteps(const StepFrame& frame);
+    void focusWhereTheStepsGoOn(const StepFrame& frame);
 
     QLocale locale_;
     StepSession session_;
+    std::vector<QString> listing_;
 
-    QPlainTextEdit* txtListing = nullptr;
+    ListingView* txtListing = nullptr;
     ArrayStrip* arrayStrip = nullptr;
     QLabel* lblC = nullptr;
+    QLabel* lblVariables = nullptr;
     QLabel* lblSentence = nullptr;
     QWidget* guessPanel = nullptr;
     QLabel* lblQuestion = nullptr;
     QRadioButton* optYes = nullptr;
     QRadioButton* optNo = nullptr;
+    QWidget* firstIPart = nullptr;
+    QLineEdit* txtFirstI = nullptr;
+    QWidget* countPart = nullptr;
+    QLineEdit* txtCount = nullptr;
+    QWidget* cPart = nullptr;
     QLineEdit* txtC = nullptr;
     QPushButton* cmdGuess = nullptr;
     QLabel* lblVerdict = nullptr;

@@ -87,16 +87,24 @@ val StepFrameOf(WebTrainer& trainer) {
     val shown = val::object();
     shown.set("step", session.Current());
     shown.set("count", session.Count());
+    const auto row = [](const std::optional<std::size_t>& n) { return n ? val(*n) : val::null(); };
+    shown.set("conditionRow", row(frame.conditionRow));
     shown.set("rows", ArrayOf(frame.rows));
+    shown.set("loopRow", row(frame.loopRow));
+    shown.set("loopMark", frame.loopMark);
     shown.set("lowBound", frame.lowBound);
     shown.set("before", ArrayOf(frame.before));
     shown.set("after", ArrayOf(frame.after));
     shown.set("compared", ArrayOf(frame.compared));
     shown.set("exchanged", ArrayOf(frame.exchanged));
     shown.set("c", frame.c);
+    shown.set("variables", frame.variables);
     shown.set("sentence", frame.sentence);
     shown.set("guessing", frame.guessing);
     shown.set("asksCondition", frame.asksCondition);
+    shown.set("asksFirstI", frame.asksFirstI);
+    shown.set("asksCount", frame.asksCount);
+    shown.set("asksC", frame.asksC);
     shown.set("verdict", frame.verdict);
     shown.set("position", frame.position);
     shown.set("canBack", frame.canBack);
@@ -113,14 +121,18 @@ void StepSelfCheck(WebTrainer& trainer, bool on) {
     trainer.Steps().SetSelfCheck(on);
 }
 
-// heldGuess: true, false, or null when not chosen. {read, right, text}.
-val StepAnswer(WebTrainer& trainer, const val& heldGuess, const std::string& typed,
-               const val& conventions) {
-    const std::optional<bool> held =
-        heldGuess.isTrue() || heldGuess.isFalse() ? std::optional<bool>(heldGuess.isTrue())
-                                                  : std::nullopt;
-    const StepVerdict verdict =
-        trainer.Steps().Answer(held, ReadAnswer(typed, ConventionsOf(conventions)));
+// heldGuess: true, false, or null when not chosen; the typed c, least i and
+// count. {read, right, text}.
+val StepAnswer(WebTrainer& trainer, const val& heldGuess, const std::string& c,
+               const std::string& firstI, const std::string& count, const val& conventions) {
+    const NumberConventions numbers = ConventionsOf(conventions);
+    StepGuess guess;
+    if (heldGuess.isTrue() || heldGuess.isFalse())
+        guess.held = heldGuess.isTrue();
+    guess.c = ReadAnswer(c, numbers);
+    guess.firstI = ReadAnswer(firstI, numbers);
+    guess.count = ReadAnswer(count, numbers);
+    const StepVerdict verdict = trainer.Steps().Answer(guess);
     val result = val::object();
     result.set("read", verdict.read);
     result.set("right", verdict.right);

@@ -15,8 +15,9 @@ const api = {
   // Milliseconds to add to this machine's clock to get the server's.
   clockOffset: 0,
 
-  async call(method, path, body) {
-    const init = { method, headers: {}, credentials: 'same-origin', cache: 'no-store' };
+  // headers: more request headers (If-None-Match for the teacher's table).
+  async call(method, path, body, headers = {}) {
+    const init = { method, headers: { ...headers }, credentials: 'same-origin', cache: 'no-store' };
     if (method === 'POST') {
       init.headers['Content-Type'] = 'application/json';
       if (api.csrf) init.headers['X-CSRF-Token'] = api.csrf;
@@ -30,6 +31,8 @@ const api = {
     }
     const serverDate = Date.parse(response.headers.get('Date') ?? '');
     if (!Number.isNaN(serverDate)) api.clockOffset = serverDate - Date.now();
+    // Nothing changed since the version the page holds.
+    if (response.status === 304) return { status: 304, data: null, headers: response.headers };
     let data = {};
     try {
       data = await response.json();
@@ -39,8 +42,8 @@ const api = {
     if (!response.ok)
       throw new ApiError(response.status, data.error ?? `Сервер ответил ошибкой ${response.status}.`, data);
     if (typeof data.csrf === 'string') api.csrf = data.csrf;
-    return { status: response.status, data };
+    return { status: response.status, data, headers: response.headers };
   },
-  get: (path) => api.call('GET', path),
+  get: (path, headers) => api.call('GET', path, undefined, headers),
   post: (path, body) => api.call('POST', path, body),
 };

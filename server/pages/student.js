@@ -64,6 +64,8 @@ async function loadAttempt() {
     poll(loadAttempt);
   } catch (error) {
     if (asked !== joinFormsShown) return;
+    // The teacher let another computer go on with this work.
+    if (error.body?.moved) return showJoinForm(error.message);
     if (error.status === 401) return checkJoinRequest();
     setText($('pageMessage'), error.message);
     poll(loadAttempt);

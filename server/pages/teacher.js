@@ -243,7 +243,8 @@ function requestItem(request) {
   allow.type = deny.type = 'button';
   allow.addEventListener('click', () => decide(request.id, 'allow'));
   deny.addEventListener('click', () => decide(request.id, 'deny'));
-  item.append(element('span', '', `${request.surname} ${request.name}, ${request.class} · ${shortTime(request.time)}`),
+  item.append(element('span', '', `${request.surname} ${request.name}, ${request.class} · ${shortTime(request.time)}` +
+    (request.browser ? ` · ${request.browser}` : '')),
     allow, deny);
   return item;
 }
@@ -350,12 +351,19 @@ function showDetail(detail) {
   showCommands(detail.students);
 }
 
+// The version of the shown table: the server answers 304 while it holds.
+let shownTag = '';
+
 async function refreshWork(id) {
   try {
-    const { data } = await api.get(`/api/teacher/works/${id}`);
+    const { status, data, headers } =
+      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
     if (shownWork !== id) return;
     setText($('pageMessage'), '');
-    showDetail(data);
+    if (status !== 304) {
+      shownTag = headers.get('ETag') ?? '';
+      showDetail(data);
+    }
   } catch (error) {
     if (shownWork !== id) return;
     failed(error);
@@ -368,6 +376,7 @@ async function refreshWork(id) {
 function showWork(id) {
   showOnly('work');
   shownWork = id;
+  shownTag = '';
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
   $('linkPrintAll').href = `/teacher/works/${id}/print`;
   refreshWork(id);

@@ -31,6 +31,16 @@ struct GuessCase {
 
 const tiklar::NumberConventions kRussian{",", "\u00a0", "-", "+"};
 
+tiklar::StepGuess Guess(std::optional<bool> held, const char* c, const char* firstI = "",
+                        const char* count = "") {
+    tiklar::StepGuess guess;
+    guess.held = held;
+    guess.c = tiklar::ReadAnswer(c, kRussian);
+    guess.firstI = tiklar::ReadAnswer(firstI, kRussian);
+    guess.count = tiklar::ReadAnswer(count, kRussian);
+    return guess;
+}
+
 TEST(StepCheck, GuessesAreReadByTheAnswerRulesAndScored) {
     const GuessCase cases[] = {
         {"BothRight", Pass(true, 22, 25), true, " 25 ", true, true,
@@ -51,7 +61,7 @@ TEST(StepCheck, GuessesAreReadByTheAnswerRulesAndScored) {
     for (const GuessCase& c : cases) {
         SCOPED_TRACE(c.name);
         const tiklar::StepVerdict verdict =
-            tiklar::CheckStep(c.step, c.heldGuess, tiklar::ReadAnswer(c.typed, kRussian));
+            tiklar::CheckStep(c.step, Guess(c.heldGuess, c.typed));
         EXPECT_EQ(verdict.read, c.read);
         EXPECT_EQ(verdict.right, c.right);
         EXPECT_EQ(verdict.text, c.text);
@@ -63,11 +73,40 @@ TEST(StepCheck, StageWithoutAConditionAsksOnlyForC) {
     count.asksC = true;
     count.cAfter = 17;
     const tiklar::StepVerdict verdict =
-        tiklar::CheckStep(count, std::nullopt, tiklar::ReadAnswer("17", kRussian));
+        tiklar::CheckStep(count, Guess(std::nullopt, "17"));
     EXPECT_TRUE(verdict.read);
     EXPECT_TRUE(verdict.right);
     EXPECT_EQ(verdict.text, "c = 17 — верно.");
     EXPECT_EQ(tiklar::SelfCheckScore(3, 4), "Верно решено шагов: 3 из 4.");
+}
+
+// The sign test of two arrays asks the least i it holds for and how many,
+// each read by the answer rules; c waits for the count's stage.
+TEST(StepCheck, SignTestAsksTheLeastIAndTheCount) {
+    ExplanationStep test;
+    test.firstHeldI = 4;
+    test.heldCount = 17;
+    const struct {
+        const char* firstI;
+        const char* count;
+        bool read;
+        bool right;
+        std::string text;
+    } cases[] = {
+        {"4", " 17", true, true, "Наименьшее i: 4 — верно. Таких i: 17 — верно."},
+        {"3", "17", true, false,
+         "Наименьшее i: 3 — неверно, правильно: 4. Таких i: 17 — верно."},
+        {"", "17", false, false, tiklar::kEmptyAnswerText},
+        {"4", "много", false, false, tiklar::kNotANumberText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstI + std::string("/") + c.count);
+        const tiklar::StepVerdict verdict =
+            tiklar::CheckStep(test, Guess(std::nullopt, "", c.firstI, c.count));
+        EXPECT_EQ(verdict.read, c.read);
+        EXPECT_EQ(verdict.right, c.right);
+        EXPECT_EQ(verdict.text, c.text);
+    }
 }
 
 } // namespace

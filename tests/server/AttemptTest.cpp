@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ApiFields.h"
 #include "ClassServerHarness.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
@@ -250,6 +251,9 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     EXPECT_EQ(first.Get("/api/attempt").Json()["tasks"][0]["answer"], " 7");
 
     TestBrowser second = server.Browser();
+    second.userAgent = "Mozilla/5.0 (Linux; Android 13; SM-A525F) AppleWebKit/537.36 (KHTML, "
+                       "like Gecko) Chrome/120.0.0.0 Mobile Safari/537.36";
+    server.now += 90;
     const TestReply waiting = RunningServer::Join(second, code, "Иванова");
     EXPECT_EQ(waiting.status, 409);
     EXPECT_EQ(waiting.Json()["waiting"], true);
@@ -261,6 +265,9 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     const nlohmann::json requests = teacher.Get("/api/teacher/works/1").Json()["requests"];
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0]["surname"], "Иванова");
+    // What tells the teacher which machine asks: when, and with what.
+    EXPECT_EQ(requests[0]["time"], tiklar::IsoTime(server.now.load()));
+    EXPECT_EQ(requests[0]["browser"], "Chrome, Android");
     const std::string denied =
         "/api/teacher/requests/" + std::to_string(requests[1]["id"].get<int>());
     EXPECT_EQ(teacher.Post(denied + "/deny").status, 200);
@@ -274,7 +281,10 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     const TestReply moved = second.Get("/api/attempt");
     EXPECT_EQ(moved.Json()["tasks"][0]["answer"], " 7");
     EXPECT_EQ(second.Post("/api/answer", {{"task", 2}, {"answer", "-3"}}).status, 200);
-    EXPECT_EQ(first.Get("/api/attempt").status, 401);
+    const TestReply gone = first.Get("/api/attempt");
+    EXPECT_EQ(gone.status, 401);
+    EXPECT_EQ(gone.Error(), "Эта работа продолжена на другом устройстве.");
+    EXPECT_EQ(first.Post("/api/answer", {{"task", 3}, {"answer", "1"}}).Error(), gone.Error());
     EXPECT_EQ(second.Get("/api/join/status").status, 401);
     EXPECT_EQ(teacher.Get("/api/teacher/works/1").Json()["students"].size(), 1u);
 }

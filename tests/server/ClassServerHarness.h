@@ -80,6 +80,8 @@ public:
                    const std::map<std::string, std::string>& headers = {}) {
         boost::asio::io_context io;
         boost::beast::tcp_stream stream(io);
+        stream.socket().open(tcp::v4());
+        stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
         stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
         http::request<http::string_body> request{method, target, 11};
         request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
@@ -88,6 +90,8 @@ public:
             cookie += (cookie.empty() ? "" : "; ") + name + '=' + value;
         if (!cookie.empty())
             request.set(http::field::cookie, cookie);
+        if (!userAgent.empty())
+            request.set(http::field::user_agent, userAgent);
         for (const auto& [name, value] : headers)
             request.set(name, value);
         request.body() = body;
@@ -127,6 +131,9 @@ public:
 
     std::string csrf;
     std::map<std::string, std::string> cookies_;
+    // The address it connects from: any of 127/8 stands for another machine.
+    std::string from = "127.0.0.1";
+    std::string userAgent;
 
 private:
     void Remember(const std::string& header) {

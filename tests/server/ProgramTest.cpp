@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,26 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
     Program help(folder, {"--help"});
     EXPECT_EQ(help.Wait(), 0);
     EXPECT_NE(help.Out().find("Использование: tiklar-class"), std::string::npos);
+}
+
+// A folder the server cannot write in is refused at the start, before any
+// lesson relies on it. Root writes in a folder whatever its mode, so only
+// the folder of a system that takes no files (/proc) is refused for root.
+TEST(ClassProgram, DataFolderThatCannotBeWrittenIsRefusedAtStart) {
+    TemporaryFolder folder;
+    const std::string readOnly = folder.Path() + "/read-only";
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0500), 0);
+    std::vector<std::string> folders = {"/proc/self"};
+    if (::geteuid() != 0)
+        folders.push_back(readOnly);
+    for (const std::string& data : folders) {
+        Program program(folder, {"--data", data}, "пароль");
+        EXPECT_EQ(program.Wait(), 2) << data;
+        EXPECT_NE(program.Err().find("в папку для данных " + data + " нельзя записать"),
+                  std::string::npos)
+            << program.Err();
+    }
+    ::chmod(readOnly.c_str(), 0700);
 }
 
 // The password typed twice replaces the stored one; the environment's
@@ -451,6 +472,63 @@ TEST(ClassProgram, NewerDataAreLeftAlone) {
     }
     Program again(folder, check);
     EXPECT_EQ(again.Wait(), 2) << "the schema's number is still the newer one";
+}
+
+// A school's SQLite data moved into PostgreSQL: the teacher's password, the
+// works and the answers come along, a student's cookie goes on working, new
+// rows get new ids; a second move into the filled database is refused.
+TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
+    if (!TestingOnPostgres())
+        GTEST_SKIP() << "the data move into a PostgreSQL database";
+    TemporaryFolder school, output;
+    const unsigned short port = FreePort();
+    TestBrowser student(port);
+    {
+        Program server(
+            output,
+            {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", school.Path()},
+            "пароль");
+        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        TestBrowser teacher(port);
+        ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+        const std::string code =
+            teacher
+                .Post("/api/teacher/works",
+                      {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}})
+                .Json()["code"];
+        ASSERT_EQ(
+            student
+                .Post(
+                    "/api/join",
+                    {{"code", code}, {"surname", "Перенесённая"}, {"name", "Имя"}, {"class", "9"}})
+                .status,
+            200);
+        ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-5"}}).status, 200);
+        EXPECT_EQ(server.Kill(SIGTERM), 0);
+    }
+    std::vector<std::string> import = StorageArguments(school.Path());
+    import.push_back("--import-sqlite");
+    import.push_back(school.Path() + "/class.sqlite3");
+    Program moved(output, import);
+    ASSERT_EQ(moved.Wait(), 0) << moved.Err();
+    EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
+
+    Program server(output, ServeArguments(port, school.Path()));
+    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    const nlohmann::json attempt = student.Get("/api/attempt").Json();
+    EXPECT_EQ(attempt["work"]["title"], "Школьная");
+    EXPECT_EQ(attempt["tasks"][1]["answer"], "-5");
+    TestBrowser teacher(port);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const TestReply next =
+        teacher.Post("/api/teacher/works",
+                     {{"title", "Новая"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
+    EXPECT_EQ(next.status, 201) << next.body;
+    EXPECT_EQ(next.Json()["id"], 2);
+
+    Program again(output, import);
+    EXPECT_EQ(again.Wait(), 2);
+    EXPECT_NE(again.Err().find("только в пустую базу"), std::string::npos) << again.Err();
 }
 
 } // namespace

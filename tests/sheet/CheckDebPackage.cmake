@@ -70,7 +70,7 @@ if(missing)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends)
-foreach(library libqt6widgets6 libsqlite3 libpq5 libsodium)
+foreach(library libqt6widgets6 libsqlite3 libpq5 libsodium libutf8proc)
   if(NOT depends MATCHES "${library}")
     message(FATAL_ERROR "the .deb should depend on ${library}; Depends: ${depends}")
   endif()

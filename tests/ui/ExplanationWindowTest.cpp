@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyleOption>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -10,9 +14,13 @@
 #include <optional>
 #include <vector>
 
+#include "ColourSchemes.h"
 #include "ExplanationSteps.h"
 #include "ExplanationWindow.h"
+#include "ListingView.h"
+#include "ReadableText.h"
 #include "ScriptedExplanation.h"
+#include "StepView.h"
 #include "WorkedTasks.h"
 
 namespace {
@@ -47,6 +55,33 @@ template <typename Control> Control* Find(const QWidget& window, const char* nam
 
 QString Sentence(const ExplanationWindow& window) {
     return Find<QLabel>(window, "lblSentence")->text();
+}
+
+// Answers the step shown, right, as a student would type it, ending with Enter.
+void AnswerRight(const ExplanationWindow& window, const tiklar::ExplanationStep& step) {
+    if (step.held)
+        QTest::mouseClick(Find<QRadioButton>(window, *step.held ? "optYes" : "optNo"),
+                          Qt::LeftButton);
+    QLineEdit* last = nullptr;
+    const std::pair<const char*, std::optional<int>> numbers[] = {
+        {"txtFirstI", step.firstHeldI},
+        {"txtCount", step.heldCount},
+        {"txtC", step.asksC ? std::optional<int>(step.cAfter) : std::nullopt}};
+    for (const auto& [name, value] : numbers)
+        if (value) {
+            last = Find<QLineEdit>(window, name);
+            QTest::keyClicks(last, QString::number(*value));
+        }
+    QTest::keyClick(last, Qt::Key_Return);
+}
+
+// The most a pixel of `image` inside `rect` stands out from `background`.
+double MostContrast(const QImage& image, const QRect& rect, const QColor& background) {
+    double most = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            most = std::max(most, tiklar::ContrastRatio(image.pixelColor(x, y), background));
+    return most;
 }
 
 } // namespace
@@ -145,6 +180,116 @@ private slots:
                      qPrintable(where));
             QVERIFY2(screen.contains(shown), qPrintable(where));
         }
+    }
+
+    // Space and Enter on «Дальше» step on, with «Проверь себя» off and on; the
+    // focus never lands on the check box, whose state stays; turning it off
+    // keeps the step. In check mode i stands beside the question.
+    void spaceAndEnterStepOnWithoutTouchingTheCheck() {
+        const Explanation e = ExplainScripted(tiklar::testing::kDifferenceAgainstI, 2).value();
+        const std::vector<tiklar::ExplanationStep> steps = tiklar::ExplanationSteps(e);
+        QVERIFY(steps.size() >= 10);
+        for (const bool check : {false, true}) {
+            Trainer trainer;
+            ExplanationWindow window(&trainer.window);
+            window.Explain(e, kAnswer, QStringLiteral("10:00:00"));
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            auto* view = Find<tiklar::StepView>(window, "stepView");
+            auto* box = Find<QCheckBox>(window, "chkSelfCheck");
+            if (check)
+                box->click();
+            Find<QPushButton>(window, "cmdNext")->setFocus();
+            for (int press = 0; press < 10; ++press) {
+                const int step = view->currentStep();
+                if (check) {
+                    QVERIFY(Find<QLabel>(window, "lblVariables")
+                                ->text()
+                                .startsWith(QStringLiteral("i = %1").arg(*steps[step].i)));
+                    AnswerRight(window, steps[static_cast<std::size_t>(step)]);
+                }
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY(focused && focused != box);
+                QTest::keyClick(focused, press % 2 ? Qt::Key_Return : Qt::Key_Space);
+                QCOMPARE(view->currentStep(), std::min(step + 1, view->stepCount() - 1));
+                QCOMPARE(box->isChecked(), check);
+                QVERIFY(QApplication::focusWidget() != box);
+            }
+            const int reached = view->currentStep();
+            box->click();
+            QCOMPARE(view->currentStep(), reached);
+        }
+    }
+
+    // In check mode the sign test of two arrays asks the least i and the
+    // count, and the last stage c.
+    void twoArraysAskTheLeastIAndTheCountThenC() {
+        Trainer trainer;
+        const Explanation e =
+            ExplainScripted({.kind = 6, .variant = 7, .side = 1, .c = 0, .m = 5, .k = 15}, 0)
+                .value();
+        const std::vector<tiklar::ExplanationStep> steps = tiklar::ExplanationSteps(e);
+        ExplanationWindow window(&trainer.window);
+        window.Explain(e, kAnswer, QStringLiteral("10:00:00"));
+        Find<QCheckBox>(window, "chkSelfCheck")->click();
+        auto* next = Find<QPushButton>(window, "cmdNext");
+        next->click();
+        next->click();
+        const auto asked = [&](const char* part) { return Find<QWidget>(window, part)->isVisible(); };
+        QVERIFY(asked("firstIPart") && asked("countPart") && !asked("cPart"));
+        QVERIFY(!next->isEnabled());
+        AnswerRight(window, steps[2]);
+        QCOMPARE(Find<QLabel>(window, "lblVerdict")->text(),
+                 QStringLiteral("Наименьшее i: 4 — верно. Таких i: 17 — верно."));
+        next->click();
+        QVERIFY(!asked("firstIPart") && !asked("countPart") && asked("cPart"));
+    }
+
+    // In a dark scheme the radio buttons, the check box and the marks of the
+    // listing stand out from what is around them, in the pixels drawn.
+    void darkSchemeControlsStandOut() {
+        Trainer trainer;
+        const Explanation e = ExplainScripted(kNarrow, 0).value();
+        ExplanationWindow window(&trainer.window);
+        window.setPalette(tiklar::testing::DarkScheme());
+        window.Explain(e, kAnswer, QStringLiteral("10:00:00"));
+        Find<QCheckBox>(window, "chkSelfCheck")->click();
+        const QPalette& dark = window.palette();
+        const QColor around = dark.color(QPalette::Window);
+        const auto indicator = [&](const char* name, QStyle::SubElement element) {
+            auto* control = Find<QAbstractButton>(window, name);
+            QStyleOptionButton option;
+            option.initFrom(control);
+            const QRect rect = control->style()->subElementRect(element, &option, control);
+            return MostContrast(control->grab().toImage(), rect, around);
+        };
+        for (const auto& [name, element] :
+             {std::pair{"optYes", QStyle::SE_RadioButtonIndicator},
+              std::pair{"optNo", QStyle::SE_RadioButtonIndicator},
+              std::pair{"chkSelfCheck", QStyle::SE_CheckBoxIndicator}}) {
+            const double contrast = indicator(name, element);
+            QVERIFY2(contrast >= tiklar::kVisibleFrameContrast,
+                     qPrintable(QStringLiteral("%1: %2").arg(name).arg(contrast)));
+        }
+
+        // The framed condition row, then the filled rows once the step is shown.
+        auto* listing = Find<tiklar::ListingView>(window, "txtListing");
+        const QColor base = dark.color(QPalette::Base);
+        // The frame at the row's left end; the fill past its text, at the right.
+        const auto rowContrast = [&](std::size_t row, bool left) {
+            const QRect rect = listing->RowRect(row);
+            const int x = left ? rect.left() : rect.right() - 12;
+            return MostContrast(listing->grab().toImage(), QRect(x, rect.top(), 4, rect.height()),
+                                base);
+        };
+        QVERIFY(rowContrast(e.conditionRow, true) >= tiklar::kVisibleFrameContrast);
+        QCOMPARE(rowContrast(e.heldRows.front(), false), 1.0);
+        Find<QCheckBox>(window, "chkSelfCheck")->click();
+        const std::vector<tiklar::ExplanationStep> steps = tiklar::ExplanationSteps(e);
+        std::size_t held = 0;
+        while (!steps[held].held.value_or(false))
+            ++held;
+        window.ShowStep(static_cast<int>(held));
+        QVERIFY(rowContrast(e.heldRows.front(), false) >= tiklar::kVisibleFrameContrast);
     }
 };
 

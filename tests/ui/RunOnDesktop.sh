@@ -4,6 +4,7 @@
 # Adwaita theme. Reports "Skipped: " and succeeds when that desktop cannot be
 # had, so that a machine without a display server never hangs or fails here.
 #   RunOnDesktop.sh PROGRAM [ARGUMENTS...]
+# TIKLAR_SCREEN (WIDTHxHEIGHT) sets the size of the screen, 1280x1024 unless given.
 set -uo pipefail
 
 skip() {
@@ -40,7 +41,7 @@ wait_for() {
 }
 
 # The server picks a free display and writes its number once it takes clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TIKLAR_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 wait_for "$scratch/display" "$xvfb_pid" Xvfb "$scratch/xvfb.log"
 export DISPLAY=":$(head -n 1 "$scratch/display")"

@@ -255,8 +255,8 @@ test('«Разбор» after a check explains that task with the user\'s answer'
 });
 
 // A seeded task in C++ checked and explained; its steps are shown.
-async function explainedSteps(seed) {
-  const { page } = await open({ seed });
+async function explainedSteps(seed, size = {}) {
+  const { page } = await open({ seed, ...size });
   await click(page, '#cmbLPrOpen');
   await click(page, '#cmbLPrEntry3');
   await click(page, '#cmdTask');
@@ -271,7 +271,7 @@ function shownStep(page) {
     sentence: document.getElementById('stepSentence').textContent,
     c: document.getElementById('stepC').textContent,
     position: document.getElementById('stepPosition').textContent,
-    runs: [...document.querySelectorAll('#stepListing .runs')].map((row) => row.textContent.trim()),
+    runs: [...document.querySelectorAll('#stepListing .condition, #stepListing .runs')].map((row) => row.textContent.trim()),
   }));
 }
 
@@ -332,6 +332,48 @@ test('«Проверь себя» in the panel scores the guesses, asks again fo
   }
   assert.equal(await page.$eval('#stepScore', (p) => p.textContent), `Верно решено шагов: ${right} из ${count}.`);
   assert.equal(await page.evaluate(() => JSON.stringify(window.localStorage)), storedBefore);
+});
+
+test('at 1280 pixels the panel stands beside the task, and its table scrolls inside it', async () => {
+  const page = await explainedSteps(37, { width: 1280, height: 800 });
+  const rect = (id) => page.$eval(id, (element) => {
+    const { left, top, right, bottom } = element.getBoundingClientRect();
+    return { left, top, right, bottom };
+  });
+  for (const id of ['#lblTask', '.controls']) {
+    const task = await rect(id);
+    const panel = await rect('#explanation');
+    assert.ok(panel.left >= task.right || panel.top >= task.bottom,
+      `${id} ${JSON.stringify(task)} under the panel ${JSON.stringify(panel)}`);
+  }
+  await click(page, '#tabTable');
+  const table = await page.$eval('#explanationText', (pre) => ({
+    scrolls: pre.scrollWidth > pre.clientWidth, inside: pre.getBoundingClientRect().right <=
+      document.getElementById('explanation').getBoundingClientRect().right,
+    overflow: getComputedStyle(pre).overflowX,
+  }));
+  assert.deepEqual(table, { scrolls: table.scrolls, inside: true, overflow: 'auto' });
+});
+
+test('at 360 pixels the compared cells of every step are in view of the strip, clear of its captions', async () => {
+  const page = await explainedSteps(37, { width: 360, height: 740 });
+  const count = Number((await shownStep(page)).position.split(' ').pop());
+  for (let n = 0; n < count; ++n) {
+    const seen = await page.evaluate(() => {
+      const strip = document.getElementById('stepCells').getBoundingClientRect();
+      const captions = document.querySelector('#stepArray th').getBoundingClientRect().right;
+      return [...document.querySelectorAll('#stepArray td.compared')].map((cell) => {
+        const { left, right } = cell.getBoundingClientRect();
+        return left >= captions - 0.5 && right <= strip.right + 0.5;
+      });
+    });
+    assert.ok(seen.length > 0 && seen.every(Boolean), `step ${n + 1}: ${seen}`);
+    await page.keyboard.press('ArrowRight');
+  }
+  const listing = await page.$eval('#stepListing', (pre) => ({
+    scrolls: getComputedStyle(pre).overflowX, page: document.documentElement.scrollWidth <= 360,
+  }));
+  assert.deepEqual(listing, { scrolls: 'auto', page: true });
 });
 
 test('storage that refuses to take more gets a Russian message and loses nothing', async () => {

@@ -1,12 +1,15 @@
 'use strict';
 // The explanation step by step, as the desktop's step view shows it: the
-// listing with the rows that run highlighted, the cells of A, c before and
-// after and the sentence of each step, with «Назад» / «Дальше» and ←, →, Home,
-// End, and «Проверь себя». The rules and the texts are the session's: it gives
-// the frame of the current step (the fields of the engine's StepFrame, with
-// `step` and `count`), and takes go(to), setSelfCheck(on) and answer(held,
-// typed) → {read, right, text}. This script only lays the frame out.
-// keysFrom is the element whose keys step through the passes.
+// listing with the condition row framed, the rows that ran filled and the
+// loop's row marked with i, the cells of A, c and the other variables and the
+// sentence of each step, with «Назад» / «Дальше» and ←, →, Home, End, and
+// «Проверь себя». The rules and the texts are the session's: it gives the
+// frame of the current step (the fields of the engine's StepFrame, with `step`
+// and `count`), and takes go(to), setSelfCheck(on) and answer(guess) → {read,
+// right, text}, guess being {held, c, firstI, count}; a session without
+// setSelfCheck offers no check. This script only lays the frame out, on the
+// web page and on the class page alike. keysFrom is the element whose keys
+// step through the passes.
 
 function makeStepView(keysFrom) {
   const $ = (id) => document.getElementById(id);
@@ -22,8 +25,25 @@ function makeStepView(keysFrom) {
   }
 
   function showListing() {
-    $('stepListing').replaceChildren(...listing.map((row, n) =>
-      element('span', row, frame.rows.includes(n) ? 'runs' : '')));
+    $('stepListing').replaceChildren(...listing.map((row, n) => {
+      const shown = element('span', row,
+        n === frame.conditionRow ? 'condition' : frame.rows.includes(n) ? 'runs' : '');
+      if (n === frame.loopRow && frame.loopMark) shown.append(element('span', `   ← ${frame.loopMark}`, 'mark'));
+      return shown;
+    }));
+  }
+
+  // The strip scrolls so that the compared cells stand clear of the captions.
+  function bringComparedIntoView() {
+    const strip = $('stepCells');
+    const compared = [...strip.querySelectorAll('td.compared')];
+    if (compared.length === 0) return;
+    const box = strip.getBoundingClientRect();
+    const last = compared[compared.length - 1].getBoundingClientRect();
+    if (last.right > box.right) strip.scrollLeft += last.right - box.right + 4;
+    const captions = strip.querySelector('th').getBoundingClientRect().right;
+    const left = compared[0].getBoundingClientRect().left;
+    if (left < captions) strip.scrollLeft -= captions - left + 4;
   }
 
   function showCells() {
@@ -44,6 +64,7 @@ function makeStepView(keysFrom) {
       body.append(row('после', frame.after.map((value, n) =>
         element('td', String(value), frame.exchanged.includes(index(n)) ? 'exchanged' : ''))));
     table.replaceChildren(head, body);
+    bringComparedIntoView();
   }
 
   function showStep() {
@@ -51,14 +72,18 @@ function makeStepView(keysFrom) {
     showListing();
     showCells();
     $('stepC').textContent = frame.c;
+    $('stepVariables').textContent = frame.variables;
     $('stepSentence').textContent = frame.sentence;
     $('stepSentence').hidden = frame.guessing;
     $('guessPanel').hidden = !frame.guessing;
     if (frame.guessing) {
       $('guessCondition').hidden = !frame.asksCondition;
+      $('guessFirstI').hidden = !frame.asksFirstI;
+      $('guessCount').hidden = !frame.asksCount;
+      $('guessC').hidden = !frame.asksC;
       $('optYes').checked = false;
       $('optNo').checked = false;
-      $('txtC').value = '';
+      for (const id of ['txtFirstI', 'txtCount', 'txtC']) $(id).value = '';
     }
     $('stepVerdict').textContent = frame.verdict.replaceAll('\r', '\n');
     $('stepPosition').textContent = frame.position;
@@ -66,9 +91,16 @@ function makeStepView(keysFrom) {
     $('cmdBack').disabled = !frame.canBack;
     $('cmdNext').disabled = !frame.canNext;
     // A button disabled under the focus would drop it to the page, out of reach
-    // of the keys; the panel keeps it.
-    if (focused?.disabled) keysFrom.focus();
+    // of the keys: it goes to the step's first question, else to the panel.
+    if (focused?.disabled) focusWhereTheStepsGoOn();
     $('stepScore').textContent = frame.score;
+  }
+
+  function focusWhereTheStepsGoOn() {
+    if (frame.canNext) $('cmdNext').focus();
+    else if (frame.guessing)
+      $(frame.asksCondition ? 'optYes' : frame.asksFirstI ? 'txtFirstI' : frame.asksCount ? 'txtCount' : 'txtC').focus();
+    else keysFrom.focus();
   }
 
   function go(to) {
@@ -79,14 +111,16 @@ function makeStepView(keysFrom) {
 
   function answerStep() {
     if (!session || !frame.guessing) return;
-    const held = $('optYes').checked ? true : $('optNo').checked ? false : null;
-    const verdict = session.answer(held, $('txtC').value);
+    const verdict = session.answer({
+      held: $('optYes').checked ? true : $('optNo').checked ? false : null,
+      c: $('txtC').value, firstI: $('txtFirstI').value, count: $('txtCount').value,
+    });
     if (!verdict.read) {
       $('stepVerdict').textContent = verdict.text.replaceAll('\r', '\n');
       return;
     }
     showStep();
-    $('cmdNext').focus();
+    focusWhereTheStepsGoOn();
   }
 
   const keys = { ArrowLeft: () => frame.step - 1, ArrowRight: () => frame.step + 1, Home: () => 0,
@@ -108,12 +142,13 @@ function makeStepView(keysFrom) {
     showStep();
   });
   $('cmdGuess').addEventListener('click', answerStep);
-  $('txtC').addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter') return;
-    // Else the key would go on to press «Дальше», which takes the focus.
-    event.preventDefault();
-    answerStep();
-  });
+  for (const id of ['txtFirstI', 'txtCount', 'txtC'])
+    $(id).addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter') return;
+      // Else the key would go on to press «Дальше», which takes the focus.
+      event.preventDefault();
+      answerStep();
+    });
 
   return {
     // rows: the listing; null shows nothing.
@@ -121,7 +156,8 @@ function makeStepView(keysFrom) {
       listing = rows ?? [];
       session = rows ? stepSession : null;
       if (!session) return;
-      session.setSelfCheck($('chkSelfCheck').checked);
+      $('chkSelfCheck').closest('label').hidden = !session.setSelfCheck;
+      if (session.setSelfCheck) session.setSelfCheck($('chkSelfCheck').checked);
       showStep();
     },
   };

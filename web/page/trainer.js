@@ -62,7 +62,8 @@ function startTrainer(engine) {
     frame: () => trainer.stepFrame(),
     go: (to) => trainer.stepGo(to),
     setSelfCheck: (on) => trainer.stepSelfCheck(on),
-    answer: (held, typed) => trainer.stepAnswer(held, wellFormed(typed), numberConventions(locale)),
+    answer: (guess) => trainer.stepAnswer(guess.held, wellFormed(guess.c), wellFormed(guess.firstI),
+      wellFormed(guess.count), numberConventions(locale)),
   };
 
   function showExplanation(text, steps) {
@@ -72,11 +73,13 @@ function startTrainer(engine) {
     $('explanationText').textContent = text;
     stepView.show(steps, stepSession);
     if (!dialog.open) dialog.show();
+    document.body.classList.add('explaining');
     (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
   }
 
   function closeExplanation() {
     $('explanation').close();
+    document.body.classList.remove('explaining');
     const back = beforeExplanation instanceof HTMLElement && !beforeExplanation.disabled ?
       beforeExplanation : workGoesOn();
     back.focus();

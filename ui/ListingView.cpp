@@ -1,0 +1,101 @@
+#include "ListingView.h"
+
+#include <QPainter>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cmath>
+
+#include "MonospaceFont.h"
+
+namespace tiklar {
+
+namespace {
+
+// After the loop's row, the current i.
+QString WithMark(const QString& row, const QString& mark) {
+    return row + QStringLiteral("   ← ") + mark;
+}
+
+} // namespace
+
+ListingView::ListingView(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(MonospaceFont());
+    // The arrow keys step through the loop instead of moving a cursor here.
+    setFocusPolicy(Qt::NoFocus);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ListingView::SetRows(std::vector<QString> rows) {
+    rows_ = std::move(rows);
+    framed_.reset();
+    setPlainText(rows_.empty() ? QString() : QStringList(rows_.begin(), rows_.end()).join('\n'));
+    updateGeometry();
+}
+
+void ListingView::Mark(std::optional<std::size_t> framed, const std::vector<std::size_t>& filled,
+                       std::optional<std::size_t> loopRow, const QString& loopMark) {
+    QString text;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (row > 0)
+            text += '\n';
+        text += loopRow == row && !loopMark.isEmpty() ? WithMark(rows_[row], loopMark) : rows_[row];
+    }
+    if (text != toPlainText())
+        setPlainText(text);
+    QList<QTextEdit::ExtraSelection> selections;
+    for (std::size_t row : filled) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document()->findBlockByNumber(static_cast<int>(row)));
+        selection.format.setBackground(palette().color(QPalette::Highlight));
+        selection.format.setForeground(palette().color(QPalette::HighlightedText));
+        selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+    framed_ = framed;
+    viewport()->update();
+}
+
+QRect ListingView::RowRect(std::size_t row) const {
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(row));
+    if (!block.isValid())
+        return {};
+    const QRectF shown = blockBoundingGeometry(block).translated(contentOffset());
+    return shown.toAlignedRect().translated(viewport()->pos());
+}
+
+QSize ListingView::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    qreal width = 0;
+    // The mark after the loop's row needs room of its own.
+    const qreal mark = metrics.horizontalAdvance(WithMark(QString(), QStringLiteral("i = -00")));
+    for (const QString& row : rows_)
+        width = std::max(width, metrics.horizontalAdvance(row) + mark);
+    const qreal around = 2 * (frameWidth() + document()->documentMargin());
+    const auto rows = static_cast<qreal>(std::max<std::size_t>(rows_.size(), 1));
+    return {static_cast<int>(std::ceil(width + around + metrics.averageCharWidth())),
+            static_cast<int>(std::ceil(rows * metrics.lineSpacing() + around))};
+}
+
+// The frame of the condition row, in the highlight colour, over the text.
+void ListingView::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (!framed_)
+        return;
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(*framed_));
+    if (!block.isValid())
+        return;
+    QRectF row = blockBoundingGeometry(block).translated(contentOffset());
+    row.setLeft(0);
+    row.setRight(viewport()->width());
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(row.adjusted(1, 1, -1, -1));
+}
+
+} // namespace tiklar
