@@ -481,14 +481,13 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "the data move into a PostgreSQL database";
     TemporaryFolder school, output;
-    const unsigned short port = FreePort();
-    TestBrowser student(port);
+    TestBrowser student(0); // at the port the server names
     {
-        Program server(
-            output,
-            {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", school.Path()},
-            "пароль");
-        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        Program server(output, {"--listen", "127.0.0.1", "--port", "0", "--data", school.Path()},
+                       "пароль");
+        const unsigned short port = server.Port();
+        ASSERT_NE(port, 0) << server.Err();
+        student = TestBrowser(port);
         TestBrowser teacher(port);
         ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
         const std::string code =
@@ -513,8 +512,11 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     ASSERT_EQ(moved.Wait(), 0) << moved.Err();
     EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
 
-    Program server(output, ServeArguments(port, school.Path()));
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    Program server(output, ServeArguments(school.Path()));
+    const unsigned short port = server.Port();
+    ASSERT_NE(port, 0) << server.Err();
+    // Cookies go by the host, not the port: the student's goes on working.
+    student = student.At(port);
     const nlohmann::json attempt = student.Get("/api/attempt").Json();
     EXPECT_EQ(attempt["work"]["title"], "Школьная");
     EXPECT_EQ(attempt["tasks"][1]["answer"], "-5");
