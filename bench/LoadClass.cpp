@@ -1,9 +1,13 @@
 // A room of students over loopback against the real tiklar-class: the
 // students join one work, then answer its tasks at a steady rate; reports
 // answers per second, the latency of the answers, the server's peak memory
-// and how many acknowledged answers the database holds after a stop.
+// and how many acknowledged answers the database holds after a stop. With
+// --teacher 1 the teacher's page asks for the class table every second
+// meanwhile, as it does in a lesson, so that its cost shows in the answers'
+// latency (compare with --teacher 0).
 //
-//   load_class [--students 1000] [--tasks 10] [--rate 300]   (--rate 0: as fast as it goes)
+//   load_class [--students 1000] [--tasks 10] [--rate 300] [--teacher 0]
+//   (--rate 0: as fast as it goes)
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -30,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -49,11 +54,14 @@ struct Settings {
     int students = 1000;
     int tasks = 10;
     double rate = 300;
+    bool teacher = false;
 };
 
 struct Totals {
     std::vector<double> answerMs;
     std::vector<double> joinMs;
+    std::vector<double> tableMs;
+    std::size_t tableBytes = 0;
     int acknowledged = 0;
     int failed = 0;
 };
@@ -68,20 +76,31 @@ public:
 
     asio::awaitable<http::response<http::string_body>> Post(const std::string& target,
                                                             const nlohmann::json& body) {
+        return Send(http::verb::post, target, body.dump());
+    }
+
+    asio::awaitable<http::response<http::string_body>> Get(const std::string& target) {
+        return Send(http::verb::get, target, "");
+    }
+
+private:
+    asio::awaitable<http::response<http::string_body>> Send(http::verb method, std::string target,
+                                                            std::string body) {
         if (!stream_.socket().is_open()) {
             stream_.socket().open(tcp::v4());
             stream_.socket().bind(tcp::endpoint(asio::ip::make_address(from_), 0));
             co_await stream_.async_connect(
                 tcp::endpoint(asio::ip::make_address("127.0.0.1"), port_), asio::use_awaitable);
         }
-        http::request<http::string_body> request{http::verb::post, target, 11};
+        http::request<http::string_body> request{method, target, 11};
         request.set(http::field::host, "127.0.0.1");
-        request.set(http::field::content_type, "application/json");
+        if (method == http::verb::post)
+            request.set(http::field::content_type, "application/json");
         if (!csrf_.empty())
             request.set("X-CSRF-Token", csrf_);
         if (!cookie_.empty())
             request.set(http::field::cookie, cookie_);
-        request.body() = body.dump();
+        request.body() = std::move(body);
         request.prepare_payload();
         co_await http::async_write(stream_, request, asio::use_awaitable);
         http::response<http::string_body> response;
@@ -96,7 +115,6 @@ public:
         co_return response;
     }
 
-private:
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
     unsigned short port_;
@@ -244,12 +262,29 @@ pid_t StartServer(const std::string& data, unsigned short port) {
     return pid;
 }
 
+// The teacher's page: the class table every second until every answer is in.
+asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::string work,
+                                  const Settings& settings, Totals& totals) {
+    asio::steady_timer timer(io);
+    while (totals.acknowledged + totals.failed < settings.students * settings.tasks) {
+        timer.expires_after(std::chrono::seconds(1));
+        co_await timer.async_wait(asio::use_awaitable);
+        const Clock::time_point asked = Clock::now();
+        const auto table = co_await teacher.Get(work);
+        totals.tableMs.push_back(Milliseconds(Clock::now() - asked));
+        totals.tableBytes = table.body().size();
+    }
+}
+
 asio::awaitable<void> Room(asio::io_context& io, unsigned short port, const Settings& settings,
                            Totals& totals, Clock::time_point& answersStart) {
-    Browser teacher(io, port);
-    co_await teacher.Post("/api/teacher/login", LoginBody());
-    const auto made = co_await teacher.Post("/api/teacher/works", WorkBody(settings));
-    const std::string code = nlohmann::json::parse(made.body())["code"];
+    // The teacher's browser outlives this coroutine, for the page's polls.
+    static std::optional<Browser> teacher;
+    teacher.emplace(io, port);
+    co_await teacher->Post("/api/teacher/login", LoginBody());
+    const auto made = co_await teacher->Post("/api/teacher/works", WorkBody(settings));
+    const nlohmann::json work = nlohmann::json::parse(made.body());
+    const std::string code = work["code"];
     // The room joins within a second, as after "open the address"; the
     // answers start two seconds later.
     const Clock::time_point joinStart = Clock::now();
@@ -260,6 +295,12 @@ asio::awaitable<void> Room(asio::io_context& io, unsigned short port, const Sett
         asio::co_spawn(io, Student(io, port, index, code, settings, joinAt, answersStart, totals),
                        asio::detached);
     }
+    if (settings.teacher)
+        asio::co_spawn(io,
+                       TeacherPage(io, *teacher,
+                                   "/api/teacher/works/" + std::to_string(work["id"].get<int>()),
+                                   settings, totals),
+                       asio::detached);
 }
 
 } // namespace
@@ -274,6 +315,8 @@ int main(int argc, char** argv) {
             settings.tasks = std::atoi(argv[at + 1]);
         else if (option == "--rate")
             settings.rate = std::atof(argv[at + 1]);
+        else if (option == "--teacher")
+            settings.teacher = std::atoi(argv[at + 1]) != 0;
     }
     char folder[] = "/tmp/load-class-XXXXXX";
     if (!::mkdtemp(folder))
@@ -304,6 +347,10 @@ int main(int argc, char** argv) {
                 totals.failed, totals.acknowledged / seconds);
     std::printf("answer: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(totals.answerMs, 0.5),
                 Percentile(totals.answerMs, 0.99), Percentile(totals.answerMs, 1.0));
+    if (settings.teacher)
+        std::printf("teacher's table: %zu polls of %.0f KB, p50 %.2f ms, p99 %.2f ms\n",
+                    totals.tableMs.size(), totals.tableBytes / 1024.0,
+                    Percentile(totals.tableMs, 0.5), Percentile(totals.tableMs, 0.99));
     std::printf("server peak memory (VmHWM): %.1f MB; CPU time %.2f s in all\n", peak / 1024.0,
                 cpu);
     std::printf("answers in the database after the stop: %ld, lost: %ld\n", stored,

@@ -159,8 +159,7 @@ nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>
             {"students", std::move(students)},
             {"share", Shares(work, attempts)},
             {"families", Families(attempts)},
-            {"requests", std::move(waiting)},
-            {"now", IsoTime(now)}};
+            {"requests", std::move(waiting)}};
 }
 
 } // namespace tiklar

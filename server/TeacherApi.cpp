@@ -12,6 +12,7 @@
 #include "ResultsTable.h"
 #include "Secrets.h"
 #include "StudentAddress.h"
+#include "TaskState.h"
 
 namespace tiklar {
 
@@ -159,7 +160,7 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
                                                             std::to_string(kMaxTaskCount) + ".");
     draft.taskCount = static_cast<int>(*count);
     const std::optional<int64_t> lang = WholeField(call.body, "lang");
-    if (!lang || *lang < -1 || *lang > 4)
+    if (!lang || *lang < -1 || *lang >= kLanguageCount)
         return ErrorResponse(http::status::bad_request,
                              "Выберите язык программы или «ученик выбирает».");
     draft.lang = static_cast<int>(*lang);

@@ -57,9 +57,10 @@ function fullTime(iso) {
   return Number.isNaN(time.getTime()) ? iso : time.toLocaleString('ru-RU');
 }
 
-// "только что", "2 мин назад", "1 ч 5 мин назад": from the server's own now.
-function timeAgo(iso, nowIso) {
-  const minutes = Math.floor((Date.parse(nowIso) - Date.parse(iso)) / 60000);
+// "только что", "2 мин назад", "1 ч 5 мин назад", by the server's clock (the
+// Date of its last answer tells how far this machine's clock is off).
+function timeAgo(iso) {
+  const minutes = Math.floor((Date.now() + api.clockOffset - Date.parse(iso)) / 60000);
   if (Number.isNaN(minutes)) return '';
   if (minutes < 1) return 'только что';
   if (minutes < 60) return `${minutes} мин назад`;

@@ -55,7 +55,7 @@ function makeLiveTable(head, body, foot) {
     return { row, fields, marks, total, answered, activity };
   }
 
-  function showRow(entry, student, now) {
+  function showRow(entry, student) {
     const who = `${student.surname} ${student.name}`;
     const finished = student.finished ? `${shortTime(student.finished)}${student.timeOver ? ', время вышло' : ''}` : '';
     [student.surname, student.name, student.class, shortTime(student.started), finished]
@@ -76,7 +76,7 @@ function makeLiveTable(head, body, foot) {
     setText(entry.total, String(student.right));
     setText(entry.answered, `${student.answered} из ${taskCount}`);
     const quiet = student.idle ? ' · нет ответа 5 мин' : '';
-    setText(entry.activity, `${timeAgo(student.lastActivity, now)}${quiet}`);
+    setText(entry.activity, `${timeAgo(student.lastActivity)}${quiet}`);
     setAttribute(entry.activity, 'title', fullTime(student.lastActivity));
     entry.row.classList.toggle('idle', Boolean(student.idle));
   }
@@ -127,7 +127,7 @@ function makeLiveTable(head, body, foot) {
           entry = makeRow(student);
           rows.set(student.attempt, entry);
         }
-        showRow(entry, student, detail.now);
+        showRow(entry, student);
         if (body.children[index] !== entry.row) body.insertBefore(entry.row, body.children[index] ?? null);
       });
       for (const [attemptId, entry] of rows) {

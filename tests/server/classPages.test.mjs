@@ -256,6 +256,9 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
       assert.equal(row.finished, true);
     });
     assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
+    // The last answer, two minutes ago by the server's clock.
+    await eventually(async () => assert.match(
+      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
   } finally {
     await timed.stop();
     timed.remove();

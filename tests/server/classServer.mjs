@@ -26,7 +26,11 @@ function movableClock(data) {
   const file = join(data, 'clock-offset');
   writeFileSync(file, '+0\n');
   return {
-    env: { LD_PRELOAD: library, FAKETIME_TIMESTAMP_FILE: file, FAKETIME_NO_CACHE: '1', FAKETIME_DONT_FAKE_MONOTONIC: '1' },
+    env: {
+      LD_PRELOAD: library, FAKETIME_TIMESTAMP_FILE: file, FAKETIME_NO_CACHE: '1', FAKETIME_DONT_FAKE_MONOTONIC: '1',
+      // A sanitized build wants its own runtime first; the preloaded clock goes before it.
+      ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'verify_asan_link_order=0'].filter(Boolean).join(':'),
+    },
     moveOn: (offset) => writeFileSync(file, `${offset}\n`),
   };
 }

@@ -1,0 +1,691 @@
+#include "Misreadings.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <charconv>
+
+#include "FragmentCatalogue.h"
+
+namespace tiklar {
+
+namespace {
+
+// How a student reads the fragment; the default reading is the program's own.
+struct Reading {
+    enum class Compare : uint8_t { AsWritten, Reversed, NonStrict };
+    enum class Adds : uint8_t { AsWritten, LoopVar, Element, One };
+    bool exchange = true;
+    bool exchangeFirst = false;
+    bool otherEnd = false;
+    bool mirror = false; // offsets -1 and +1 swapped, the loop of the other pair form
+    Compare compare = Compare::AsWritten;
+    bool conditionDifferenceReversed = false;
+    bool actionDifferenceReversed = false;
+    bool mZero = false;
+    bool startZero = false;
+    Adds adds = Adds::AsWritten;
+    int indexShift = 0; // added to every index of A the fragment reads
+    int firstShift = 0; // added to the loop's first and last value
+    int lastShift = 0;
+};
+
+struct ReadPass {
+    int i = 0;
+    bool held = false;
+    int cBefore = 0;
+    int cAfter = 0;
+};
+
+// The passes of one run, at most one per element of A: kept in place, since
+// a diagnosis runs the fragment some twenty times.
+class Passes {
+public:
+    void push_back(const ReadPass& p) {
+        assert(size_ < passes_.size());
+        passes_[size_++] = p;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const ReadPass& operator[](std::size_t n) const { return passes_[n]; }
+    const ReadPass& front() const { return passes_[0]; }
+    const ReadPass& back() const { return passes_[size_ - 1]; }
+    const ReadPass* begin() const { return passes_.data(); }
+    const ReadPass* end() const { return passes_.data() + size_; }
+
+private:
+    std::array<ReadPass, 102> passes_{};
+    std::size_t size_ = 0;
+};
+
+// The right run also keeps, for the sentences, A before each pass.
+struct Run {
+    Passes passes;
+    std::vector<std::array<int, 101>> before; // only when asked for
+    int c = 0;
+};
+
+using Values = std::array<int, 101>;
+
+class Runner {
+public:
+    Runner(const TaskState& s, const Reading& r) : s_(s), f_(FragmentOf(s)), r_(r) {
+        if (f_.form != Form::TwoArray)
+            std::copy(s.a.begin() + s.lowBound, s.a.begin() + s.highBound + 1,
+                      a_.begin() + s.lowBound);
+    }
+
+    // None when the reading would read outside the array.
+    std::optional<Run> Go(bool keepBefore) {
+        Run run;
+        int c = r_.startZero ? 0 : s_.c;
+        if (f_.form == Form::TwoArray) {
+            lo_ = 1;
+            hi_ = s_.count;
+            const int m = r_.mZero ? 0 : s_.m;
+            for (int i = 1; i <= s_.count; ++i)
+                a_[static_cast<std::size_t>(i)] = f_.fill == Fill::Square ? i * i : m * i;
+            for (int i = 1 + r_.firstShift; i <= s_.count + r_.lastShift; ++i) {
+                const int b = A(i) - s_.k;
+                const bool negative = (s_.side == 0) != (r_.compare == Reading::Compare::Reversed);
+                const bool held = r_.compare == Reading::Compare::NonStrict
+                                      ? (negative ? b <= 0 : b >= 0)
+                                      : (negative ? b < 0 : b > 0);
+                if (outside_)
+                    return std::nullopt;
+                run.passes.push_back({i, held, c, c + (held ? 1 : 0)});
+                c += held ? 1 : 0;
+            }
+            run.c = c;
+            return run;
+        }
+        lo_ = s_.lowBound;
+        hi_ = s_.highBound;
+        const bool backward = (f_.form == Form::Backward) != r_.mirror;
+        const int first = (backward ? lo_ + 1 : lo_) + r_.firstShift;
+        const int last = (backward ? hi_ : hi_ - 1) + r_.lastShift;
+        for (int i = first; i <= last; ++i) {
+            if (keepBefore) {
+                run.before.reserve(static_cast<std::size_t>(last - first + 1));
+                run.before.push_back(a_);
+            }
+            const bool held = Holds(Value(f_.left, i), Value(f_.right, i));
+            const int cBefore = c;
+            if (held) {
+                if (r_.exchangeFirst)
+                    Exchange(i);
+                c += Increment(i);
+                if (r_.exchange && !r_.exchangeFirst)
+                    Exchange(i);
+            }
+            if (outside_)
+                return std::nullopt;
+            run.passes.push_back({i, held, cBefore, c});
+        }
+        run.c = c;
+        return run;
+    }
+
+private:
+    int Index(int i, int offset) const { return i + (r_.mirror ? -offset : offset) + r_.indexShift; }
+
+    int End() const {
+        const int end = EndIndex(s_);
+        return (r_.otherEnd ? (end == lo_ ? hi_ : lo_) : end) + r_.indexShift;
+    }
+
+    int& A(int index) {
+        if (index < lo_ || index > hi_) {
+            outside_ = true;
+            return scratch_;
+        }
+        return a_[static_cast<std::size_t>(index)];
+    }
+
+    int Value(const Operand& o, int i) {
+        switch (o.term) {
+        case Term::Element:
+            return A(Index(i, o.first));
+        case Term::Difference: {
+            const int first = A(Index(i, o.first));
+            const int second = A(Index(i, o.second));
+            return r_.conditionDifferenceReversed ? second - first : first - second;
+        }
+        case Term::EndElement:
+            return A(End());
+        case Term::M:
+            return r_.mZero ? 0 : s_.m;
+        case Term::LoopVar:
+            return i;
+        case Term::Zero:
+            return 0;
+        }
+        return 0;
+    }
+
+    bool Holds(int left, int right) const {
+        const Relation relation = f_.relation;
+        switch (r_.compare) {
+        case Reading::Compare::AsWritten:
+            break;
+        case Reading::Compare::Reversed:
+            return relation == Relation::Less ? left > right : left < right;
+        case Reading::Compare::NonStrict:
+            return relation == Relation::Less ? left <= right : left >= right;
+        }
+        switch (relation) {
+        case Relation::Less:
+            return left < right;
+        case Relation::Greater:
+            return left > right;
+        case Relation::Equal:
+            return left == right;
+        }
+        return false;
+    }
+
+    // Reads only what the action adds, so that a loop a pass longer is outside
+    // the array only where the student would have read outside it.
+    int Increment(int i) {
+        const auto earlier = [&] { return A(Index(i, EarlierOffset(f_.form))); };
+        const auto later = [&] { return A(Index(i, EarlierOffset(f_.form) + 1)); };
+        if (r_.adds == Reading::Adds::One)
+            return 1;
+        switch (s_.action) {
+        case 0:
+            return 1;
+        case 1:
+            if (r_.adds == Reading::Adds::LoopVar)
+                return i;
+            return s_.side == 0 ? earlier() : later();
+        case 2:
+            return r_.actionDifferenceReversed ? earlier() - later() : later() - earlier();
+        default:
+            return r_.adds == Reading::Adds::Element ? A(Index(i, 0)) : i;
+        }
+    }
+
+    void Exchange(int i) {
+        const int p = f_.partner.term == Term::EndElement ? End() : Index(i, f_.partner.first);
+        int& x = A(Index(i, 0));
+        int& y = A(p);
+        std::swap(x, y);
+    }
+
+    const TaskState& s_;
+    const Fragment& f_;
+    Reading r_;
+    Values a_{};
+    int lo_ = 0;
+    int hi_ = 0;
+    bool outside_ = false;
+    int scratch_ = 0;
+};
+
+std::optional<Run> RunAsRead(const TaskState& s, const Reading& r, bool keepBefore = false) {
+    return Runner(s, r).Go(keepBefore);
+}
+
+// ---- the sentences -------------------------------------------------------------
+
+std::string Num(int v) {
+    return std::to_string(v);
+}
+
+std::string El(int index, int value) {
+    return "A[" + Num(index) + "] = " + Num(value);
+}
+
+std::string Word(Relation r) {
+    switch (r) {
+    case Relation::Less:
+        return "меньше";
+    case Relation::Greater:
+        return "больше";
+    case Relation::Equal:
+        return "равно";
+    }
+    return {};
+}
+
+std::string Opposite(Relation r) {
+    return r == Relation::Less ? "больше" : "меньше";
+}
+
+std::string YesNo(bool held) {
+    return held ? "да" : "нет";
+}
+
+// The right run and what the sentences read from it.
+struct Task {
+    const TaskState& s;
+    const Fragment& f;
+    Run right;
+    int first = 0; // the loop's first and last i
+    int last = 0;
+};
+
+int Before(const Task& t, std::size_t pass, int index) {
+    return t.right.before[pass][static_cast<std::size_t>(index)];
+}
+
+// The relation a two-array fragment's sign test is written with.
+Relation RelationOf(const Task& t) {
+    if (t.f.form != Form::TwoArray)
+        return t.f.relation;
+    return t.s.side == 0 ? Relation::Less : Relation::Greater;
+}
+
+// The two sides of the condition at a pass of the right run.
+std::pair<int, int> Sides(const Task& t, std::size_t pass) {
+    const int i = t.right.passes[pass].i;
+    if (t.f.form == Form::TwoArray) {
+        const int a = t.f.fill == Fill::Square ? i * i : t.s.m * i;
+        return {a - t.s.k, 0};
+    }
+    const auto value = [&](const Operand& o) {
+        switch (o.term) {
+        case Term::Element:
+            return Before(t, pass, i + o.first);
+        case Term::Difference:
+            return Before(t, pass, i + o.first) - Before(t, pass, i + o.second);
+        case Term::EndElement:
+            return Before(t, pass, EndIndex(t.s));
+        case Term::M:
+            return static_cast<int>(t.s.m);
+        case Term::LoopVar:
+            return i;
+        case Term::Zero:
+            return 0;
+        }
+        return 0;
+    };
+    return {value(t.f.left), value(t.f.right)};
+}
+
+// The elements the condition reads at a pass, with their values then.
+std::string ComparedOf(const Task& t, std::size_t pass) {
+    const int i = t.right.passes[pass].i;
+    std::vector<int> indices;
+    for (const Operand& o : {t.f.left, t.f.right}) {
+        if (o.term == Term::Element)
+            indices.push_back(i + o.first);
+        else if (o.term == Term::Difference)
+            indices.insert(indices.end(), {i + o.first, i + o.second});
+        else if (o.term == Term::EndElement)
+            indices.push_back(EndIndex(t.s));
+    }
+    std::string text;
+    for (std::size_t n = 0; n < indices.size(); ++n) {
+        if (n > 0)
+            text += n + 1 == indices.size() ? " и " : ", ";
+        text += El(indices[n], Before(t, pass, indices[n]));
+    }
+    return text;
+}
+
+// The difference the condition reads at a pass: "A[4] - A[5] = 3 - 7 = -4".
+std::string ConditionDifferenceOf(const Task& t, std::size_t pass) {
+    const int i = t.right.passes[pass].i;
+    const Operand& d = t.f.left.term == Term::Difference ? t.f.left : t.f.right;
+    const int x = Before(t, pass, i + d.first);
+    const int y = Before(t, pass, i + d.second);
+    return "A[" + Num(i + d.first) + "] - A[" + Num(i + d.second) + "] = " + Num(x) + " - " +
+           (y < 0 ? "(" + Num(y) + ")" : Num(y)) + " = " + Num(x - y);
+}
+
+// The difference the action adds at a pass.
+std::string ActionDifferenceOf(const Task& t, std::size_t pass) {
+    const int i = t.right.passes[pass].i;
+    const int earlier = i + EarlierOffset(t.f.form);
+    const int x = Before(t, pass, earlier + 1);
+    const int y = Before(t, pass, earlier);
+    return "A[" + Num(earlier + 1) + "] - A[" + Num(earlier) + "] = " + Num(x) + " - " +
+           (y < 0 ? "(" + Num(y) + ")" : Num(y)) + " = " + Num(x - y);
+}
+
+int Amount(const ReadPass& p) {
+    return p.cAfter - p.cBefore;
+}
+
+// What a misreading gives, before its sentence is written.
+struct Candidate {
+    std::size_t code = 0; // index in kMisreadingCodes
+    int c = 0;
+    std::size_t pass = 0;  // pass of the right run where the runs part
+    int misreadC = 0;      // c after that pass in the misreading's run
+    int misreadAmount = 0; // what the misreading adds there
+    std::size_t until = 0; // stopped-early: the last pass done
+};
+
+std::size_t CodeOf(std::string_view code) {
+    const auto* found = std::find(std::begin(kMisreadingCodes), std::end(kMisreadingCodes), code);
+    assert(found != std::end(kMisreadingCodes));
+    return static_cast<std::size_t>(found - std::begin(kMisreadingCodes));
+}
+
+std::string Sentence(const Task& t, const Candidate& k) {
+    const std::string_view code = kMisreadingCodes[k.code];
+    const ReadPass& p = t.right.passes[k.pass];
+    const std::string at = "при i = " + Num(p.i);
+    const bool two = t.f.form == Form::TwoArray;
+    const auto [left, right] = Sides(t, k.pass);
+    const std::string lastText = "до i = " + Num(t.last);
+    if (code == "no-exchange")
+        return "Вы не учли, что после обмена массив меняется: " + at +
+               (ComparedOf(t, k.pass).find(" и ") == std::string::npos ? " в условии уже "
+                                                                        : " сравниваются уже ") +
+               ComparedOf(t, k.pass);
+    if (code == "exchange-first")
+        return "Вы сначала поменяли элементы местами, а потом изменили c, а в программе c меняется "
+               "до обмена: " +
+               at + " c увеличивается на " + Num(Amount(p)) + ", а не на " + Num(k.misreadAmount);
+    if (code == "other-end") {
+        const int end = EndIndex(t.s);
+        const int other = end == t.s.lowBound ? t.s.highBound : t.s.lowBound;
+        return "Вы взяли элемент с другого конца массива: в условии A[" + Num(end) + "] — " +
+               (end == t.s.lowBound ? "первый" : "последний") + " элемент, а не A[" + Num(other) +
+               "]";
+    }
+    if (code == "other-pair") {
+        const int neighbour = t.f.form == Form::Backward ? p.i + 1 : p.i - 1;
+        return "Вы взяли не того соседа: " + at + " в условии " + ComparedOf(t, k.pass) +
+               ", а не A[" + Num(neighbour) + "]";
+    }
+    if (code == "relation-reversed") {
+        if (two)
+            return "Вы посчитали элементы с другим знаком: считаются те i, где B[i] " +
+                   Word(RelationOf(t)) + " 0, а не " + Opposite(RelationOf(t)) + " 0";
+        return "Вы прочитали сравнение наоборот: в условии «" + Word(t.f.relation) + "», а не «" +
+               Opposite(t.f.relation) + "»: " + at + " " + Num(left) + " " + Word(t.f.relation) +
+               " " + Num(right) + "? " + YesNo(p.held);
+    }
+    if (code == "non-strict") {
+        if (two)
+            return "Вы посчитали и B[i] = 0, а сравнение «" + Word(RelationOf(t)) +
+                   "» строгое: " + at + " B[" + Num(p.i) + "] = 0, и c не меняется";
+        return "Вы посчитали условие выполненным и при равенстве, а «" + Word(t.f.relation) +
+               "» — строгое сравнение: " + at + " обе части равны " + Num(left) +
+               ", и условие не выполняется";
+    }
+    if (code == "difference-reversed-both")
+        return "Вы вычитали наоборот и в условии, и в том, что прибавляется к c: " + at +
+               " в условии " + ConditionDifferenceOf(t, k.pass) + ", а к c прибавляется " +
+               ActionDifferenceOf(t, k.pass);
+    if (code == "difference-reversed-condition")
+        return "Вы вычли в условии наоборот: " + at + " в условии " +
+               ConditionDifferenceOf(t, k.pass);
+    if (code == "difference-reversed-action")
+        return "Вы вычли наоборот в том, что прибавляется к c: " + at + " прибавляется " +
+               ActionDifferenceOf(t, k.pass);
+    if (code == "m-zero")
+        return "Вы взяли m равным 0, а в программе m = " + Num(t.s.m);
+    if (code == "start-zero")
+        return std::string("Вы начали счёт с нуля, а до цикла c = ") + Num(t.s.c) +
+               (two ? ": к нему прибавляется число подходящих i" : "");
+    if (code == "i-for-element")
+        return "Вы прибавляли к c номер i вместо элемента массива: " + at + " прибавляется A[" +
+               Num(p.i + EarlierOffset(t.f.form) + (t.s.side == 0 ? 0 : 1)) + "] = " +
+               Num(Amount(p)) + ", а не " + Num(p.i);
+    if (code == "element-for-i")
+        return "Вы прибавляли к c элемент A[i] вместо самого i: " + at + " прибавляется " +
+               Num(p.i) + ", а не " + El(p.i, Before(t, k.pass, p.i));
+    if (code == "count-only")
+        return "Вы прибавляли к c по 1, а прибавляется не единица: " + at + " c увеличивается на " +
+               Num(Amount(p));
+    if (code == "index-base")
+        return "Вы нумеровали элементы не с того индекса: индексы массива — от " +
+               Num(t.s.lowBound) + " до " + Num(t.s.highBound) + ", " +
+               El(t.s.lowBound, t.s.a[t.s.lowBound]);
+    if (code == "loop-short-start")
+        return "Вы пропустили первый проход цикла: он начинается с i = " + Num(t.first);
+    if (code == "loop-short-end")
+        return "Вы не сделали последний проход цикла: он идёт " + lastText + " включительно";
+    if (code == "loop-long-start")
+        return "Вы начали цикл на проход раньше: он начинается с i = " + Num(t.first) +
+               ", а не с i = " + Num(t.first - 1);
+    if (code == "loop-long-end")
+        return "Вы сделали лишний проход: цикл заканчивается на i = " + Num(t.last);
+    if (code == "stopped-at-false")
+        return "Вы остановились там, где условие впервые не выполнилось (i = " + Num(p.i) +
+               "), а цикл идёт дальше, " + lastText;
+    if (code == "stopped-early")
+        return "Вы остановились раньше времени: c = " + Num(k.c) + " получается после прохода i = " +
+               Num(t.right.passes[k.until].i) + ", но цикл идёт " + lastText + ", и " + at +
+               " c меняется снова";
+    if (code == "one-missed")
+        return "Вы пропустили одно изменение c: " + at + " c меняется с " + Num(p.cBefore) +
+               " на " + Num(p.cAfter);
+    return "Вы изменили c дважды " + at + ": там c меняется с " + Num(p.cBefore) + " на " +
+           Num(p.cAfter) + " один раз";
+}
+
+
+// The pass where a misreading's run first leaves the right one: a pass it
+// leaves out, or one whose condition or c differs; where the runs part only
+// after the right one's end, its last pass.
+Candidate Parting(const Task& t, std::size_t code, const Run& misread) {
+    Candidate k{code, misread.c};
+    const Passes& right = t.right.passes;
+    // The passes of a run are one after another, i counting up by one.
+    const auto at = [&](int i) -> const ReadPass* {
+        if (misread.passes.empty() || i < misread.passes.front().i || i > misread.passes.back().i)
+            return nullptr;
+        return &misread.passes[static_cast<std::size_t>(i - misread.passes.front().i)];
+    };
+    const bool earlier = !misread.passes.empty() && misread.passes.front().i < right.front().i;
+    k.pass = right.size() - 1;
+    for (std::size_t j = 0; j < right.size(); ++j) {
+        const ReadPass* p = at(right[j].i);
+        if (earlier || !p || p->held != right[j].held || p->cAfter != right[j].cAfter) {
+            k.pass = j;
+            break;
+        }
+    }
+    // c in the misreading's run once it has passed the parting i.
+    const int i = right[k.pass].i;
+    if (t.f.form != Form::TwoArray) {
+        k.misreadC = misread.passes.empty() ? t.s.c : misread.passes.front().cBefore;
+        for (const ReadPass& p : misread.passes) {
+            if (p.i > i)
+                break;
+            k.misreadC = p.cAfter;
+            k.misreadAmount = p.i == i ? Amount(p) : 0;
+        }
+    }
+    return k;
+}
+
+bool UsesM(const Fragment& f) {
+    return f.left.term == Term::M || f.right.term == Term::M || f.fill == Fill::MultipleOfM;
+}
+
+bool HasConditionDifference(const Fragment& f) {
+    return f.left.term == Term::Difference || f.right.term == Term::Difference;
+}
+
+// The readings that change the run, each with whether it can be made in the task.
+struct Misread {
+    std::string_view code;
+    Reading reading;
+    bool (*applies)(const TaskState& s, const Fragment& f);
+};
+
+bool SingleArray(const TaskState&, const Fragment& f) {
+    return f.form != Form::TwoArray;
+}
+bool Always(const TaskState&, const Fragment&) {
+    return true;
+}
+
+Reading With(void (*change)(Reading&)) {
+    Reading r;
+    change(r);
+    return r;
+}
+
+const Misread kReadings[] = {
+    {"no-exchange", With([](Reading& r) { r.exchange = false; }), SingleArray},
+    {"exchange-first", With([](Reading& r) { r.exchangeFirst = true; }), SingleArray},
+    {"other-end", With([](Reading& r) { r.otherEnd = true; }),
+     [](const TaskState&, const Fragment& f) { return f.partner.term == Term::EndElement; }},
+    {"relation-reversed", With([](Reading& r) { r.compare = Reading::Compare::Reversed; }),
+     [](const TaskState&, const Fragment& f) { return f.relation != Relation::Equal; }},
+    {"non-strict", With([](Reading& r) { r.compare = Reading::Compare::NonStrict; }),
+     [](const TaskState&, const Fragment& f) { return f.relation != Relation::Equal; }},
+    {"other-pair", With([](Reading& r) { r.mirror = true; }),
+     [](const TaskState&, const Fragment& f) {
+         return f.form != Form::TwoArray && f.partner.term != Term::EndElement;
+     }},
+    {"difference-reversed-both", With([](Reading& r) {
+         r.conditionDifferenceReversed = true;
+         r.actionDifferenceReversed = true;
+     }),
+     [](const TaskState& s, const Fragment& f) {
+         return HasConditionDifference(f) && s.action == 2;
+     }},
+    {"difference-reversed-condition",
+     With([](Reading& r) { r.conditionDifferenceReversed = true; }),
+     [](const TaskState&, const Fragment& f) { return HasConditionDifference(f); }},
+    {"difference-reversed-action", With([](Reading& r) { r.actionDifferenceReversed = true; }),
+     [](const TaskState& s, const Fragment& f) {
+         return f.form != Form::TwoArray && s.action == 2;
+     }},
+    {"m-zero", With([](Reading& r) { r.mZero = true; }),
+     [](const TaskState& s, const Fragment& f) { return UsesM(f) && s.m != 0; }},
+    {"start-zero", With([](Reading& r) { r.startZero = true; }),
+     [](const TaskState& s, const Fragment&) { return s.c != 0; }},
+    {"i-for-element", With([](Reading& r) { r.adds = Reading::Adds::LoopVar; }),
+     [](const TaskState& s, const Fragment& f) {
+         return f.form != Form::TwoArray && s.action == 1;
+     }},
+    {"element-for-i", With([](Reading& r) { r.adds = Reading::Adds::Element; }),
+     [](const TaskState& s, const Fragment& f) {
+         return f.form != Form::TwoArray && s.action == 3;
+     }},
+    {"count-only", With([](Reading& r) { r.adds = Reading::Adds::One; }),
+     [](const TaskState& s, const Fragment& f) {
+         return f.form != Form::TwoArray && s.action != 0;
+     }},
+    {"index-base", {}, SingleArray}, // the shift depends on the task's lowBound
+    {"loop-short-start", With([](Reading& r) { r.firstShift = 1; }), Always},
+    {"loop-short-end", With([](Reading& r) { r.lastShift = -1; }), Always},
+    {"loop-long-start", With([](Reading& r) { r.firstShift = -1; }), Always},
+    {"loop-long-end", With([](Reading& r) { r.lastShift = 1; }), Always},
+};
+
+Task RightRun(const TaskState& s) {
+    Task t{s, FragmentOf(s), *RunAsRead(s, Reading{}, true)};
+    t.first = t.right.passes.front().i;
+    t.last = t.right.passes.back().i;
+    return t;
+}
+
+// Every candidate, in the order of precedence.
+std::vector<Candidate> Candidates(const Task& t) {
+    std::vector<Candidate> found;
+    const auto add = [&](const Candidate& k) {
+        if (k.c == t.right.c)
+            return;
+        // Candidates of one code are added one after another.
+        for (auto earlier = found.rbegin(); earlier != found.rend() && earlier->code == k.code;
+             ++earlier)
+            if (earlier->c == k.c)
+                return;
+        found.push_back(k);
+    };
+    for (const Misread& m : kReadings) {
+        if (!m.applies(t.s, t.f))
+            continue;
+        Reading r = m.reading;
+        if (m.code == "index-base")
+            r.indexShift = t.s.lowBound == 1 ? 1 : -1;
+        if (const std::optional<Run> run = RunAsRead(t.s, r))
+            add(Parting(t, CodeOf(m.code), *run));
+    }
+    const Passes& passes = t.right.passes;
+    for (std::size_t j = 0; j < passes.size(); ++j)
+        if (!passes[j].held) {
+            add({CodeOf("stopped-at-false"), passes[j].cBefore, j, passes[j].cBefore});
+            break;
+        }
+    for (std::size_t k = 0; k + 1 < passes.size(); ++k) {
+        const int c = passes[k].cAfter;
+        std::size_t j = k + 1;
+        while (j < passes.size() && passes[j].cAfter == c)
+            ++j;
+        if (j < passes.size())
+            add({CodeOf("stopped-early"), c, j, c, 0, k});
+    }
+    for (const std::string_view code : {"one-missed", "one-doubled"}) {
+        const int sign = code == "one-missed" ? -1 : 1;
+        for (std::size_t j = 0; j < passes.size(); ++j)
+            if (const int d = Amount(passes[j]); d != 0)
+                add({CodeOf(code), t.right.c + sign * d, j, passes[j].cAfter + sign * d});
+    }
+    return found;
+}
+
+Diagnosis Diagnosed(const Task& t, const Candidate& k) {
+    Diagnosis d{kMisreadingCodes[k.code], Sentence(t, k), k.c};
+    if (t.f.form == Form::TwoArray) {
+        // The steps of a two-array fragment are the fill, the differences, the
+        // sign test and the count; only the count changes c.
+        const bool fill = d.code == "m-zero";
+        d.pass = fill ? 0 : 3;
+        d.rightC = fill ? t.s.c : t.right.c;
+        d.misreadC = fill ? t.s.c : k.c;
+        return d;
+    }
+    d.pass = k.pass;
+    d.rightC = t.right.passes[k.pass].cAfter;
+    d.misreadC = k.misreadC;
+    return d;
+}
+
+} // namespace
+
+std::vector<Diagnosis> Misreadings(const TaskState& start) {
+    const Task t = RightRun(start);
+    std::vector<Diagnosis> all;
+    for (const Candidate& k : Candidates(t))
+        all.push_back(Diagnosed(t, k));
+    return all;
+}
+
+std::vector<Diagnosis> Diagnose(const TaskState& start, int answer) {
+    const Task t = RightRun(start);
+    std::vector<Diagnosis> found;
+    for (const Candidate& k : Candidates(t)) {
+        if (k.c != answer)
+            continue;
+        const bool known = std::any_of(found.begin(), found.end(), [&](const Diagnosis& d) {
+            return d.code == kMisreadingCodes[k.code];
+        });
+        if (!known)
+            found.push_back(Diagnosed(t, k));
+    }
+    return found;
+}
+
+std::optional<int> WholeAnswer(std::string_view normalised) {
+    if (!normalised.empty() && normalised.front() == ' ')
+        normalised.remove_prefix(1);
+    int value = 0;
+    const char* end = normalised.data() + normalised.size();
+    const auto [ptr, error] = std::from_chars(normalised.data(), end, value);
+    if (error != std::errc{} || ptr != end || normalised.empty() || value < -1000000 ||
+        value > 1000000)
+        return std::nullopt;
+    return value;
+}
+
+TaskState StartOf(const TaskState& ran, const Explanation& e) {
+    TaskState s = ran;
+    s.c = static_cast<int16_t>(e.startC);
+    for (std::size_t n = 0; n < e.startA.size(); ++n)
+        s.a[static_cast<std::size_t>(e.lowBound) + n] = static_cast<int16_t>(e.startA[n]);
+    return s;
+}
+
+} // namespace tiklar
