@@ -10,6 +10,11 @@ void StepSession::Show(const Explanation& e) {
     m_ = e.m;
     forgetAnswers();
     current_ = 0;
+    parting_.reset();
+}
+
+void StepSession::MarkParting(int step, int rightC, int misreadC) {
+    parting_ = Parting{step, rightC, misreadC};
 }
 
 void StepSession::forgetAnswers() {
@@ -86,6 +91,10 @@ StepFrame StepSession::Frame() const {
         frame.after = step.after;
         frame.exchanged = step.exchanged;
         frame.sentence = step.sentence;
+        if (parting_ && parting_->step == current_)
+            frame.parting = "Здесь ваше решение расходится с программой: в программе c = " +
+                            std::to_string(parting_->rightC) + ", а у вас c = " +
+                            std::to_string(parting_->misreadC);
     }
     const std::string before = std::to_string(step.cBefore);
     const std::string after = std::to_string(step.cAfter);

@@ -29,6 +29,9 @@ struct StepFrame {
     std::string c;         // "c: было 6, стало 10"
     std::string variables; // the others the pass sets or reads: "i = 4   m = 2   t = 4"
     std::string sentence; // empty while the student is to answer
+    // At the step where the student's reading of the program leaves its run,
+    // once shown: both values of c there.
+    std::string parting;
     bool guessing = false;
     // What the student is asked: the condition (да / нет), the least i and
     // the count of a sign test, the new c.
@@ -54,6 +57,10 @@ public:
     int Current() const { return current_; }
     int Count() const { return static_cast<int>(steps_.size()); }
     const std::vector<ExplanationStep>& Steps() const { return steps_; }
+
+    // The step where the student's reading leaves the program's run, with c
+    // after it in the run (rightC) and in the reading (misreadC); Show forgets it.
+    void MarkParting(int step, int rightC, int misreadC);
 
     // Towards step `to` (clamped to the steps), stopping at one to answer first.
     void GoTo(int to);
@@ -85,6 +92,12 @@ private:
     bool selfCheck_ = false;
     std::vector<std::optional<bool>> results_;
     std::vector<std::string> verdicts_;
+    struct Parting {
+        int step;
+        int rightC;
+        int misreadC;
+    };
+    std::optional<Parting> parting_;
 };
 
 } // namespace tiklar

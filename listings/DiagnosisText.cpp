@@ -23,4 +23,15 @@ std::string DiagnosisLines(std::string_view answer, const std::vector<Diagnosis>
     return text;
 }
 
+AnswerDiagnosis DiagnoseAnswer(const TaskState& ran, const Explanation& e,
+                               std::string_view answer) {
+    if (answer == e.expectedAnswer)
+        return {};
+    AnswerDiagnosis d;
+    if (const std::optional<int> number = WholeAnswer(answer))
+        d.found = Diagnose(StartOf(ran, e), *number);
+    d.lines = DiagnosisLines(answer, d.found);
+    return d;
+}
+
 } // namespace tiklar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,17 @@ inline constexpr std::string_view kNoMisreading =
 
 // The sentence after «если»: «Вы не учли …» as «вы не учли …».
 std::string AfterIf(std::string_view sentence);
+
+// What «Разбор» shows of a checked answer: the lines at its top, and the
+// misreading whose run the step view opens at where it leaves the right one.
+// Both are empty for the right answer.
+struct AnswerDiagnosis {
+    std::string lines;
+    std::vector<Diagnosis> found;
+};
+
+// `ran` is the task as its run left it, e its explanation, `answer` the
+// normalised answer that was checked (userAnswer).
+AnswerDiagnosis DiagnoseAnswer(const TaskState& ran, const Explanation& e, std::string_view answer);
 
 } // namespace tiklar

@@ -397,7 +397,7 @@ std::string Sentence(const Task& t, const Candidate& k) {
             return "Вы посчитали элементы с другим знаком: считаются те i, где B[i] " +
                    Word(RelationOf(t)) + " 0, а не " + Opposite(RelationOf(t)) + " 0";
         return "Вы прочитали сравнение наоборот: в условии «" + Word(t.f.relation) + "», а не «" +
-               Opposite(t.f.relation) + "»: " + at + " " + Num(left) + " " + Word(t.f.relation) +
+               Opposite(t.f.relation) + "»: " + at + ": " + Num(left) + " " + Word(t.f.relation) +
                " " + Num(right) + "? " + YesNo(p.held);
     }
     if (code == "non-strict") {

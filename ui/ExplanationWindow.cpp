@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScreen>
@@ -70,16 +71,34 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
     tabs->addTab(txtExplanation, QStringLiteral("Вся таблица"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    lblDiagnosis = new QLabel(this);
+    lblDiagnosis->setObjectName(QStringLiteral("lblDiagnosis"));
+    lblDiagnosis->setTextFormat(Qt::PlainText);
+    lblDiagnosis->setWordWrap(true);
+    lblDiagnosis->setContentsMargins(8, 6, 8, 6);
+    lblDiagnosis->hide();
+    layout->addWidget(lblDiagnosis);
     layout->addWidget(tabs);
 }
 
 void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answer,
-                                const QString& drawnAt) {
+                                const QString& drawnAt, const AnswerDiagnosis& diagnosis) {
     drawnAt_ = drawnAt;
     setWindowTitle(QString::fromStdString(ExplanationWindowTitle(drawnAt.toStdString(), false)));
     txtExplanation->setPlainText(
         QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer)));
     stepView->Show(e);
+    QString lines = QString::fromStdString(diagnosis.lines);
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    lblDiagnosis->setText(lines);
+    lblDiagnosis->setVisible(!lines.isEmpty());
+    if (!diagnosis.found.empty()) {
+        const Diagnosis& first = diagnosis.found.front();
+        const int step = static_cast<int>(first.pass);
+        stepView->MarkParting(step, first.rightC, first.misreadC);
+        stepView->ShowStep(step);
+    }
     // Where the user has put the window it stays; otherwise every «Разбор»
     // places it beside the trainer again, as its new size needs.
     const bool opening = !isVisible();
@@ -153,7 +172,10 @@ QSize ExplanationWindow::wantedSize() const {
     const QSize page = table.expandedTo(stepView->wantedSize());
     // The tabs' bar and frame around the page.
     const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
-    return {page.width() + frame, page.height() + frame + tabs->tabBar()->sizeHint().height()};
+    const int pageWidth = page.width() + frame;
+    // The diagnosis above the tabs wraps to their width.
+    const int diagnosis = lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
+    return {pageWidth, page.height() + frame + tabs->tabBar()->sizeHint().height() + diagnosis};
 }
 
 void ExplanationWindow::fitToText() {

@@ -6,9 +6,11 @@
 
 #include <vector>
 
+#include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
@@ -31,7 +33,10 @@ public:
 
     // Shows e, with the user's checked answer, in place of what was shown, and
     // brings the window to the front. drawnAt names the task: when it was drawn.
-    void Explain(const Explanation& e, const CheckedAnswer& answer, const QString& drawnAt);
+    // A wrong answer's diagnosis goes above both tabs, and the step view
+    // opens where its first misreading leaves the program's run.
+    void Explain(const Explanation& e, const CheckedAnswer& answer, const QString& drawnAt,
+                 const AnswerDiagnosis& diagnosis = {});
     // A newer task has been drawn: the title says that this one is the previous.
     void NewerTaskDrawn();
     // The trainer's row of controls, which the window never covers when it
@@ -53,6 +58,7 @@ private:
     int controlsTop() const;
     void refitToFrame();
 
+    QLabel* lblDiagnosis = nullptr;
     QTabWidget* tabs = nullptr;
     QScrollArea* stepPage = nullptr;
     StepView* stepView = nullptr;

@@ -237,7 +237,8 @@ void MainWindow::showExplanation() {
         explanationWindow_ = new ExplanationWindow(this, locale_);
         explanationWindow_->KeepClearOf(ControlsRow());
     }
-    explanationWindow_->Explain(*explanation_, answer, drawnAt_);
+    explanationWindow_->Explain(*explanation_, answer, drawnAt_,
+                                DiagnoseAnswer(task_, *explanation_, task_.userAnswer));
 }
 
 } // namespace tiklar

@@ -84,6 +84,9 @@ void StepView::createControls() {
     lblSentence = Named<QLabel>(this, "lblSentence");
     lblSentence->setWordWrap(true);
     lblSentence->setTextFormat(Qt::PlainText);
+    lblParting = Named<QLabel>(this, "lblParting");
+    lblParting->setWordWrap(true);
+    lblParting->setTextFormat(Qt::PlainText);
 
     guessPanel = Named<QWidget>(this, "guessPanel");
     lblQuestion = Named<QLabel>(guessPanel, "lblQuestion", "Выполнится ли условие?");
@@ -124,6 +127,7 @@ void StepView::createControls() {
     layout->addWidget(arrayStrip);
     layout->addLayout(variables);
     layout->addWidget(lblSentence);
+    layout->addWidget(lblParting);
     layout->addWidget(guessPanel);
     layout->addWidget(lblVerdict);
     layout->addStretch(1);
@@ -189,6 +193,11 @@ void StepView::ShowStep(int step) {
     showStep();
 }
 
+void StepView::MarkParting(int step, int rightC, int misreadC) {
+    session_.MarkParting(step, rightC, misreadC);
+    showStep();
+}
+
 void StepView::setSelfCheck(bool on) {
     session_.SetSelfCheck(on);
     showStep();
@@ -244,6 +253,8 @@ void StepView::showStep() {
     lblVariables->setText(Text(frame.variables));
     lblSentence->setText(Text(frame.sentence));
     lblSentence->setVisible(!frame.guessing);
+    lblParting->setText(Text(frame.parting));
+    lblParting->setVisible(!frame.parting.empty());
 
     guessPanel->setVisible(frame.guessing);
     if (frame.guessing) {

@@ -38,6 +38,9 @@ public:
     void Show(const Explanation& e);
     // Goes to step `step` (from 0), as far as the steps to answer first allow.
     void ShowStep(int step);
+    // The step where the student's reading leaves the program's run: once
+    // shown, it names c there in both.
+    void MarkParting(int step, int rightC, int misreadC);
 
     void First();
     void Back();
@@ -71,6 +74,7 @@ private:
     QLabel* lblC = nullptr;
     QLabel* lblVariables = nullptr;
     QLabel* lblSentence = nullptr;
+    QLabel* lblParting = nullptr;
     QWidget* guessPanel = nullptr;
     QLabel* lblQuestion = nullptr;
     QRadioButton* optYes = nullptr;

@@ -100,6 +100,7 @@ val StepFrameOf(WebTrainer& trainer) {
     shown.set("c", frame.c);
     shown.set("variables", frame.variables);
     shown.set("sentence", frame.sentence);
+    shown.set("parting", frame.parting);
     shown.set("guessing", frame.guessing);
     shown.set("asksCondition", frame.asksCondition);
     shown.set("asksFirstI", frame.asksFirstI);
@@ -111,6 +112,24 @@ val StepFrameOf(WebTrainer& trainer) {
     shown.set("canNext", frame.canNext);
     shown.set("score", frame.score);
     return shown;
+}
+
+// [{code, text, pass}]: the misreadings that give answerText, most specific
+// first; pass is the step where each leaves the program's run.
+val DiagnoseOf(WebTrainer& trainer, const std::string& answerText) {
+    val found = val::array();
+    for (const Diagnosis& d : trainer.Diagnose(answerText)) {
+        val one = val::object();
+        one.set("code", std::string(d.code));
+        one.set("text", d.text);
+        one.set("pass", static_cast<int>(d.pass));
+        found.call<void>("push", one);
+    }
+    return found;
+}
+
+std::string DiagnosisLinesOf(WebTrainer& trainer) {
+    return trainer.Diagnosed().lines;
 }
 
 void StepGo(WebTrainer& trainer, int to) {
@@ -212,6 +231,8 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("explanation", &WebTrainer::ExplanationText)
         .function("stepListing", &StepListingOf)
         .function("stepFrame", &StepFrameOf)
+        .function("diagnose", &DiagnoseOf)
+        .function("diagnosisLines", &DiagnosisLinesOf)
         .function("stepGo", &StepGo)
         .function("stepSelfCheck", &StepSelfCheck)
         .function("stepAnswer", &StepAnswer)

@@ -35,6 +35,7 @@ int WebTrainer::ListingRowCount() const {
 
 WebCheck WebTrainer::Check(const std::string& typed, const NumberConventions& conventions,
                            const std::string& date, const std::string& time) {
+    conventions_ = conventions;
     const NormalisedAnswer answer = ReadAnswer(typed, conventions);
     switch (answer.kind) {
     case NormalisedAnswer::Kind::Empty:
@@ -63,9 +64,32 @@ std::string WebTrainer::ExplanationText() const {
 
 const std::optional<Explanation>& WebTrainer::Explained() {
     explained_ = trace_.Explain(s_, s_.langIndex);
-    if (explained_)
+    if (explained_) {
         steps_.Show(*explained_);
+        // A wrong answer's step view opens where its misreading leaves the run.
+        const AnswerDiagnosis diagnosis = Diagnosed();
+        if (!diagnosis.found.empty()) {
+            const Diagnosis& first = diagnosis.found.front();
+            steps_.MarkParting(static_cast<int>(first.pass), first.rightC, first.misreadC);
+            steps_.GoTo(static_cast<int>(first.pass));
+        }
+    }
     return explained_;
+}
+
+std::vector<Diagnosis> WebTrainer::Diagnose(const std::string& answerText) const {
+    const NormalisedAnswer answer = ReadAnswer(answerText, conventions_);
+    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    if (answer.kind != NormalisedAnswer::Kind::Number || !e)
+        return {};
+    return DiagnoseAnswer(s_, *e, answer.text).found;
+}
+
+AnswerDiagnosis WebTrainer::Diagnosed() const {
+    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    if (!checkedRight_ || *checkedRight_ || !e)
+        return {};
+    return DiagnoseAnswer(s_, *e, s_.userAnswer);
 }
 
 std::string WebTrainer::TaskEntry(EntryForm form, bool withAnswer) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AnswerReading.h"
+#include "DiagnosisText.h"
 #include "Explanation.h"
 #include "RandomSource.h"
 #include "SheetRandom.h"
@@ -49,6 +50,13 @@ public:
     // cannot be built.
     const std::optional<Explanation>& Explained();
     StepSession& Steps() { return steps_; }
+    // The misreadings that give answerText, read as the last check read its
+    // answer, most specific first; none for the right answer and for a text
+    // that is not a number.
+    std::vector<Diagnosis> Diagnose(const std::string& answerText) const;
+    // The diagnosis of the answer last checked, shown at the top of the
+    // explanation; empty for a right one.
+    AnswerDiagnosis Diagnosed() const;
 
     std::string TaskEntry(EntryForm form, bool withAnswer);
     const TaskState& Task() const { return s_; }
@@ -59,6 +67,7 @@ private:
     std::unique_ptr<SheetRandom> sequence_;
     ExplanationTrace trace_;
     std::optional<bool> checkedRight_;
+    NumberConventions conventions_{",", " ", "-", "+"};
     std::optional<Explanation> explained_;
     StepSession steps_;
 };

@@ -46,7 +46,7 @@ const Expected kExpected[] = {
      "Вы не учли, что после обмена массив меняется: при i = 7 сравниваются уже A[6] = 9 и "
      "A[7] = 2"},
     {"backward", tiklar::testing::BackwardPair(), "relation-reversed", 10, 0,
-     "Вы прочитали сравнение наоборот: в условии «больше», а не «меньше»: при i = 1 -3 больше "
+     "Вы прочитали сравнение наоборот: в условии «больше», а не «меньше»: при i = 1: -3 больше "
      "4? нет"},
     {"backward", tiklar::testing::BackwardPair(), "other-pair", 10, 0, nullptr},
     {"backward", tiklar::testing::BackwardPair(), "non-strict", 9, 1,

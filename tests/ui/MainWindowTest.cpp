@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +43,7 @@
 #include "ResultsLog.h"
 #include "ScriptedRandom.h"
 #include "StepCheck.h"
+#include "StepView.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
 #include "TrainerTexts.h"
@@ -747,13 +749,54 @@ private slots:
                  QStringLiteral("Разбор задания, выданного в 09:30:15"));
     }
 
+    // A wrong answer that a misreading gives is diagnosed above both tabs, and
+    // the step view opens where that reading leaves the program's run; the
+    // right answer shows nothing new.
+    void wrongAnswerIsDiagnosedAndTheStepsOpenWhereItParts() {
+        // On A = 3 1 4 1 5 9 2 6 5 3 and A[i - 1] < A[i], c counts 7 passes; on
+        // the array as it was, 4: at i = 6 the 1 moved up from A[3] meets 2.
+        Trainer t({BoxAnswer::Explain, BoxAnswer::Explain}, ExchangingDrawsThenAnother());
+        t.click("cmdTask");
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("4"));
+        t.click("cmdAnswer");
+        auto* diagnosis = t.explanation()->findChild<QLabel*>(QStringLiteral("lblDiagnosis"));
+        QVERIFY(diagnosis && diagnosis->isVisible());
+        const QStringList lines = diagnosis->text().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Ваш ответ 4 получается, если вы не учли, что после "
+                                          "обмена массив меняется: при i = 6 сравниваются уже "
+                                          "A[5] = 1 и A[6] = 2"));
+        QVERIFY(lines[1].startsWith(QStringLiteral("Или, если вы остановились раньше времени")));
+        auto* view = t.explanation()->findChild<tiklar::StepView*>(QStringLiteral("stepView"));
+        QCOMPARE(view->currentStep(), 5);
+        auto* parting = view->findChild<QLabel*>(QStringLiteral("lblParting"));
+        QVERIFY(parting->isVisible());
+        QCOMPARE(parting->text(), QStringLiteral("Здесь ваше решение расходится с программой: в "
+                                                 "программе c = 4, а у вас c = 3"));
+        view->Next();
+        QVERIFY(parting->isHidden());
+        auto* tabs = t.explanation()->findChild<QTabWidget*>(QStringLiteral("tabsExplanation"));
+        tabs->setCurrentIndex(1);
+        QVERIFY(diagnosis->isVisible());
+
+        // The next task's right answer: no line, the first step.
+        t.click("cmdTask");
+        tiklar::TaskState s;
+        ExplanationOf(ExchangingDrawsThenAnother(), 1, s);
+        QTest::keyClicks(t.txtAnswer(), QString::fromStdString(s.expectedAnswer).trimmed());
+        t.click("cmdAnswer");
+        QVERIFY(diagnosis->isHidden());
+        QCOMPARE(view->currentStep(), 0);
+    }
+
     // «Проверь себя» scores right and wrong guesses, reads the typed c by the
     // answer rules with its message in the step view, and writes nothing.
     void selfCheckScoresTheGuessesAndLeavesTheLogAsItIs() {
         const std::vector<double> draws = ExchangingDrawsThenAnother();
         Trainer t({BoxAnswer::Explain}, draws);
         t.click("cmdTask");
-        QTest::keyClicks(t.txtAnswer(), QStringLiteral("5"));
+        // An answer no misreading gives: the step view opens at the first step.
+        QTest::keyClicks(t.txtAnswer(), QStringLiteral("50"));
         t.click("cmdAnswer");
         QFile log(QString::fromUtf8(tiklar::kResultsLogName));
         QVERIFY(log.open(QIODevice::ReadOnly));

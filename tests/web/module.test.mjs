@@ -4,7 +4,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { before, test } from 'node:test';
 
-import { answerOf, decoded, desktopSheet as sheet, LANGUAGES } from './desktopSheet.mjs';
+import { answerOf, decoded, desktopKey, desktopSheet as sheet, LANGUAGES } from './desktopSheet.mjs';
 import { loadEngine, pageLocale, sourceDir } from './environment.mjs';
 
 let engine;
@@ -105,5 +105,34 @@ test('the check gives the desktop\'s verdicts, messages and log lines', () => {
   for (const [typed, outcome, title, text, logLine] of cases)
     assert.deepEqual({ ...trainer.check(typed, ru, '22.12.2026', '07:08:04') },
       { outcome, title, text, logLine }, `typed ${JSON.stringify(typed)}`);
+  trainer.delete();
+});
+
+// c after each pass, as the desktop's key prints the passes of seed 37.
+function cAfterPasses(seed, lang) {
+  return [...desktopKey(seed, lang).matchAll(/^ ?\d+ {2}.*?\? (?:да|нет) +c = (\S+(?: [-+=] \S+)*)/gm)]
+    .map(([, change]) => Number(change.split(' = ').pop()));
+}
+
+test('diagnose names the misreadings of a wrong answer with the step where each parts, and nothing else', () => {
+  const ru = pageLocale().numberConventions('ru-RU');
+  const cs = cAfterPasses(37, 'cpp');
+  const right = cs.at(-1);
+  // Stopped after the sixth pass: c changes again at the seventh (step 6 from 0).
+  const stopped = cs[5];
+  assert.notEqual(cs[6], stopped);
+  const trainer = new engine.Trainer();
+  trainer.seedSequence('37');
+  trainer.setLanguage(3);
+  trainer.newTask();
+  trainer.check(String(right + 1), ru, '22.12.2026', '07:08:04');
+  const found = trainer.diagnose(` ${stopped} `);
+  const early = found.find((d) => d.code === 'stopped-early');
+  assert.ok(early, JSON.stringify(found));
+  assert.equal(early.pass, 6);
+  assert.match(early.text, new RegExp(`^Вы остановились раньше времени: c = ${stopped} получается после прохода i = 6`));
+  for (const d of found) assert.deepEqual(Object.keys(d).sort(), ['code', 'pass', 'text']);
+  for (const typed of [String(right), `+0${right}`, 'семь', '', String(right + 100000)])
+    assert.deepEqual(trainer.diagnose(typed), [], `typed ${JSON.stringify(typed)}`);
   trainer.delete();
 });

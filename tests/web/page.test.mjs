@@ -246,6 +246,8 @@ test('«Разбор» after a check explains that task with the user\'s answer'
   assert.ok(shown.text.startsWith('Программа на языке Pascal:\n'), shown.text);
   assert.ok(shown.text.includes(`правильный ответ: ${answer.trim()}\n`), shown.text);
   assert.ok(shown.text.includes(`Ваш ответ: ${answer.trim()}, ответ правильный`), shown.text);
+  // A right answer gets no diagnosis.
+  assert.equal(await page.$eval('#explanationDiagnosis', (p) => p.hidden), true);
   // It stays with its task while the next one is drawn.
   await click(page, '#cmdTask');
   assert.equal(await page.$eval('#explanationText', (pre) => pre.textContent), shown.text);
@@ -260,7 +262,8 @@ async function explainedSteps(seed, size = {}) {
   await click(page, '#cmbLPrOpen');
   await click(page, '#cmbLPrEntry3');
   await click(page, '#cmdTask');
-  await typeAnswer(page, '0');
+  // An answer no misreading gives: the steps open at the first.
+  await typeAnswer(page, '9999');
   await click(page, '#cmdAnswer');
   await answerBox(page, 'Разбор');
   return page;
@@ -301,6 +304,32 @@ test('the panel steps through the passes the desktop\'s key shows, with their ve
   await click(page, '#tabTable');
   assert.equal(await page.$eval('#explanationText', (pre) => pre.hidden), false);
   assert.equal(await page.$eval('#stepView', (view) => view.hidden), true);
+});
+
+test('a wrong answer a misreading gives is diagnosed above both tabs, the steps open where it parts', async () => {
+  // Seed 37: c after the sixth pass, which the seventh changes again.
+  const cs = [...desktopKey(37, 'cpp').matchAll(/^ ?\d+ {2}.*?\? (?:да|нет) +c = (\S+(?: [-+=] \S+)*)/gm)]
+    .map(([, change]) => change.split(' = ').pop());
+  const { page } = await open({ seed: 37 });
+  await click(page, '#cmbLPrOpen');
+  await click(page, '#cmbLPrEntry3');
+  await click(page, '#cmdTask');
+  await typeAnswer(page, cs[5]);
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  const diagnosis = await page.$eval('#explanationDiagnosis', (p) => ({ hidden: p.hidden, text: p.textContent }));
+  assert.equal(diagnosis.hidden, false);
+  assert.ok(diagnosis.text.startsWith(`Ваш ответ ${cs[5]} получается, если вы `), diagnosis.text);
+  const position = await page.$eval('#stepPosition', (p) => p.textContent);
+  const parting = await page.$eval('#stepParting', (p) => ({ hidden: p.hidden, text: p.textContent }));
+  assert.equal(parting.hidden, false);
+  const step = Number(position.match(/^Шаг (\d+) из/)[1]);
+  assert.ok(parting.text.startsWith(`Здесь ваше решение расходится с программой: в программе c = ${cs[step - 1]}, а у вас c = `),
+    parting.text);
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.$eval('#stepParting', (p) => p.hidden), true);
+  await click(page, '#tabTable');
+  assert.equal(await page.$eval('#explanationDiagnosis', (p) => p.hidden), false);
 });
 
 test('«Проверь себя» in the panel scores the guesses, asks again for a text that is not a number, and stores nothing', async () => {

@@ -75,6 +75,12 @@ function makeStepView(keysFrom) {
     $('stepVariables').textContent = frame.variables;
     $('stepSentence').textContent = frame.sentence;
     $('stepSentence').hidden = frame.guessing;
+    // Where the student's reading leaves the program's run: c in both.
+    const parting = $('stepParting');
+    if (parting) {
+      parting.textContent = frame.parting ?? '';
+      parting.hidden = !frame.parting;
+    }
     $('guessPanel').hidden = !frame.guessing;
     if (frame.guessing) {
       $('guessCondition').hidden = !frame.asksCondition;

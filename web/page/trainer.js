@@ -71,8 +71,14 @@ function startTrainer(engine) {
     if (!dialog.open) beforeExplanation = document.activeElement;
     $('explanationTitle').textContent = texts.explanationTitle;
     $('explanationText').textContent = text;
-    stepView.show(steps, stepSession);
+    // A wrong answer's diagnosis, above both tabs.
+    const diagnosis = trainer.diagnosisLines().trimEnd();
+    $('explanationDiagnosis').textContent = diagnosis;
+    $('explanationDiagnosis').hidden = diagnosis === '';
+    // Open first, so that a step view opening at a later pass can bring its
+    // compared cells into view.
     if (!dialog.open) dialog.show();
+    stepView.show(steps, stepSession);
     document.body.classList.add('explaining');
     (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
   }
