@@ -41,6 +41,23 @@ void StopRunOnSignals() {
     }
 }
 
+// 0 when the run is done, 128 + the signal's number when a signal stopped it,
+// 1 when a file could not be written; the reason goes to the error stream.
+int ExitCode(const tiklar::SheetOutcome& outcome) {
+    using Kind = tiklar::SheetOutcome::Kind;
+    if (outcome.kind() != Kind::Done)
+        Print(stderr, "tiklar-sheet: " + outcome.text() + "\n");
+    switch (outcome.kind()) {
+    case Kind::Done:
+        return 0;
+    case Kind::Stopped:
+        return 128 + tiklar::SheetStopSignal();
+    case Kind::Failed:
+        break;
+    }
+    return 1;
+}
+
 // Qt's own notices (English, about the platform) are not for the teacher: the
 // program says in Russian what went wrong.
 void DropQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
@@ -53,14 +70,10 @@ int WritePdf(int argc, char** argv, const tiklar::SheetOptions& options, uint64_
     qInstallMessageHandler(DropQtMessages);
     QGuiApplication application(argc, argv);
     tiklar::PdfSheetPages pages;
-    const QString error = tiklar::WritePdfSheet(options, seed, pages);
-    if (!error.isEmpty()) {
-        Print(stderr, "tiklar-sheet: " + error + "\n");
-        const int stopSignal = tiklar::SheetStopSignal();
-        return stopSignal != 0 ? 128 + stopSignal : 1;
-    }
-    Print(stdout, tiklar::PdfSheetSummary(options, seed, pages));
-    return 0;
+    const tiklar::SheetOutcome outcome = tiklar::WritePdfSheet(options, seed, pages);
+    if (outcome.done())
+        Print(stdout, tiklar::PdfSheetSummary(options, seed, pages));
+    return ExitCode(outcome);
 }
 
 } // namespace
@@ -98,12 +111,8 @@ int main(int argc, char** argv) {
     StopRunOnSignals();
     if (!parsed.options.pdfPath.isEmpty())
         return WritePdf(argc, argv, parsed.options, seed);
-    const QString error = tiklar::WriteSheet(parsed.options, seed);
-    if (!error.isEmpty()) {
-        Print(stderr, "tiklar-sheet: " + error + "\n");
-        const int stopSignal = tiklar::SheetStopSignal();
-        return stopSignal != 0 ? 128 + stopSignal : 1;
-    }
-    Print(stdout, tiklar::SheetSummary(parsed.options, seed));
-    return 0;
+    const tiklar::SheetOutcome outcome = tiklar::WriteSheet(parsed.options, seed);
+    if (outcome.done())
+        Print(stdout, tiklar::SheetSummary(parsed.options, seed));
+    return ExitCode(outcome);
 }

@@ -7,6 +7,7 @@
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "NewTask.h"
+#include "StepFrameJson.h"
 
 namespace {
 
@@ -53,6 +54,23 @@ void BM_ExplainTask(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExplainTask)->Unit(benchmark::kMicrosecond);
+
+// One step of the step view: «Дальше» in the session and the frame the window
+// and the page lay out (the page's also as its JSON).
+void BM_StepFrame(benchmark::State& state) {
+    const std::vector<TracedTask> tasks = DrawnTasks();
+    std::vector<tiklar::StepSession> sessions(tasks.size());
+    for (std::size_t n = 0; n < tasks.size(); ++n)
+        sessions[n].Show(*tasks[n].trace.Explain(tasks[n].state, tasks[n].state.langIndex));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        tiklar::StepSession& session = sessions[next++ % sessions.size()];
+        session.GoTo(session.Current() + 1 < session.Count() ? session.Current() + 1 : 0);
+        std::string json = tiklar::StepFrameJson(session);
+        benchmark::DoNotOptimize(json.data());
+    }
+}
+BENCHMARK(BM_StepFrame)->Unit(benchmark::kMicrosecond);
 
 // What the trace adds to every new task, compared with BM_NewTask.
 void BM_NewTaskWithTrace(benchmark::State& state) {

@@ -15,9 +15,9 @@ namespace {
 void WriteEveryIteration(benchmark::State& state, const tiklar::SheetOptions& options) {
     tiklar::PdfSheetPages pages;
     for (auto _ : state) {
-        const QString error = tiklar::WritePdfSheet(options, 1, pages);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
+        const tiklar::SheetOutcome outcome = tiklar::WritePdfSheet(options, 1, pages);
+        if (!outcome.done())
+            state.SkipWithError(outcome.text().toStdString().c_str());
     }
     state.counters["pages"] = pages.sheet;
     state.counters["bytes"] = static_cast<double>(QFile(options.pdfPath).size());

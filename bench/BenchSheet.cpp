@@ -54,9 +54,9 @@ void SheetOfAllLanguagesWithAnswers(benchmark::State& state) {
         if (!options.keyPath.isEmpty())
             QFile::remove(options.keyPath);
         state.ResumeTiming();
-        const QString error = tiklar::WriteSheet(options, 1);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
+        const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, 1);
+        if (!outcome.done())
+            state.SkipWithError(outcome.text().toStdString().c_str());
         bytes += QFile(options.sheetPath).size() + QFile(options.keyPath).size();
     }
     state.SetBytesProcessed(bytes);
@@ -86,8 +86,8 @@ bool CopyWithDd(const QString& from, const QString& to) {
 void DdOfTheSameBytes(benchmark::State& state) {
     QTemporaryDir dir;
     const tiklar::SheetOptions options = LargestSheet(dir, state.range(0) != 0);
-    if (const QString error = tiklar::WriteSheet(options, 1); !error.isEmpty()) {
-        state.SkipWithError(error.toStdString().c_str());
+    if (const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, 1); !outcome.done()) {
+        state.SkipWithError(outcome.text().toStdString().c_str());
         return;
     }
     QStringList sources{options.sheetPath};
@@ -123,9 +123,9 @@ void SheetAppendedToAHundredMegabytes(benchmark::State& state) {
         old.write(earlier);
         old.close();
         state.ResumeTiming();
-        const QString error = tiklar::WriteSheet(options, 1);
-        if (!error.isEmpty())
-            state.SkipWithError(error.toStdString().c_str());
+        const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, 1);
+        if (!outcome.done())
+            state.SkipWithError(outcome.text().toStdString().c_str());
         bytes += QFile(options.sheetPath).size();
     }
     state.SetBytesProcessed(bytes);

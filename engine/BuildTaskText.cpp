@@ -8,8 +8,8 @@ void BuildTaskText(TaskState& s) {
     const std::size_t lang = s.langIndex;
     std::string text = s.introText + '\r' + s.promptWithLanguage + s.listing[1][lang] + "):\r";
     const int lastRow = s.rowCount[lang];
-    for (s.loopIndex = 2; s.loopIndex <= lastRow; ++s.loopIndex) {
-        text += s.listing[static_cast<std::size_t>(s.loopIndex)][lang];
+    for (int row = 2; row <= lastRow; ++row) {
+        text += s.listing[static_cast<std::size_t>(row)][lang];
         text += '\r';
     }
     s.taskText = std::move(text);

@@ -25,11 +25,11 @@ void DrawSingleArray(TaskState& s, RandomSource& random) {
                        "целочисленный массив A с индексами от " +
                        Num(s.lowBound) + " до " + Num(s.highBound) + ". Значения элементов равны ";
     // Each value goes into the text right after it is drawn.
-    for (s.loopIndex = s.lowBound; s.loopIndex <= s.highBound; ++s.loopIndex) {
+    for (int i = s.lowBound; i <= s.highBound; ++i) {
         const auto value = static_cast<int16_t>(Below(random, 20) - 5);
-        s.a[static_cast<std::size_t>(s.loopIndex)] = value;
+        s.a[static_cast<std::size_t>(i)] = value;
         text += Num(value);
-        text += s.loopIndex < s.highBound ? ", " : "";
+        text += i < s.highBound ? ", " : "";
     }
     const int lo = s.lowBound;
     auto pair = [&](int index) {

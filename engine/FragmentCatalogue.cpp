@@ -40,8 +40,8 @@ constexpr Fragment Two(Fill fill) {
     return {Form::TwoArray, Zero, Lt, Zero, NoPartner, fill};
 }
 
-// Index (kind - 1) * 8 + variant. Even variants are backward, odd forward.
-constexpr std::array<Fragment, kKindCount * kVariantCount> kCatalogue{{
+// In the order of FragmentIndex. Even variants are backward, odd forward.
+constexpr std::array<Fragment, kFragmentCount> kCatalogue{{
     // Kind 1: earlier < later.
     Bw(El(-1), Lt, El(0)),     // A[i - 1] < A[i]
     Fw(El(0), Lt, El(1)),      // A[i] < A[i + 1]
@@ -126,13 +126,14 @@ constexpr bool OffsetsStayInPair() {
 }
 static_assert(OffsetsStayInPair(), "a condition reads only the pair of its own form");
 
-static_assert(kCatalogue[46].form == Form::TwoArray && kCatalogue[47].form == Form::TwoArray);
+static_assert(kCatalogue[FragmentIndex(6, 6)].form == Form::TwoArray &&
+              kCatalogue[FragmentIndex(6, 7)].form == Form::TwoArray);
 
 } // namespace
 
 const Fragment& FragmentOf(int kind, int variant) {
     assert(kind >= 1 && kind <= kKindCount && variant >= 0 && variant < kVariantCount);
-    return kCatalogue[static_cast<std::size_t>((kind - 1) * kVariantCount + variant)];
+    return kCatalogue[FragmentIndex(kind, variant)];
 }
 
 LoopBounds PairLoopBounds(const TaskState& s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "TaskState.h"
@@ -51,6 +52,13 @@ struct Fragment {
 
 inline constexpr int kKindCount = 6;
 inline constexpr int kVariantCount = 8;
+inline constexpr int kFragmentCount = kKindCount * kVariantCount;
+
+// The place in the catalogue, 0 to kFragmentCount - 1, of a kind's (1 to 6)
+// variant (0 to 7).
+constexpr std::size_t FragmentIndex(int kind, int variant) {
+    return static_cast<std::size_t>((kind - 1) * kVariantCount + variant);
+}
 
 // The fragment of a kind (1 to 6) and variant (0 to 7).
 const Fragment& FragmentOf(int kind, int variant);

@@ -47,25 +47,24 @@ bool Holds(int left, Relation relation, int right) {
 int Increment(TaskState& s, Form form, int i) {
     const int earlier = At(s, i + EarlierOffset(form));
     const int later = At(s, i + EarlierOffset(form) + 1);
-    switch (s.action) {
-    case 0:
+    switch (ActionOf(s)) {
+    case Action::Count:
         return 1;
-    case 1:
-        return s.side == 0 ? earlier : later;
-    case 2:
+    case Action::Element:
+        return SideOf(s) == Side::Earlier ? earlier : later;
+    case Action::Difference:
         return later - earlier;
-    default:
-        return i;
+    case Action::LoopVariable:
+        break;
     }
+    return i;
 }
 
 // Every variant runs in its own pair form. For kinds 1 to 3 this gives the same
 // result as running all of them backward with i - 1 added by odd variants.
 void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
     const LoopBounds bounds = PairLoopBounds(s);
-    for (s.loopIndex = static_cast<int16_t>(bounds.first); s.loopIndex <= bounds.last;
-         ++s.loopIndex) {
-        const int i = s.loopIndex;
+    for (int i = bounds.first; i <= bounds.last; ++i) {
         const bool held = Holds(Value(s, f.left, i), f.relation, Value(s, f.right, i));
         if (held) {
             s.c = static_cast<int16_t>(s.c + Increment(s, f.form, i));
@@ -81,18 +80,16 @@ void RunSingleArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
 
 void RunTwoArray(TaskState& s, const Fragment& f, FragmentTrace* trace) {
     const int count = s.count;
-    for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
-        const int i = s.loopIndex;
+    for (int i = 1; i <= count; ++i)
         At(s, i) = static_cast<int16_t>(f.fill == Fill::Square ? i * i : s.m * i);
-    }
-    for (s.loopIndex = 1; s.loopIndex <= count; ++s.loopIndex) {
-        const auto i = static_cast<std::size_t>(s.loopIndex);
-        s.b[i] = static_cast<int16_t>(s.a[i] - s.k);
-        const bool held = s.side == 0 ? s.b[i] < 0 : s.b[i] > 0;
+    for (int i = 1; i <= count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        s.b[at] = static_cast<int16_t>(s.a[at] - s.k);
+        const bool held = CountedSignOf(s) == CountedSign::Negative ? s.b[at] < 0 : s.b[at] > 0;
         if (held)
             ++s.c;
         if (trace)
-            trace->Step(s, s.loopIndex, held);
+            trace->Step(s, i, held);
     }
 }
 

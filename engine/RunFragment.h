@@ -16,7 +16,7 @@ public:
 };
 
 // Executes the drawn fragment on A (and B) and leaves the final value in c.
-// Reads the drawn parameters; changes a, b, c, swapTemp and loopIndex.
+// Reads the drawn parameters; changes a, b, c and swapTemp.
 void RunFragment(TaskState& s, FragmentTrace* trace = nullptr);
 
 } // namespace tiklar

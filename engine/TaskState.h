@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tiklar {
+#include "Language.h"
 
-// Number of languages a fragment is rendered in, always in this order:
-// 0 Pascal, 1 Алгоритмический, 2 Basic, 3 C++, 4 Python.
-inline constexpr int kLanguageCount = 5;
+namespace tiklar {
 
 // Rows of the listing table are numbered 1 to 11; row 1 holds the language name.
 inline constexpr int kFirstListingRow = 1;
@@ -22,27 +20,26 @@ using ListingTable = std::array<std::array<std::string, kLanguageCount>, kLastLi
 // no state of its own. Created all zero and empty, never reset: each task
 // overwrites what its steps write. Texts are UTF-8.
 struct TaskState {
-    int16_t loopIndex = 0;        // shared loop counter, set by every user before use
     std::array<int16_t, 101> a{}; // array A, indices 0 to 100
     std::array<int16_t, 101> b{}; // array B of two-array fragments, indices 1 to count
     uint8_t lowBound = 0;         // first index of A: 0 or 1
     uint8_t highBound = 0;        // last index of A: 9 or 10
-    uint8_t langIndex = 0;        // language chosen in the window, 0 to 4
+    uint8_t langIndex = 0;        // the Language chosen in the window
     std::array<uint8_t, kLanguageCount> rowCount{}; // last listing row per language, 8 to 11
     uint8_t kind = 0;                               // fragment kind, 1 to 6
     uint8_t variant = 0;                            // 0 to 7; even backward pair form, odd forward
-    uint8_t action = 0;                             // what is added to c, 0 to 3
-    uint8_t side = 0;           // element added by action 1; sign counted in two-array fragments
-    uint8_t count = 0;          // length of A and B in two-array fragments, 20 to 100
-    int16_t c = 0;              // start value until the fragment runs, the answer afterwards
-    int16_t swapTemp = 0;       // the fragment's exchange variable t
-    int16_t m = 0;              // -5 to 5, or 2 to 8 in two-array fragments
-    int16_t k = 0;              // subtracted in B[i] = A[i] - k, count - 15 to count - 1
-    std::string userAnswer;     // the user's last answer, normalised
-    std::string expectedAnswer; // the final c in the answer format
-    ListingTable listing;       // the fragment in all five languages
-    std::string logLine;        // one results-log line while the log is copied
-    std::string introText;      // the sentence that describes the array
+    uint8_t action = 0;                             // what is added to c, 0 to 3: ActionOf
+    uint8_t side = 0;               // 0 or 1: SideOf, or CountedSignOf in two-array fragments
+    uint8_t count = 0;              // length of A and B in two-array fragments, 20 to 100
+    int16_t c = 0;                  // start value until the fragment runs, the answer afterwards
+    int16_t swapTemp = 0;           // the fragment's exchange variable t
+    int16_t m = 0;                  // -5 to 5, or 2 to 8 in two-array fragments
+    int16_t k = 0;                  // subtracted in B[i] = A[i] - k, count - 15 to count - 1
+    std::string userAnswer;         // the user's last answer, normalised
+    std::string expectedAnswer;     // the final c in the answer format
+    ListingTable listing;           // the fragment in every language
+    std::string logLine;            // one results-log line while the log is copied
+    std::string introText;          // the sentence that describes the array
     std::string promptWithLanguage; // the question with the opening of the language clause
     std::string prompt;             // the question alone
     std::string taskText;           // the full text shown to the user, lines ended by CR
@@ -51,6 +48,32 @@ struct TaskState {
 // Kind 6 with variant 6 or 7 fills A by a formula and counts signs of B.
 inline bool IsTwoArray(const TaskState& s) {
     return s.kind == 6 && (s.variant == 6 || s.variant == 7);
+}
+
+// What a single-array fragment adds to c where its condition holds.
+enum class Action : uint8_t {
+    Count,        // 1
+    Element,      // one element of the pair, chosen by SideOf
+    Difference,   // the later element of the pair minus the earlier
+    LoopVariable, // i
+};
+
+// The element of the pair that Action::Element adds.
+enum class Side : uint8_t { Earlier, Later };
+
+// What a two-array fragment counts: the elements of B below zero or above it.
+enum class CountedSign : uint8_t { Negative, Positive };
+
+inline Action ActionOf(const TaskState& s) {
+    return static_cast<Action>(s.action);
+}
+
+inline Side SideOf(const TaskState& s) {
+    return static_cast<Side>(s.side);
+}
+
+inline CountedSign CountedSignOf(const TaskState& s) {
+    return static_cast<CountedSign>(s.side);
 }
 
 } // namespace tiklar

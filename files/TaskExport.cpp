@@ -34,7 +34,7 @@ std::optional<EntryForm> AskForm(const TaskState& s, const QString& shownLanguag
 
 } // namespace
 
-ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
+ExportOutcome ExportTask(const TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
                          const ReplacementHook& waiting) {
     const std::optional<EntryForm> form = AskForm(s, shownLanguage, boxes);
     if (!form)

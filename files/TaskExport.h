@@ -18,7 +18,7 @@ enum class ExportOutcome {
 // the tasks file in the current directory. shownLanguage is the text shown in
 // the language box, which the first question repeats. waiting is told while
 // another program writes the tasks file (FileReplacement.h).
-ExportOutcome ExportTask(TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
+ExportOutcome ExportTask(const TaskState& s, const QString& shownLanguage, MessageBoxes& boxes,
                          const ReplacementHook& waiting = {});
 
 } // namespace tiklar

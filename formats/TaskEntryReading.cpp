@@ -70,9 +70,9 @@ int HeaderLanguage(std::string_view line) {
     const std::string_view name =
         line.substr(std::string_view(kLanguageHeaderStart).size(),
                     line.size() - std::string_view(kLanguageHeaderStart).size() - 1);
-    for (int lang = 0; lang < kLanguageCount; ++lang)
-        if (name == kLanguageNames[static_cast<std::size_t>(lang)])
-            return lang;
+    for (const LanguageRow& language : kLanguages)
+        if (name == language.name)
+            return static_cast<int>(IndexOf(language.language));
     return -1;
 }
 
@@ -146,7 +146,8 @@ private:
             return;
         if (HeaderLanguage(lines_[at_]) < 0)
             return Fault(at_ + 1, "ожидался заголовок программы, например " +
-                                      Quoted(std::string(kLanguageHeaderStart) + "Pascal:"));
+                                      Quoted(std::string(kLanguageHeaderStart) +
+                                             std::string(kLanguages.front().name) + ":"));
         while (More(first) && !IsFooter(lines_[at_]))
             if (!ReadBlock(entry))
                 return;
@@ -190,8 +191,8 @@ private:
             entry.listings.empty() || (entry.listings.front().language == 0 &&
                                        lang == static_cast<int>(entry.listings.size()));
         if (!inOrder) {
-            Fault(at_ + 1, "языки задания должны идти по порядку: Pascal, Алгоритмический, Basic, "
-                           "C++, Python");
+            Fault(at_ + 1, "языки задания должны идти по порядку: " +
+                               LanguageList(&LanguageRow::name, ", "));
             return false;
         }
         const std::size_t header = at_++;

@@ -27,7 +27,7 @@ struct Room {
 // One entry, every piece of text handed to the writer and every line ended
 // right after it.
 template <typename Writer>
-void WriteEntry(Writer& writer, TaskState& s, EntryForm form, bool withAnswer) {
+void WriteEntry(Writer& writer, const TaskState& s, EntryForm form, bool withAnswer) {
     const auto line = [&](std::string_view text) {
         writer.Text(text);
         writer.LineEnd();
@@ -39,8 +39,8 @@ void WriteEntry(Writer& writer, TaskState& s, EntryForm form, bool withAnswer) {
         writer.Text(s.listing[1][column]);
         line(":");
         const int lastRow = std::min<int>(s.rowCount[column], kLastListingRow);
-        for (s.loopIndex = 2; s.loopIndex <= lastRow; ++s.loopIndex)
-            line(s.listing[static_cast<std::size_t>(s.loopIndex)][column]);
+        for (int row = 2; row <= lastRow; ++row)
+            line(s.listing[static_cast<std::size_t>(row)][column]);
     };
     line(s.introText);
     line(s.prompt);
@@ -61,14 +61,14 @@ void WriteEntry(Writer& writer, TaskState& s, EntryForm form, bool withAnswer) {
 
 } // namespace
 
-std::string ComposeTaskEntryText(TaskState& s, EntryForm form, bool withAnswer) {
+std::string ComposeTaskEntryText(const TaskState& s, EntryForm form, bool withAnswer) {
     std::string entry;
     AsIs writer{entry};
     WriteEntry(writer, s, form, withAnswer);
     return entry;
 }
 
-void AppendTaskEntry(std::string& bytes, TaskState& s, EntryForm form, bool withAnswer) {
+void AppendTaskEntry(std::string& bytes, const TaskState& s, EntryForm form, bool withAnswer) {
     // The pieces are measured first, so that the entry is encoded straight
     // into room made for it at once.
     Room room;
@@ -77,7 +77,7 @@ void AppendTaskEntry(std::string& bytes, TaskState& s, EntryForm form, bool with
     WriteEntry(writer, s, form, withAnswer);
 }
 
-std::string ComposeTaskEntry(TaskState& s, EntryForm form, bool withAnswer) {
+std::string ComposeTaskEntry(const TaskState& s, EntryForm form, bool withAnswer) {
     std::string bytes;
     AppendTaskEntry(bytes, s, form, withAnswer);
     return bytes;

@@ -20,12 +20,12 @@ enum class EntryForm {
 
 // One whole entry of the tasks file: introText, prompt, the language blocks,
 // the footer, the answer line when withAnswer, an empty line; UTF-8, every
-// line ended by CR LF. Uses loopIndex as row counter.
-std::string ComposeTaskEntryText(TaskState& s, EntryForm form, bool withAnswer);
+// line ended by CR LF.
+std::string ComposeTaskEntryText(const TaskState& s, EntryForm form, bool withAnswer);
 
 // The same entry as it is written into the file, in Windows-1251 bytes,
 // appended to bytes as it is composed.
-void AppendTaskEntry(std::string& bytes, TaskState& s, EntryForm form, bool withAnswer);
-std::string ComposeTaskEntry(TaskState& s, EntryForm form, bool withAnswer);
+void AppendTaskEntry(std::string& bytes, const TaskState& s, EntryForm form, bool withAnswer);
+std::string ComposeTaskEntry(const TaskState& s, EntryForm form, bool withAnswer);
 
 } // namespace tiklar

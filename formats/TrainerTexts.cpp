@@ -17,9 +17,13 @@ std::string FirstExportQuestion(const std::string& shownLanguage) {
 }
 
 std::string AllLanguagesQuestion(const TaskState& s) {
-    const auto& names = s.listing[1];
-    return "Сохранить текст задания для языков\r" + names[0] + ", " + names[1] + ", " + names[2] +
-           ", " + names[3] + " и " + names[4] + '?';
+    std::string question = "Сохранить текст задания для языков\r";
+    for (int lang = 0; lang < kLanguageCount; ++lang) {
+        if (lang > 0)
+            question += lang + 1 == kLanguageCount ? " и " : ", ";
+        question += s.listing[1][static_cast<std::size_t>(lang)];
+    }
+    return question + '?';
 }
 
 std::string AboutText() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "Utf8.h"
@@ -154,6 +155,7 @@ Windows1251Writer::Windows1251Writer(std::string& bytes, std::size_t room) : byt
     const std::size_t start = bytes.size();
     bytes.resize(start + room);
     out_ = bytes.data() + start;
+    end_ = out_ + room;
 }
 
 Windows1251Writer::~Windows1251Writer() {
@@ -161,11 +163,18 @@ Windows1251Writer::~Windows1251Writer() {
 }
 
 void Windows1251Writer::Text(std::string_view utf8) {
-    out_ = Encode<false>(out_, utf8);
+    out_ = Encode<false>(Room(utf8.size()), utf8);
 }
 
 void Windows1251Writer::Lines(std::string_view utf8) {
+    // Twice the text, compared without a product that could wrap.
+    if (utf8.size() > static_cast<std::size_t>(end_ - out_) / 2)
+        RoomMiscounted();
     out_ = Encode<true>(out_, utf8);
+}
+
+void Windows1251Writer::RoomMiscounted() {
+    throw std::length_error("Windows1251Writer: a piece does not fit the room made for it");
 }
 
 std::string ToWindows1251Bytes(std::string_view utf8) {

@@ -19,7 +19,10 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // The writer encodes text straight into the end of bytes: room for all of it
 // is made once, each piece is encoded into that room, and what is left of it
 // is cut off when the writer goes. The room given must hold every piece
-// written; no character takes more bytes in the code page than in UTF-8.
+// written; no character takes more bytes in the code page than in UTF-8. A
+// piece whose room is not left throws std::length_error before a byte of it
+// is written, in every build: a miscounted room is a fault of the caller, and
+// nothing is ever written past the room.
 class Windows1251Writer {
 public:
     Windows1251Writer(std::string& bytes, std::size_t room);
@@ -32,12 +35,23 @@ public:
     // Text whose lines end in LF, each written as CR LF. Room: 2 * utf8.size().
     void Lines(std::string_view utf8);
     // Room: the bytes themselves, which are the same in the code page.
-    void Ascii(std::string_view ascii) { out_ = std::copy(ascii.begin(), ascii.end(), out_); }
+    void Ascii(std::string_view ascii) {
+        out_ = std::copy(ascii.begin(), ascii.end(), Room(ascii.size()));
+    }
     void LineEnd() { Ascii(kLineEnd); }
 
 private:
+    // out_, once size bytes are known to fit before end_.
+    char* Room(std::size_t size) const {
+        if (size > static_cast<std::size_t>(end_ - out_))
+            RoomMiscounted();
+        return out_;
+    }
+    [[noreturn]] static void RoomMiscounted();
+
     std::string& bytes_;
     char* out_;
+    char* end_;
 };
 
 std::string ToWindows1251Bytes(std::string_view utf8);

@@ -293,7 +293,6 @@ std::optional<Explanation> ExplanationTrace::Explain(const TaskState& s, std::si
     }
     Explanation e;
     e.lang = lang;
-    e.languageName = s.listing[1][lang];
     e.open = n.open;
     e.close = n.close;
     e.listing.assign(rows.begin(), rows.end());

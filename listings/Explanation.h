@@ -71,7 +71,6 @@ struct ExplainedTwoArray {
 
 struct Explanation {
     std::size_t lang = 0;
-    std::string languageName;
     char open = '['; // how the language writes an index of A: A[1] or A(1)
     char close = ']';
     std::vector<std::string> listing; // rows 2 to rowCount, indents kept

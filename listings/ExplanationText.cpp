@@ -6,13 +6,11 @@
 #include <string_view>
 
 #include "FragmentText.h"
+#include "Languages.h"
 
 namespace tiklar {
 
 namespace {
-
-// The place of "Алгоритмический" in the listing's language columns.
-constexpr std::size_t kAlgorithmicLang = 1;
 
 std::string Num(int value) {
     std::string text;
@@ -213,8 +211,7 @@ void Result(std::string& out, const Explanation& e, const CheckedAnswer* answer)
 } // namespace
 
 std::string LanguagePhrase(const Explanation& e) {
-    // "Алгоритмический" is an adjective and reads as one.
-    return e.lang == kAlgorithmicLang ? "на алгоритмическом языке" : "на языке " + e.languageName;
+    return std::string(kLanguages.at(e.lang).phrase);
 }
 
 std::string ElementOf(const Explanation& e, char array, int index) {

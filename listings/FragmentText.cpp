@@ -86,19 +86,23 @@ void AppendActionValue(std::string& row, const TaskState& s, const Notation& n) 
     const int earlier = EarlierOffset(form);
     const int later = earlier + 1;
     row += "c + ";
-    if (s.action == 1) {
-        AppendElement(row, n, s.side == 0 ? earlier : later);
+    switch (ActionOf(s)) {
+    case Action::Element:
+        AppendElement(row, n, SideOf(s) == Side::Earlier ? earlier : later);
         return;
-    }
-    if (s.action == 2) {
+    case Action::Difference:
         AppendElement(row, n, later);
         row += " -";
         row += form == Form::Forward ? n.forwardActionGap : " ";
         AppendElement(row, n, earlier);
         return;
+    case Action::LoopVariable:
+        row += 'i';
+        return;
+    case Action::Count:
+        row += '1';
+        return;
     }
-    // Action 3 adds the loop variable; action 0 counts the step.
-    row += s.action == 3 ? 'i' : '1';
 }
 
 } // namespace
@@ -187,7 +191,7 @@ void DifferenceRow(std::string& row, const TaskState& s, const Notation& n) {
 void SignConditionRow(std::string& row, const TaskState& s, const Notation& n) {
     row += n.ifOpen;
     AppendCell(row, n, 'B', "i");
-    row += s.side == 0 ? " < 0" : " > 0";
+    row += CountedSignOf(s) == CountedSign::Negative ? " < 0" : " > 0";
     row += n.ifClose;
 }
 

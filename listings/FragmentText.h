@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "FragmentCatalogue.h"
+#include "Languages.h"
 #include "TaskState.h"
 
 namespace tiklar {
@@ -22,13 +23,8 @@ struct Notation {
     std::string_view forwardActionGap; // after the minus sign of the forward action-2 row
 };
 
-// Each language's notation, defined beside its renderer.
-extern const Notation kPascalNotation;
-extern const Notation kAlgorithmicNotation;
-extern const Notation kBasicNotation;
-extern const Notation kCppNotation;
-extern const Notation kPythonNotation;
-const Notation& NotationOf(std::size_t lang);
+// Each language's notation is defined beside its renderer and found through
+// kLanguages (Languages.h).
 
 // Each function appends its text to `row`, so that a row is built in its cell
 // without temporaries.

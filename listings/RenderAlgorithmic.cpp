@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -18,8 +18,6 @@ constexpr Notation kAlgorithmicNotation{
 
 namespace {
 
-constexpr std::size_t kAlgorithmic = 1;
-
 void LoopHeader(std::string& row, int first, int last) {
     row += "нц для i от ";
     AppendNum(row, first);
@@ -30,8 +28,8 @@ void LoopHeader(std::string& row, int first, int last) {
 void WriteSingleArray(const TaskState& s, ColumnWriter& out) {
     const Notation& n = kAlgorithmicNotation;
     const LoopBounds bounds = PairLoopBounds(s);
-    // Deliberate: the action-2 rows stand at 22, the other actions at 18.
-    const int actionIndent = s.action == 2 ? 22 : 18;
+    // Deliberate: the difference rows stand at 22, the other actions at 18.
+    const int actionIndent = ActionOf(s) == Action::Difference ? 22 : 18;
     StartRow(out.Row(10), s, n);
     if (HasMRow(s))
         MRow(out.Row(10), s, n);
@@ -65,7 +63,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderAlgorithmic(TaskState& s) {
-    WriteColumn(s, kAlgorithmic, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Algorithmic), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -16,8 +16,6 @@ constexpr Notation kBasicNotation{
 };
 
 namespace {
-
-constexpr std::size_t kBasic = 2;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "FOR i = ";
@@ -59,7 +57,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderBasic(TaskState& s) {
-    WriteColumn(s, kBasic, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Basic), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -16,8 +16,6 @@ constexpr Notation kCppNotation{
 };
 
 namespace {
-
-constexpr std::size_t kCpp = 3;
 
 constexpr std::string_view kIncrement = "c++;";
 
@@ -37,7 +35,7 @@ void WriteSingleArray(const TaskState& s, ColumnWriter& out) {
         MRow(out.Row(10), s, n);
     LoopHeader(out.Row(10), bounds.first, bounds.last);
     ConditionRow(out.Row(14), s, n);
-    if (s.action == 0)
+    if (ActionOf(s) == Action::Count)
         out.Row(18, kIncrement);
     else
         ActionRow(out.Row(18), s, n);
@@ -65,7 +63,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderCpp(TaskState& s) {
-    WriteColumn(s, kCpp, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Cpp), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -17,8 +17,6 @@ constexpr Notation kPascalNotation{
 };
 
 namespace {
-
-constexpr std::size_t kPascal = 0;
 
 void LoopHeader(std::string& row, int first, int last) {
     row += "for i:= ";
@@ -61,7 +59,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderPascal(TaskState& s) {
-    WriteColumn(s, kPascal, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Pascal), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

@@ -1,6 +1,6 @@
 #include "ColumnWriter.h"
 #include "FragmentText.h"
-#include "ListingTable.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -16,8 +16,6 @@ constexpr Notation kPythonNotation{
 };
 
 namespace {
-
-constexpr std::size_t kPython = 4;
 
 // range stops one past the last index the loop visits.
 void LoopHeader(std::string& row, int first, int last) {
@@ -56,7 +54,7 @@ void WriteTwoArray(const TaskState& s, ColumnWriter& out) {
 } // namespace
 
 void RenderPython(TaskState& s) {
-    WriteColumn(s, kPython, WriteSingleArray, WriteTwoArray);
+    WriteColumn(s, IndexOf(Language::Python), WriteSingleArray, WriteTwoArray);
 }
 
 } // namespace tiklar

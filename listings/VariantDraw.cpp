@@ -18,7 +18,7 @@ const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
     for (;;) {
         // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.
         NewTask(s_, random_, trace);
-        const std::size_t fragment = (s_.kind - 1u) * kVariantCount + s_.variant;
+        const std::size_t fragment = FragmentIndex(s_.kind, s_.variant);
         if (!used_.test(fragment)) {
             used_.set(fragment);
             return s_;

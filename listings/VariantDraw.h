@@ -26,8 +26,6 @@ public:
     const TaskState& NextTask(FragmentTrace* trace = nullptr);
 
 private:
-    static constexpr int kFragmentCount = kKindCount * kVariantCount;
-
     SheetRandom random_;
     TaskState s_;
     std::bitset<kFragmentCount> used_;

@@ -5,6 +5,7 @@
 #include "ApiFields.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
+#include "StepFrameJson.h"
 #include "VariantDraw.h"
 
 namespace tiklar {
@@ -19,13 +20,12 @@ std::string PageLines(const std::string& taskText) {
     return text;
 }
 
-} // namespace
-
-std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
+// Draws the attempt's tasks one after another, each with its explanation,
+// until `take` says it has what it wants.
+template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take take) {
     const auto langIndex = static_cast<uint8_t>(lang);
     VariantDraw draw(seed, langIndex);
     ExplanationTrace trace;
-    std::vector<DrawnTask> tasks;
     draw.StartVariant();
     for (int number = 1; number <= count; ++number) {
         const TaskState& s = draw.NextTask(&trace);
@@ -37,9 +37,30 @@ std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
         const std::optional<Explanation> e = trace.Explain(s, langIndex);
         if (e)
             task.explanation = ExplanationText(*e, ExplanationForm::Full);
-        tasks.push_back(std::move(task));
+        take(number, std::move(task), e);
     }
+}
+
+} // namespace
+
+std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
+    std::vector<DrawnTask> tasks;
+    DrawEach(seed, lang, count,
+             [&](int, DrawnTask task, const std::optional<Explanation>&) {
+                 tasks.push_back(std::move(task));
+             });
     return tasks;
+}
+
+std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored) {
+    std::string steps;
+    DrawEach(seed, lang, number,
+             [&](int drawn, const DrawnTask& task, const std::optional<Explanation>& e) {
+                 if (drawn == number && e && task.text == stored.text &&
+                     task.explanation == stored.explanation)
+                     steps = StepsJson(*e);
+             });
+    return steps;
 }
 
 } // namespace tiklar

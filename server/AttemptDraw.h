@@ -30,4 +30,9 @@ struct DrawnTask {
 // --variants 1 --lang L --seed seed draws, so that the teacher can print it.
 std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count);
 
+// Task `number` (from 1) of that attempt step by step, as the step view draws
+// it (StepsJson); empty when drawing it again no longer gives the stored task,
+// as after a change of the engine, or when it has no explanation.
+std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored);
+
 } // namespace tiklar

@@ -7,6 +7,7 @@
 #include "ClassLimits.h"
 #include "EmbeddedPages.h"
 #include "InputText.h"
+#include "Languages.h"
 #include "Secrets.h"
 
 namespace tiklar {
@@ -66,6 +67,17 @@ HttpResponse EmbeddedFile(std::string_view name) {
         if (page.name == name)
             return ContentResponse(http::status::ok, page.contentType, ServedPages().at(name));
     return NotFoundPage();
+}
+
+// The pages' list of languages, written from the engine's own table, so that
+// they name every language as the trainer does and in its order.
+std::string LanguagesScript() {
+    nlohmann::json names = nlohmann::json::array();
+    for (const LanguageRow& language : kLanguages)
+        names.push_back(language.name);
+    return "'use strict';\n// Written by the server from its table of languages.\n"
+           "const LANGUAGE_NAMES = " +
+           names.dump() + ";\n";
 }
 
 } // namespace
@@ -264,6 +276,9 @@ HttpResponse ClassApi::TeacherPage(ApiCall&) {
 }
 
 HttpResponse ClassApi::Asset(ApiCall& call) {
+    if (call.name == kLanguagesScriptName)
+        return ContentResponse(http::status::ok, "text/javascript; charset=utf-8",
+                               LanguagesScript());
     return EmbeddedFile(call.name);
 }
 

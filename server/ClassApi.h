@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClassLimits.h"
@@ -28,6 +29,10 @@ inline constexpr const char* kSessionCookie = "tiklar_session";
 // A browser the teacher logged in from: its failed logins are counted apart
 // from those of its address, which the students' machines may share.
 inline constexpr const char* kTeacherBrowserCookie = "tiklar_teacher";
+
+// The script under /assets/ that the server writes itself: the languages'
+// names, which the pages read before display.js.
+inline constexpr std::string_view kLanguagesScriptName = "languages.js";
 
 // A teacher's session ends after 12 hours without a request.
 inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;

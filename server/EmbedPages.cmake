@@ -1,7 +1,11 @@
-# Turns every file of the pages folder into bytes of one generated C++ source,
-# so that the server serves its pages from memory and never reads them from
-# disk. Run at build time: cmake -DPAGES_DIR=... -DOUTPUT=... -P EmbedPages.cmake
-file(GLOB pages LIST_DIRECTORIES false RELATIVE "${PAGES_DIR}" "${PAGES_DIR}/*")
+# Turns every file of the pages folder, and the scripts it shares with the web
+# page (SHARED_PAGES, paths separated by |), into bytes of one generated C++
+# source, so that the server serves its pages from memory and never reads them
+# from disk. Run at build time:
+#   cmake -DPAGES_DIR=... -DSHARED_PAGES=... -DOUTPUT=... -P EmbedPages.cmake
+file(GLOB pages LIST_DIRECTORIES false "${PAGES_DIR}/*")
+string(REPLACE "|" ";" shared "${SHARED_PAGES}")
+list(APPEND pages ${shared})
 list(SORT pages)
 
 set(types_html "text/html; charset=utf-8")
@@ -16,8 +20,9 @@ set(types_woff2 "font/woff2")
 set(arrays "")
 set(entries "")
 set(index 0)
-foreach(page IN LISTS pages)
-  file(READ "${PAGES_DIR}/${page}" bytes HEX)
+foreach(path IN LISTS pages)
+  get_filename_component(page "${path}" NAME)
+  file(READ "${path}" bytes HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${bytes}")
   # An empty file still needs one element; its size stays 0.
   string(LENGTH "${bytes}" length)
@@ -31,7 +36,7 @@ foreach(page IN LISTS pages)
   else()
     set(type "application/octet-stream")
   endif()
-  file(SIZE "${PAGES_DIR}/${page}" size)
+  file(SIZE "${path}" size)
   string(APPEND arrays "const char page${index}[] = {${bytes}};\n")
   string(APPEND entries "    {\"${page}\", \"${type}\", {page${index}, ${size}}},\n")
   math(EXPR index "${index} + 1")

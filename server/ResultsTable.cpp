@@ -1,25 +1,12 @@
 #include "ResultsTable.h"
 
 #include "ApiFields.h"
-#include "ListingTable.h"
+#include "Languages.h"
+#include "SheetCommandLine.h"
 
 namespace tiklar {
 
 namespace {
-
-// tiklar-sheet's --lang names, in the order of langIndex.
-const char* const kSheetLanguages[] = {"pascal", "algorithmic", "basic", "cpp", "python"};
-
-std::string ShellWord(const std::string& word) {
-    std::string quoted = "'";
-    for (const char ch : word) {
-        if (ch == '\'')
-            quoted += "'\\''";
-        else
-            quoted += ch;
-    }
-    return quoted + "'";
-}
 
 // A slash in a name would put the file into another folder.
 std::string FileName(const Student& student) {
@@ -65,10 +52,13 @@ std::string Trimmed(const std::string& answer) {
 } // namespace
 
 std::string SheetCommand(const Work& work, const Attempt& attempt) {
-    return "tiklar-sheet --pdf " + ShellWord(FileName(attempt.student)) + " -n " +
-           std::to_string(work.taskCount) + " --lang " +
-           kSheetLanguages[static_cast<std::size_t>(attempt.lang)] + " --seed " +
-           std::to_string(attempt.seed) + " --title " + ShellWord(work.title);
+    return SheetCommandLine()
+        .Option("--pdf", FileName(attempt.student))
+        .Option("-n", static_cast<uint64_t>(work.taskCount))
+        .Option("--lang", kLanguages.at(static_cast<std::size_t>(attempt.lang)).option)
+        .Option("--seed", attempt.seed)
+        .Option("--title", work.title)
+        .text();
 }
 
 std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {

@@ -8,8 +8,8 @@
 #include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
+#include "Languages.h"
 #include "LimitAddress.h"
-#include "ListingTable.h"
 #include "Secrets.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
@@ -34,6 +34,13 @@ std::string JoinCode(std::string code) {
         return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     });
     return code;
+}
+
+// Task `number` of the attempt step by step, for the step view of the page;
+// null where it cannot be drawn again as it was stored.
+nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task) {
+    const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task);
+    return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
 // What the student may see of a task: in «Тренировка» the verdict of an
@@ -205,6 +212,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
             {"verdict", due && task.given ? Verdict(*task.given) : nullptr},
             {"expected", due ? nlohmann::json(task.drawn.expected) : nullptr},
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
+            {"steps", due ? StepsOf(attempt, static_cast<int>(at + 1), task.drawn) : nullptr},
         });
     }
     return JsonResponse(
@@ -271,10 +279,12 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
     const bool training = work->mode == WorkMode::Training;
+    nlohmann::json steps = training ? StepsOf(attempt, given.task, *task) : nullptr;
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
         attempt.id, given, now,
-        [reply, given, training, task = *task](std::optional<AnswerSaving> saved) {
+        [reply, given, training, task = *task, steps = std::move(steps)](
+            std::optional<AnswerSaving> saved) {
             if (!saved)
                 return reply(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
             if (*saved == AnswerSaving::AlreadyAnswered)
@@ -287,7 +297,8 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                  {"answer", given.answer},
                  {"verdict", training ? Verdict(given) : nullptr},
                  {"expected", training ? nlohmann::json(task.expected) : nullptr},
-                 {"explanation", training ? nlohmann::json(task.explanation) : nullptr}}));
+                 {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
+                 {"steps", steps}}));
         });
 }
 

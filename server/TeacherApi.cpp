@@ -6,6 +6,7 @@
 #include "ClassLimits.h"
 #include "ClassTable.h"
 #include "InputText.h"
+#include "Language.h"
 #include "LimitAddress.h"
 #include "PrintPage.h"
 #include "QrCodeSvg.h"

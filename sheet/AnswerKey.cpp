@@ -1,6 +1,9 @@
 #include "AnswerKey.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 
 #include "ExplanationText.h"
 #include "Windows1251.h"
@@ -9,15 +12,18 @@ namespace tiklar {
 
 namespace {
 
+// The room of a number in the key: the digits of the widest one written
+// (a uint64_t) and a sign.
+constexpr std::size_t kNumberRoom = std::numeric_limits<uint64_t>::digits10 + 2;
+
 // Numbers in the key are plain decimal, like those of the task text; their
 // digits are the same bytes in the code page.
 template <typename Number> void WriteNumber(Windows1251Writer& writer, Number value) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    writer.Ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    static_assert(sizeof(Number) <= sizeof(uint64_t));
+    std::array<char, kNumberRoom> digits;
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    writer.Ascii(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
-
-constexpr std::size_t kNumberRoom = 24;
 
 constexpr std::string_view kHeadingStart = "Ключ к заданиям, добавленным в файл \"";
 constexpr std::string_view kHeadingCount = "\" (заданий: ";

@@ -40,13 +40,4 @@ bool AppendingFile::Finish() {
     return WriteGathered() && file_.Finish();
 }
 
-bool AppendingFile::PutInPlace() {
-    return file_.PutInPlace();
-}
-
-void AppendingFile::Rollback() {
-    gathered_.clear();
-    file_.Abandon();
-}
-
 } // namespace tiklar

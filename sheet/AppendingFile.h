@@ -29,10 +29,8 @@ public:
     bool Gathered();
     // Writes what is left and flushes the copy to the disk.
     bool Finish();
-    // The finished copy takes the file's place.
-    bool PutInPlace();
-    // Throws the copy away; the file stays as it was.
-    void Rollback();
+    // The copy, which the run puts in place or throws away (SheetCommit).
+    FileReplacement& replacement() { return file_; }
     // Russian, naming the file and the system's reason.
     const QString& errorText() const { return file_.errorText(); }
 

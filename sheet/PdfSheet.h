@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "SheetOptions.h"
+#include "SheetOutcome.h"
 
 namespace tiklar {
 
@@ -27,8 +28,7 @@ struct PdfSheetPages {
 // tasks come from one sequence started with seed. A file appears only whole: it
 // is written beside its place and renamed over it at the end, so a failure
 // leaves an earlier file of that name as it was. Needs a QGuiApplication.
-// Returns the Russian reason of a failure, empty on success.
-QString WritePdfSheet(const SheetOptions& options, uint64_t seed, PdfSheetPages& pages);
+SheetOutcome WritePdfSheet(const SheetOptions& options, uint64_t seed, PdfSheetPages& pages);
 
 // What a successful run wrote, for the teacher, with the seed that draws the
 // same sheet again.

@@ -8,14 +8,11 @@
 #include <string_view>
 
 #include "GeneratorSeed.h"
+#include "Languages.h"
 
 namespace tiklar {
 
 namespace {
-
-// --lang names in the order of langIndex.
-constexpr std::array<std::string_view, 5> kLanguageNames = {"pascal", "algorithmic", "basic", "cpp",
-                                                            "python"};
 
 QString Quoted(const QString& text) {
     return "\"" + text + "\"";
@@ -51,14 +48,14 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
             options.language.reset();
             return {};
         }
-        for (std::size_t index = 0; index < kLanguageNames.size(); ++index) {
-            if (name == kLanguageNames[index]) {
-                options.language = static_cast<int>(index);
+        for (const LanguageRow& language : kLanguages) {
+            if (name == language.option) {
+                options.language = static_cast<int>(IndexOf(language.language));
                 return {};
             }
         }
-        return "Неизвестный язык " + Quoted(value) +
-               ". Допустимы pascal, algorithmic, basic, cpp, python и all.";
+        return "Неизвестный язык " + Quoted(value) + ". Допустимы " +
+               QString::fromStdString(LanguageList(&LanguageRow::option, ", ")) + " и all.";
     }
     if (option == "--seed") {
         const std::string text = value.toStdString();
@@ -244,7 +241,7 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
 
 QString SheetHelpText() {
     return QString::fromUtf8(
-        R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
+               R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
        tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ]
                     [--key | --key-pdf КЛЮЧ] [--duplex] [--lang ЯЗЫК] [--seed S]
        tiklar-sheet --pdf ФАЙЛ --from ЗАДАНИЯ [--variants V] [--title ТЕКСТ]
@@ -256,7 +253,7 @@ Windows-1251, строки заканчиваются парой CR LF.
 
 Параметры:
   -n N          сколько заданий добавить, от 1 до 100000 (обязательно)
-  --lang ЯЗЫК   язык программы: pascal, algorithmic, basic, cpp, python или
+  --lang ЯЗЫК   язык программы: %1 или
                 all — все пять языков в каждом задании (так по умолчанию)
   --answers     добавить к каждому заданию строку с ответом
   --seed S      начальное значение генератора, целое число от 0 до
@@ -317,7 +314,8 @@ PDF сначала записывается во временный файл р�
 
 Коды завершения: 0 — задания добавлены, 1 — ошибка записи файла,
 2 — неверные параметры, 130 — работа прервана (Ctrl+C).
-)");
+)")
+        .arg(QString::fromStdString(LanguageList(&LanguageRow::option, ", ")));
 }
 
 } // namespace tiklar

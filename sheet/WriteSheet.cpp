@@ -7,6 +7,7 @@
 #include "AppendingFile.h"
 #include "KeyComposer.h"
 #include "NewTask.h"
+#include "SheetCommit.h"
 #include "SheetRandom.h"
 #include "SheetStop.h"
 #include "TaskEntryText.h"
@@ -29,19 +30,21 @@ ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
 }
 
 // Appends the tasks, and their key when there is one, to files already open,
-// and flushes both to the disk. Ends early, with no error, when a stop is asked.
-// Each entry of the sheet is composed straight into its file's buffer, which
-// goes to the file only between entries, so that the file only ever receives
-// whole ones. The key is composed beside the sheet, a batch of whole entries
-// at a time (KeyComposer).
-QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
-                    AppendingFile* key) {
+// and flushes both to the disk. Each entry of the sheet is composed straight
+// into its file's buffer, which goes to the file only between entries, so that
+// the file only ever receives whole ones. The key is composed beside the
+// sheet, a batch of whole entries at a time (KeyComposer), whose threads have
+// ended when this returns.
+enum class Appended { Whole, Stopped, SheetFailed, KeyFailed };
+
+Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
+                     AppendingFile* key) {
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
     std::optional<KeyComposer> keyComposer;
     if (key) {
         AppendKeyHeading(key->Buffer(), options.sheetPath.toStdString(), options.taskCount, seed);
         if (!key->Gathered())
-            return key->errorText();
+            return Appended::KeyFailed;
         keyComposer.emplace(*key, form);
     }
     // One record for the whole run, as the trainer keeps one for its whole life.
@@ -51,58 +54,46 @@ QString AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& s
     ExplanationTrace trace;
     for (int number = 1; number <= options.taskCount; ++number) {
         if (StopAsked())
-            return {};
+            return Appended::Stopped;
         NewTask(s, random, key ? &trace : nullptr);
         AppendTaskEntry(sheet.Buffer(), s, form, options.withAnswers);
         if (!sheet.Gathered())
-            return sheet.errorText();
+            return Appended::SheetFailed;
         if (keyComposer && !keyComposer->Add(number, s, trace))
-            return key->errorText();
+            return Appended::KeyFailed;
     }
     if (!sheet.Finish())
-        return sheet.errorText();
+        return Appended::SheetFailed;
     if (keyComposer && !(keyComposer->Finish() && key->Finish()))
-        return key->errorText();
-    return {};
-}
-
-QString TakeBack(const QString& error, AppendingFile& sheet, AppendingFile* key) {
-    sheet.Rollback();
-    if (key)
-        key->Rollback();
-    if (StopAsked())
-        return "Работа прервана." + kNothingAdded;
-    return error + kNothingAdded;
+        return Appended::KeyFailed;
+    return Appended::Whole;
 }
 
 } // namespace
 
-QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook) {
+SheetOutcome WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook) {
     AppendingFile sheet(options.sheetPath, StepsOf(options.sheetPath, hook));
     std::unique_ptr<AppendingFile> key;
     if (!options.keyPath.isEmpty())
         key = std::make_unique<AppendingFile>(options.keyPath, StepsOf(options.keyPath, hook));
+    SheetCommit commit(sheet.replacement(), key ? &key->replacement() : nullptr, kNothingAdded);
     if (const AppendingFile* failed = AppendingFile::OpenBoth(sheet, key.get()))
-        return TakeBack(failed->errorText(), sheet, key.get());
-    const QString error = AppendTasks(options, seed, sheet, key.get());
-    if (!error.isEmpty() || StopAsked())
-        return TakeBack(error, sheet, key.get());
-    // The key takes its place first. A stop between the two steps then leaves a
-    // key whose last run is not yet in the sheet, and that run names the seed
-    // that draws its tasks again; the other order could leave tasks in the sheet
-    // that no key answers and no seed reproduces.
-    if (key && !key->PutInPlace())
-        return TakeBack(key->errorText(), sheet, key.get());
-    if (sheet.PutInPlace())
-        return {};
-    if (!key)
-        return TakeBack(sheet.errorText(), sheet, nullptr);
-    sheet.Rollback();
-    return sheet.errorText() +
-           QString(" Ключ уже дописан в файл \"%1\", а файл заданий остался прежним: его задания "
-                   "можно дописать в лист, запустив программу снова с --seed %2 и без --key.")
-               .arg(options.keyPath)
-               .arg(seed);
+        return commit.TakeBack(failed->errorText());
+    switch (AppendTasks(options, seed, sheet, key.get())) {
+    case Appended::Stopped:
+        return commit.TakeBack(QString());
+    case Appended::SheetFailed:
+        return commit.TakeBack(sheet.errorText());
+    case Appended::KeyFailed:
+        return commit.TakeBack(key->errorText());
+    case Appended::Whole:
+        break;
+    }
+    return commit.PutInPlace(
+        QString(" Ключ уже дописан в файл \"%1\", а файл заданий остался прежним: его задания "
+                "можно дописать в лист, запустив программу снова с --seed %2 и без --key.")
+            .arg(options.keyPath)
+            .arg(seed));
 }
 
 QString SheetSummary(const SheetOptions& options, uint64_t seed) {

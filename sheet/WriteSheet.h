@@ -7,6 +7,7 @@
 
 #include "FileReplacement.h"
 #include "SheetOptions.h"
+#include "SheetOutcome.h"
 
 namespace tiklar {
 
@@ -19,9 +20,8 @@ using SheetHook = std::function<bool(const QString& path, ReplacementStep step)>
 // them to the sheet file in the entry format of the trainer's export (and their
 // key to the key file, when one is asked for). Each file is written whole beside
 // itself and put in place only when on the disk. On failure, or when a stop is
-// asked for (SheetStop.h), both files stay as they were and the Russian reason is
-// returned; empty on success.
-QString WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook = {});
+// asked for (SheetStop.h), both files stay as they were and the outcome says so.
+SheetOutcome WriteSheet(const SheetOptions& options, uint64_t seed, const SheetHook& hook = {});
 
 // What a successful run did, for the teacher: how many tasks went where, and
 // the seed that draws the same sheet again.

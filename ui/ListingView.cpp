@@ -39,14 +39,6 @@ void ListingView::SetRows(std::vector<QString> rows) {
 
 void ListingView::Mark(std::optional<std::size_t> framed, const std::vector<std::size_t>& filled,
                        std::optional<std::size_t> loopRow, const QString& loopMark) {
-    QString text;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-        if (row > 0)
-            text += '\n';
-        text += loopRow == row && !loopMark.isEmpty() ? WithMark(rows_[row], loopMark) : rows_[row];
-    }
-    if (text != toPlainText())
-        setPlainText(text);
     QList<QTextEdit::ExtraSelection> selections;
     for (std::size_t row : filled) {
         QTextEdit::ExtraSelection selection;
@@ -58,6 +50,8 @@ void ListingView::Mark(std::optional<std::size_t> framed, const std::vector<std:
     }
     setExtraSelections(selections);
     framed_ = framed;
+    loopRow_ = loopMark.isEmpty() ? std::nullopt : loopRow;
+    loopMark_ = loopMark;
     viewport()->update();
 }
 
@@ -82,18 +76,31 @@ QSize ListingView::sizeHint() const {
             static_cast<int>(std::ceil(rows * metrics.lineSpacing() + around))};
 }
 
-// The frame of the condition row, in the highlight colour, over the text.
+// Over the text: the frame of the condition row in the highlight colour, and
+// the mark after the loop's row. Neither changes the text, so a step lays out
+// nothing anew.
 void ListingView::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    const auto rowAt = [&](std::size_t row) {
+        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(row));
+        return block.isValid() ? blockBoundingGeometry(block).translated(contentOffset())
+                               : QRectF();
+    };
+    if (loopRow_ && *loopRow_ < rows_.size()) {
+        QRectF row = rowAt(*loopRow_);
+        row.setLeft(row.left() + document()->documentMargin() +
+                    QFontMetricsF(font()).horizontalAdvance(rows_[*loopRow_]));
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, WithMark(QString(), loopMark_));
+    }
     if (!framed_)
         return;
-    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(*framed_));
-    if (!block.isValid())
+    QRectF row = rowAt(*framed_);
+    if (row.isNull())
         return;
-    QRectF row = blockBoundingGeometry(block).translated(contentOffset());
     row.setLeft(0);
     row.setRight(viewport()->width());
-    QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.drawRect(row.adjusted(1, 1, -1, -1));
 }

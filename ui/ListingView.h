@@ -31,6 +31,8 @@ protected:
 private:
     std::vector<QString> rows_;
     std::optional<std::size_t> framed_;
+    std::optional<std::size_t> loopRow_;
+    QString loopMark_;
 };
 
 } // namespace tiklar

@@ -4,7 +4,13 @@ cmake_minimum_required(VERSION 3.25)
 # comments, and each run of white space between its tags one space, which
 # shows the same.
 file(READ ${TEMPLATE} page)
-file(READ ${STYLE} style)
+# STYLE: the style sheets, separated by |, in the order they apply.
+string(REPLACE "|" ";" sheets "${STYLE}")
+set(style "")
+foreach(sheet IN LISTS sheets)
+  file(READ ${sheet} text)
+  string(APPEND style "${text}")
+endforeach()
 file(READ ${ENGINE} engine)
 file(READ ${SCRIPT} script)
 string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" page "${page}")

@@ -7,6 +7,7 @@
 #include "FileNames.h"
 #include "ListingTable.h"
 #include "ResultsLogText.h"
+#include "StepFrameJson.h"
 #include "TrainerTexts.h"
 #include "WebTrainer.h"
 #include "Windows1251.h"
@@ -60,13 +61,6 @@ val Check(WebTrainer& trainer, const std::string& typed, const val& conventions,
     return result;
 }
 
-template <typename Number> val ArrayOf(const std::vector<Number>& numbers) {
-    val array = val::array();
-    for (Number number : numbers)
-        array.call<void>("push", number);
-    return array;
-}
-
 // The listing of the explanation step by step, its session started at the
 // first step; null when there is none.
 val StepListingOf(WebTrainer& trainer) {
@@ -79,39 +73,9 @@ val StepListingOf(WebTrainer& trainer) {
     return listing;
 }
 
-// The current step as the view lays it out, the fields of StepFrame by their
-// names, with `step` and `count`.
-val StepFrameOf(WebTrainer& trainer) {
-    const StepSession& session = trainer.Steps();
-    const StepFrame frame = session.Frame();
-    val shown = val::object();
-    shown.set("step", session.Current());
-    shown.set("count", session.Count());
-    const auto row = [](const std::optional<std::size_t>& n) { return n ? val(*n) : val::null(); };
-    shown.set("conditionRow", row(frame.conditionRow));
-    shown.set("rows", ArrayOf(frame.rows));
-    shown.set("loopRow", row(frame.loopRow));
-    shown.set("loopMark", frame.loopMark);
-    shown.set("lowBound", frame.lowBound);
-    shown.set("before", ArrayOf(frame.before));
-    shown.set("after", ArrayOf(frame.after));
-    shown.set("compared", ArrayOf(frame.compared));
-    shown.set("exchanged", ArrayOf(frame.exchanged));
-    shown.set("c", frame.c);
-    shown.set("variables", frame.variables);
-    shown.set("sentence", frame.sentence);
-    shown.set("parting", frame.parting);
-    shown.set("guessing", frame.guessing);
-    shown.set("asksCondition", frame.asksCondition);
-    shown.set("asksFirstI", frame.asksFirstI);
-    shown.set("asksCount", frame.asksCount);
-    shown.set("asksC", frame.asksC);
-    shown.set("verdict", frame.verdict);
-    shown.set("position", frame.position);
-    shown.set("canBack", frame.canBack);
-    shown.set("canNext", frame.canNext);
-    shown.set("score", frame.score);
-    return shown;
+// The current step as the view lays it out: JSON (StepFrameJson.h).
+std::string StepFrameOf(WebTrainer& trainer) {
+    return StepFrameJson(trainer.Steps());
 }
 
 // [{code, text, pass}]: the misreadings that give answerText, most specific

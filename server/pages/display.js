@@ -27,7 +27,7 @@ function setAttribute(node, name, value) {
   else if (node.getAttribute(name) !== value) node.setAttribute(name, value);
 }
 
-const LANGUAGE_NAMES = ['Pascal', 'Алгоритмический', 'Basic', 'C++', 'Python'];
+// LANGUAGE_NAMES comes from /assets/languages.js, which the server writes.
 const MODE_NAMES = { training: 'Тренировка', test: 'Контрольная' };
 
 function languageName(index) {

@@ -188,12 +188,37 @@ function makeCard(task) {
   const explanationText = element('pre');
   explanation.append(element('summary', '', 'Разбор'), explanationText);
   explanation.hidden = true;
+  // The step view joins the «Разбор» opened last, above its table.
+  explanation.addEventListener('toggle', () => {
+    const { steps } = parts.task;
+    if (explanation.open && steps) showSteps(explanation, explanationText, steps);
+  });
 
   card.append(heading, frame, form, verdict, error, explanation);
   $('tasks').append(card);
-  const parts = { input, button, verdict, error, explanation, explanationText };
+  const parts = { input, button, verdict, error, explanation, explanationText, task };
   cards.set(task.number, parts);
   return parts;
+}
+
+// The steps as the server sent them, one frame each: the session of a page
+// without an engine, with no «Проверь себя».
+function framesSession(frames) {
+  let current = 0;
+  return {
+    frame: () => frames[current],
+    go: (to) => { current = Math.max(0, Math.min(to, frames.length - 1)); },
+  };
+}
+
+let stepView = null;
+
+function showSteps(details, before, steps) {
+  const view = $('stepView');
+  stepView ??= makeStepView(view);
+  details.insertBefore(view, before);
+  view.hidden = false;
+  stepView.show(steps.listing, framesSession(steps.frames));
 }
 
 // The trainer's own verdict sentences, with the answers as the server stored them.
@@ -218,6 +243,7 @@ function showTask(task, open) {
   card.verdict.classList.toggle('wrong', kind === 'wrong');
   card.explanation.hidden = task.explanation === null;
   setText(card.explanationText, task.explanation);
+  card.task = task;
 }
 
 function showAttempt() {
@@ -255,7 +281,7 @@ async function sendAnswer(number) {
     const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
     const task = attempt.tasks.find((t) => t.number === number);
     Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
-      explanation: data.explanation });
+      explanation: data.explanation, steps: data.steps });
     showTask(task, canAnswer());
     // The score and the state of the work come with the attempt.
     await loadAttempt();

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,34 @@ TEST(Windows1251, LongMixedTextsBecomeTheBytesOfTheDesktopEncoder) {
         std::string lines = "kept\r\n";
         tiklar::Windows1251Writer(lines, 2 * utf8.size()).Lines(utf8);
         EXPECT_TRUE(lines == "kept\r\n" + DesktopBytes(withCrLf));
+    }
+}
+
+// A caller that counts the room short is stopped at the piece that does not
+// fit, before a byte of it is written; what went before stays whole.
+TEST(Windows1251, PieceBeyondTheRoomIsRefusedBeforeAByteOfItIsWritten) {
+    using Writer = tiklar::Windows1251Writer;
+    const struct {
+        const char* name;
+        void (Writer::*write)(std::string_view);
+        std::size_t room;
+        const char* first;  // fits
+        const char* second; // does not
+        const char* kept;   // the first in the code page
+    } cases[] = {
+        {"text", &Writer::Text, 11, "ёжик", "ёжик", "\xb8\xe6\xe8\xea"},
+        {"ascii", &Writer::Ascii, 5, "c = ", "10", "c = "},
+        {"lines", &Writer::Lines, 7, "a\nb", "c\n", "a\r\nb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "kept";
+        {
+            Writer writer(bytes, c.room);
+            (writer.*c.write)(c.first);
+            EXPECT_THROW((writer.*c.write)(c.second), std::length_error);
+        }
+        EXPECT_EQ(Hex(bytes), Hex(std::string("kept") + c.kept));
     }
 }
 

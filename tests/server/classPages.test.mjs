@@ -45,16 +45,20 @@ async function track(promise) {
 }
 
 // No script may have failed and no style or script been refused on any page.
-afterEach(async () => {
+async function closeOpened() {
   const pages = opened;
   opened = [];
   await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
-});
+}
+afterEach(closeOpened);
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
 test('training: right, wrong and not a number, each shown to its student and in the teacher\'s table', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
+  // The server writes the list from the trainer's own table of languages.
+  assert.deepEqual(await teacher.page.$$eval('#newLang option', (options) => options.map((o) => [o.value, o.textContent])),
+    [['0', 'Pascal'], ['1', 'Алгоритмический'], ['2', 'Basic'], ['3', 'C++'], ['4', 'Python'], ['-1', 'ученик выбирает']]);
   const code = await createWork(teacher.page, { title: 'Массивы, тренировка', count: 2, lang: 0, mode: 'training' });
   const students = [];
   for (const who of [ANNA, BORIS, VERA]) students.push(await track(joinWork(chromium.browser, server, code, who)));
@@ -72,6 +76,23 @@ test('training: right, wrong and not a number, each shown to its student and in 
   const wrong = await shownTask(students[1].page, 1);
   assert.equal(wrong.verdict, `Вы ответили неправильно, правильный ответ: ${borisKey[0]}`);
   assert.ok(wrong.explanation);
+  // «Разбор» opens with the web page's step view over the steps the server sent.
+  const steps = students[1].page;
+  await steps.$eval('#task1 details', (details) => { details.open = true; });
+  await until(steps, () => document.querySelector('#task1 #stepView:not([hidden])') !== null);
+  const shownStep = () => steps.evaluate(() => ({
+    position: document.getElementById('stepPosition').textContent,
+    rows: document.querySelectorAll('#stepListing > span').length,
+    sentence: document.getElementById('stepSentence').textContent,
+    check: document.getElementById('chkSelfCheck').closest('label').hidden,
+  }));
+  const first = await shownStep();
+  assert.match(first.position, /^Шаг 1 из \d+$/);
+  assert.ok(first.rows >= 5, `${first.rows} rows of the listing`);
+  assert.match(first.sentence, /^(i = \d+: |Первый цикл)/);
+  assert.equal(first.check, true, 'no «Проверь себя» without the engine');
+  await steps.click('#cmdNext');
+  assert.match((await shownStep()).position, /^Шаг 2 из \d+$/);
   // Not a number: the trainer's own message, nothing stored, the task still open with the text kept.
   assert.deepEqual(await shownTask(students[2].page, 1),
     { verdict: '', error: NOT_A_NUMBER, explanation: null, open: true, answer: 'двадцать' });
@@ -260,8 +281,13 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
     await eventually(async () => assert.match(
       await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
   } finally {
-    await timed.stop();
-    timed.remove();
+    // Its pages close before it stops, so that no poll of theirs meets a closed port.
+    try {
+      await closeOpened();
+    } finally {
+      await timed.stop();
+      timed.remove();
+    }
   }
 });
 

@@ -40,8 +40,8 @@ protected:
     // Runs the sheet in a subdirectory of its own, with file names relative to it.
     QByteArray SheetIn(const QString& subdirectory, const SheetOptions& options, uint64_t seed) {
         EnterSubdirectory(subdirectory);
-        const QString error = tiklar::WriteSheet(options, seed);
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, seed);
+        EXPECT_TRUE(outcome.done()) << outcome.text().toStdString();
         return tiklar::testing::ReadBytes(options.sheetPath);
     }
 
@@ -295,7 +295,8 @@ protected:
         EnterSubdirectory(QString("whole run of %1").arg(taskCount));
         WriteFiles(kEarlier);
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "");
+        const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, kSeed);
+        ASSERT_TRUE(outcome.done()) << outcome.text().toStdString();
         wholeRun = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
         updated = ReadFiles();
@@ -333,8 +334,8 @@ TEST_F(SheetWithKeyTest, RunStoppedAtAnyStepOfEitherFileLeavesTheSheetWithTheKey
             };
             EnterSubdirectory(QString::fromStdString("failed at " + context));
             WriteFiles(kEarlier);
-            const QString error = tiklar::WriteSheet(options, kSeed, failAt);
-            EXPECT_EQ(error.isEmpty(), replaced) << context << ": " << error.toStdString();
+            const tiklar::SheetOutcome outcome = tiklar::WriteSheet(options, kSeed, failAt);
+            EXPECT_EQ(outcome.done(), replaced) << context << ": " << outcome.text().toStdString();
             EXPECT_TRUE(ReadFiles() == (replaced ? updated : kEarlier))
                 << context << ", failed step: " << Describe(ReadFiles(), kEarlier);
             EXPECT_EQ(Leftovers(), "") << context << ", failed step";
@@ -360,7 +361,8 @@ TEST_F(SheetWithKeyTest, RunStoppedAtAnyStepOfEitherFileLeavesTheSheetWithTheKey
                 << context << ", killed: " << Describe(ReadFiles(), kEarlier);
             ExpectWholeFiles(context + ", killed");
             // The next run is not hindered by what the killed one left behind.
-            EXPECT_EQ(tiklar::WriteSheet(options, kSeed).toStdString(), "") << context;
+            const tiklar::SheetOutcome next = tiklar::WriteSheet(options, kSeed);
+            EXPECT_TRUE(next.done()) << context << ": " << next.text().toStdString();
             EXPECT_EQ(Leftovers(), "") << context << ", next run";
         }
 }
@@ -379,7 +381,7 @@ TEST_F(SheetWithKeyTest, KillFromOutsideDuringALargeRunLeavesTheSheetWithTheKeyO
         EnterSubdirectory(QString::fromStdString(context));
         WriteFiles(kEarlier);
         const pid_t child = tiklar::testing::StartChild(
-            [&] { return tiklar::WriteSheet(options, kSeed).isEmpty() ? 0 : 1; });
+            [&] { return tiklar::WriteSheet(options, kSeed).done() ? 0 : 1; });
         ASSERT_GT(child, 0);
         if (!tiklar::testing::KillAfter(child, std::chrono::microseconds(microseconds(delays))))
             continue; // the run ended first

@@ -11,8 +11,37 @@
 // web page and on the class page alike. keysFrom is the element whose keys
 // step through the passes.
 
+// The controls, put into the page's empty #stepView: the same on every page.
+const STEP_VIEW_CONTROLS = `
+<pre id="stepListing" class="scrolls"></pre>
+<div id="stepCells" class="cells scrolls"><table id="stepArray"></table></div>
+<p class="stepVariables"><span id="stepC"></span><span id="stepVariables"></span></p>
+<p id="stepSentence" aria-live="polite"></p>
+<p id="stepParting" class="parting" hidden></p>
+<div id="guessPanel" hidden>
+    <span id="guessCondition"><span>Выполнится ли условие?</span>
+      <label><input id="optYes" type="radio" name="guessHeld"> да</label>
+      <label><input id="optNo" type="radio" name="guessHeld"> нет</label></span>
+    <span id="guessFirstI"><label for="txtFirstI">При каком наименьшем i условие выполнено?</label>
+      <input id="txtFirstI" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
+    <span id="guessCount"><label for="txtCount">Сколько таких i?</label>
+      <input id="txtCount" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
+    <span id="guessC"><label for="txtC">Новое значение c:</label>
+      <input id="txtC" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
+    <button id="cmdGuess" type="button">Ответить</button>
+</div>
+<p id="stepVerdict" aria-live="polite"></p>
+<div class="stepButtons">
+    <button id="cmdBack" type="button">Назад</button>
+    <span id="stepPosition"></span>
+    <button id="cmdNext" type="button">Дальше</button>
+    <label class="selfCheck"><input id="chkSelfCheck" type="checkbox" accesskey="п"> <u>П</u>роверь себя</label>
+</div>
+<p id="stepScore"></p>`;
+
 function makeStepView(keysFrom) {
   const $ = (id) => document.getElementById(id);
+  $('stepView').innerHTML = STEP_VIEW_CONTROLS;
   let listing = [];
   let session = null;
   let frame = null;

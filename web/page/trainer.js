@@ -59,7 +59,7 @@ function startTrainer(engine) {
 
   // The engine's step session over the task last explained.
   const stepSession = {
-    frame: () => trainer.stepFrame(),
+    frame: () => JSON.parse(trainer.stepFrame()),
     go: (to) => trainer.stepGo(to),
     setSelfCheck: (on) => trainer.stepSelfCheck(on),
     answer: (guess) => trainer.stepAnswer(guess.held, wellFormed(guess.c), wellFormed(guess.firstI),

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "StepSession.h"
+
+namespace tiklar {
+
+// The current step of a session as one JSON object, which the step view's
+// script draws on the web page and on the class page alike: the fields of
+// StepFrame by their names (rows of the listing as numbers, an absent row as
+// null), with `step` and `count`.
+std::string StepFrameJson(const StepSession& session);
+
+// Every step of e, self-check off, with its listing, for a page that has no
+// engine of its own: {"listing": [rows], "frames": [frames]}.
+std::string StepsJson(const Explanation& e);
+
+} // namespace tiklar
