@@ -341,7 +341,8 @@ int main(int argc, char** argv) {
                         2);
         where = "в папке " + dataDir;
         try {
-            storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3");
+            storage = std::make_unique<tiklar::SqliteStorage>(dataDir + "/class.sqlite3",
+                                                              ThreadCount(options) + 1);
         } catch (const tiklar::NewerSchema& error) {
             return Fail("не удалось открыть данные в папке " + dataDir + ": " + error.what(), 2);
         } catch (const tiklar::StorageError& error) {

@@ -1,13 +1,21 @@
-// A room of students over loopback against the real tiklar-class: the
-// students join one work, then answer its tasks at a steady rate; reports
-// answers per second, the latency of the answers, the server's peak memory
+// Rooms of students over loopback against the real tiklar-class: the
+// students join their works, then answer the tasks at a steady rate; reports
+// answers per second, the latency of the answers, each server's peak memory
 // and how many acknowledged answers the database holds after a stop. With
 // --teacher 1 the teacher's page asks for the class table every second
 // meanwhile, as it does in a lesson, so that its cost shows in the answers'
 // latency (compare with --teacher 0).
 //
 //   load_class [--students 1000] [--tasks 10] [--rate 300] [--teacher 0]
+//              [--works 1] [--busy-disk]
+//              [--database postgresql://… [--instances 3] [--nginx]]
 //   (--rate 0: as fast as it goes)
+//
+// --busy-disk: a second process writes and syncs a file in the same folder
+// all the while, as another program on a busy machine does. --database: the
+// servers keep their data in that (empty) PostgreSQL database; --instances of
+// them share it, the students spread over them, or behind one nginx on a port
+// of its own (--nginx; the nginx binary from Debian's package nginx).
 #include <utility>
 
 #include <boost/asio/co_spawn.hpp>
@@ -21,8 +29,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +64,11 @@ struct Settings {
     int students = 1000;
     int tasks = 10;
     double rate = 300;
+    int works = 1;
+    bool busyDisk = false;
+    std::string database;
+    int instances = 1;
+    bool nginx = false;
     bool teacher = false;
 };
 
@@ -234,22 +249,24 @@ long CountAnswers(const std::string& path) {
     return count;
 }
 
+long CountPostgresAnswers(const std::string& url) {
+    PGconn* db = PQconnectdb(url.c_str());
+    PGresult* result = PQexec(db, "SELECT count(*) FROM answers");
+    const long count = PQresultStatus(result) == PGRES_TUPLES_OK
+                           ? std::strtol(PQgetvalue(result, 0, 0), nullptr, 10)
+                           : -1;
+    PQclear(result);
+    PQfinish(db);
+    return count;
+}
+
 unsigned short FreePort() {
     asio::io_context io;
     tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
     return acceptor.local_endpoint().port();
 }
 
-pid_t StartServer(const std::string& data, unsigned short port) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-        ::setenv("TIKLAR_CLASS_PASSWORD", kPassword, 1);
-        const std::string portText = std::to_string(port);
-        ::execl(TIKLAR_CLASS_PROGRAM, TIKLAR_CLASS_PROGRAM, "--listen", "127.0.0.1", "--port",
-                portText.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+void WaitForPort(unsigned short port) {
     for (int tries = 0; tries < 200; ++tries) {
         asio::io_context io;
         tcp::socket socket(io);
@@ -258,6 +275,74 @@ pid_t StartServer(const std::string& data, unsigned short port) {
         if (!error)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+pid_t StartServer(const Settings& settings, const std::string& data, unsigned short port) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        ::setenv("TIKLAR_CLASS_PASSWORD", kPassword, 1);
+        const std::string portText = std::to_string(port);
+        const bool postgres = !settings.database.empty();
+        ::execl(TIKLAR_CLASS_PROGRAM, TIKLAR_CLASS_PROGRAM, "--listen", "127.0.0.1", "--port",
+                portText.c_str(), postgres ? "--database" : "--data",
+                postgres ? settings.database.c_str() : data.c_str(), "--trusted-proxy", "127.0.0.1",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    WaitForPort(port);
+    return pid;
+}
+
+// nginx in front of the servers, its configuration and logs in the folder.
+pid_t StartNginx(const std::string& folder, unsigned short port,
+                 const std::vector<unsigned short>& servers) {
+    std::ofstream conf(folder + "/nginx.conf");
+    // As root nginx would hand its workers to nobody, who cannot enter the folder.
+    if (::geteuid() == 0)
+        conf << "user root;\n";
+    conf << "daemon off; worker_processes 4; worker_rlimit_nofile 30000;\n"
+         << "pid " << folder << "/nginx.pid; error_log " << folder << "/nginx-error.log;\n"
+         << "events { worker_connections 20000; }\n"
+         << "http { access_log off; client_body_temp_path " << folder << ";\n"
+         << "  proxy_temp_path " << folder << ";\n  upstream tiklar {\n";
+    for (const unsigned short server : servers)
+        conf << "    server 127.0.0.1:" << server << ";\n";
+    conf << "    keepalive 256; }\n"
+         << "  server { listen 127.0.0.1:" << port << "; location / {\n"
+         << "    proxy_pass http://tiklar; proxy_http_version 1.1;\n"
+         << "    proxy_set_header Connection \"\"; proxy_set_header Host $host;\n"
+         << "    proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for; } } }\n";
+    conf.close();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const std::string path = folder + "/nginx.conf";
+        ::execlp("nginx", "nginx", "-c", path.c_str(), "-p", folder.c_str(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    WaitForPort(port);
+    return pid;
+}
+
+// Another program writing and syncing a file in the same folder without pause.
+pid_t StartBusyDisk(const std::string& folder) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int file = ::open((folder + "/busy").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char> block(1 << 20, 'x');
+        for (long written = 0;; written += static_cast<long>(block.size())) {
+            if (written > 256L << 20) {
+                if (::ftruncate(file, 0) != 0)
+                    ::_exit(1);
+                ::lseek(file, 0, SEEK_SET);
+                written = 0;
+            }
+            if (::write(file, block.data(), block.size()) < 0)
+                ::_exit(1);
+            ::fsync(file);
+        }
     }
     return pid;
 }
@@ -276,29 +361,39 @@ asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::s
     }
 }
 
-asio::awaitable<void> Room(asio::io_context& io, unsigned short port, const Settings& settings,
-                           Totals& totals, Clock::time_point& answersStart) {
+asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> ports,
+                           const Settings& settings, Totals& totals,
+                           Clock::time_point& answersStart) {
     // The teacher's browser outlives this coroutine, for the page's polls.
     static std::optional<Browser> teacher;
-    teacher.emplace(io, port);
+    teacher.emplace(io, ports.front());
     co_await teacher->Post("/api/teacher/login", LoginBody());
-    const auto made = co_await teacher->Post("/api/teacher/works", WorkBody(settings));
-    const nlohmann::json work = nlohmann::json::parse(made.body());
-    const std::string code = work["code"];
-    // The room joins within a second, as after "open the address"; the
-    // answers start two seconds later.
+    std::vector<std::string> codes;
+    int firstWork = 0;
+    for (int work = 0; work < settings.works; ++work) {
+        const auto made = co_await teacher->Post("/api/teacher/works", WorkBody(settings));
+        const nlohmann::json madeWork = nlohmann::json::parse(made.body());
+        codes.push_back(madeWork["code"]);
+        if (work == 0)
+            firstWork = madeWork["id"];
+    }
+    // A room joins within a second, as after "open the address", a thousand
+    // students a second; the answers start two seconds after the last.
     const Clock::time_point joinStart = Clock::now();
-    answersStart = joinStart + std::chrono::seconds(3);
+    const long long joinMicroseconds = 1'000'000LL * std::max(1, settings.students / 1000);
+    answersStart =
+        joinStart + std::chrono::microseconds(joinMicroseconds) + std::chrono::seconds(2);
     for (int index = 0; index < settings.students; ++index) {
         const auto joinAt =
-            joinStart + std::chrono::microseconds(1'000'000LL * index / settings.students);
+            joinStart + std::chrono::microseconds(joinMicroseconds * index / settings.students);
+        const unsigned short port = ports[static_cast<std::size_t>(index) % ports.size()];
+        const std::string& code = codes[static_cast<std::size_t>(index % settings.works)];
         asio::co_spawn(io, Student(io, port, index, code, settings, joinAt, answersStart, totals),
                        asio::detached);
     }
     if (settings.teacher)
         asio::co_spawn(io,
-                       TeacherPage(io, *teacher,
-                                   "/api/teacher/works/" + std::to_string(work["id"].get<int>()),
+                       TeacherPage(io, *teacher, "/api/teacher/works/" + std::to_string(firstWork),
                                    settings, totals),
                        asio::detached);
 }
@@ -307,36 +402,80 @@ asio::awaitable<void> Room(asio::io_context& io, unsigned short port, const Sett
 
 int main(int argc, char** argv) {
     Settings settings;
-    for (int at = 1; at + 1 < argc; at += 2) {
+    for (int at = 1; at < argc; ++at) {
         const std::string option = argv[at];
+        if (option == "--busy-disk") {
+            settings.busyDisk = true;
+            continue;
+        }
+        if (option == "--nginx") {
+            settings.nginx = true;
+            continue;
+        }
+        if (at + 1 == argc)
+            break;
+        const char* value = argv[++at];
         if (option == "--students")
-            settings.students = std::atoi(argv[at + 1]);
+            settings.students = std::atoi(value);
         else if (option == "--tasks")
-            settings.tasks = std::atoi(argv[at + 1]);
+            settings.tasks = std::atoi(value);
         else if (option == "--rate")
-            settings.rate = std::atof(argv[at + 1]);
+            settings.rate = std::atof(value);
+        else if (option == "--works")
+            settings.works = std::max(1, std::atoi(value));
+        else if (option == "--database")
+            settings.database = value;
+        else if (option == "--instances")
+            settings.instances = std::max(1, std::atoi(value));
         else if (option == "--teacher")
-            settings.teacher = std::atoi(argv[at + 1]) != 0;
+            settings.teacher = std::atoi(value) != 0;
     }
+    // A connection per student, and nginx's own.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
     char folder[] = "/tmp/load-class-XXXXXX";
     if (!::mkdtemp(folder))
         return 1;
     const std::string data = std::string(folder) + "/data";
-    const unsigned short port = FreePort();
-    const pid_t server = StartServer(data, port);
+    const pid_t busy = settings.busyDisk ? StartBusyDisk(folder) : -1;
+    std::vector<pid_t> servers;
+    std::vector<unsigned short> ports;
+    for (int instance = 0; instance < (settings.database.empty() ? 1 : settings.instances);
+         ++instance) {
+        ports.push_back(FreePort());
+        servers.push_back(StartServer(settings, data, ports.back()));
+    }
+    pid_t nginx = -1;
+    std::vector<unsigned short> studentPorts = ports;
+    if (settings.nginx) {
+        studentPorts = {FreePort()};
+        nginx = StartNginx(folder, studentPorts.front(), ports);
+    }
 
     Totals totals;
     Clock::time_point answersStart;
     asio::io_context io(1);
-    asio::co_spawn(io, Room(io, port, settings, totals, answersStart), asio::detached);
+    asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart), asio::detached);
     io.run();
     const double seconds = Milliseconds(Clock::now() - answersStart) / 1000;
 
-    const long peak = PeakKilobytes(server);
-    const double cpu = CpuSeconds(server);
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    const long stored = CountAnswers(data + "/class.sqlite3");
+    std::vector<long> peaks;
+    double cpu = 0;
+    for (const pid_t server : servers) {
+        peaks.push_back(PeakKilobytes(server));
+        cpu += CpuSeconds(server);
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+    }
+    for (const pid_t helper : {nginx, busy})
+        if (helper > 0) {
+            ::kill(helper, SIGTERM);
+            ::waitpid(helper, nullptr, 0);
+        }
+    const long stored = settings.database.empty() ? CountAnswers(data + "/class.sqlite3")
+                                                  : CountPostgresAnswers(settings.database);
     std::filesystem::remove_all(folder);
 
     std::printf("students %d, tasks %d, target rate %s\n", settings.students, settings.tasks,
@@ -351,8 +490,12 @@ int main(int argc, char** argv) {
         std::printf("teacher's table: %zu polls of %.0f KB, p50 %.2f ms, p99 %.2f ms\n",
                     totals.tableMs.size(), totals.tableBytes / 1024.0,
                     Percentile(totals.tableMs, 0.5), Percentile(totals.tableMs, 0.99));
-    std::printf("server peak memory (VmHWM): %.1f MB; CPU time %.2f s in all\n", peak / 1024.0,
-                cpu);
+    std::printf("servers %zu%s%s; peak memory (VmHWM) per server:", servers.size(),
+                settings.nginx ? " behind nginx" : "",
+                settings.busyDisk ? ", another process syncing the same disk" : "");
+    for (const long peak : peaks)
+        std::printf(" %.1f MB", peak / 1024.0);
+    std::printf("; CPU time %.2f s in all\n", cpu);
     std::printf("answers in the database after the stop: %ld, lost: %ld\n", stored,
                 totals.acknowledged - stored);
     return stored == totals.acknowledged ? 0 : 1;

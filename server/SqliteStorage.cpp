@@ -4,15 +4,8 @@
 
 namespace tiklar {
 
-namespace {
-
-// Readers go on beside the one writer: the write-ahead log lets them.
-constexpr int kConnections = 4;
-
-} // namespace
-
-SqliteStorage::SqliteStorage(const std::string& path)
-    : SqlStorage([path] { return std::make_unique<SqliteDatabase>(path); }, kConnections) {
+SqliteStorage::SqliteStorage(const std::string& path, int connections)
+    : SqlStorage([path] { return std::make_unique<SqliteDatabase>(path); }, connections) {
     Migrate();
 }
 

@@ -12,7 +12,8 @@ namespace tiklar {
 // brought up to date as the file is opened.
 class SqliteStorage final : public SqlStorage {
 public:
-    explicit SqliteStorage(const std::string& path);
+    // Readers go on beside the one writer, which the write-ahead log lets them.
+    explicit SqliteStorage(const std::string& path, int connections = 4);
 };
 
 } // namespace tiklar

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -27,6 +26,15 @@ using tiklar::testing::StorageArguments;
 using tiklar::testing::StoragePlace;
 using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
+using tcp = boost::asio::ip::tcp;
+
+unsigned short FreePort() {
+    boost::asio::io_context io;
+    // Without SO_REUSEADDR the port is one that no socket holds, also not a
+    // connection's own end, which would stop a listener there.
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
+    return acceptor.local_endpoint().port();
+}
 
 // The real tiklar-class, its output in files of the folder.
 class Program {
@@ -38,9 +46,6 @@ public:
         const std::string in = folder.Path() + "/in.txt";
         std::ofstream(in) << input;
         arguments.insert(arguments.begin(), TIKLAR_CLASS_PROGRAM);
-        // What an earlier program of the folder wrote is not this one's.
-        std::remove(out_.c_str());
-        std::remove(err_.c_str());
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
@@ -65,32 +70,39 @@ public:
 
     // The exit code, or 128 + the signal.
     int Wait() {
-        if (pid_ > 0 && ::waitpid(pid_, &status_, 0) == pid_)
-            pid_ = -1;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     int Kill(int signal) {
-        if (pid_ > 0)
-            ::kill(pid_, signal);
+        ::kill(pid_, signal);
         return Wait();
     }
 
-    // The port it listens on, started with --port 0, once it names it in its
-    // address; 0 when it ends first or names none within 30 seconds (a busy
-    // machine may be slow to start it).
-    unsigned short Port() {
-        static const std::string kAddress = "http://127.0.0.1:";
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
+    // True once it answers on the port.
+    static bool Answers(unsigned short port) {
+        for (int tries = 0; tries < 200; ++tries) {
+            boost::asio::io_context io;
+            tcp::socket socket(io);
+            boost::system::error_code error;
+            socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), error);
+            if (!error)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The port it listens on, started with --port 0: from its start message.
+    unsigned short Port() const {
+        const std::string prefix = "http://127.0.0.1:";
+        for (int tries = 0; tries < 600; ++tries) {
             const std::string out = Out();
-            const std::size_t at = out.find(kAddress);
-            if (at != std::string::npos && out.find("/\n", at) != std::string::npos)
-                return static_cast<unsigned short>(std::stoi(out.substr(at + kAddress.size())));
-            if (pid_ <= 0 || ::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                pid_ = -1;
-                return 0;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const std::size_t at = out.find(prefix);
+            if (at != std::string::npos && out.find('/', at + prefix.size()) != std::string::npos)
+                return static_cast<unsigned short>(std::stoi(out.substr(at + prefix.size())));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return 0;
     }
@@ -107,7 +119,6 @@ private:
     std::string out_;
     std::string err_;
     pid_t pid_ = -1;
-    int status_ = 0;
 };
 
 TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
@@ -175,12 +186,12 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
     EXPECT_EQ(set.Wait(), 0) << set.Err();
     EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
 
-    std::vector<std::string> serve = {"--listen", "127.0.0.1", "--port", "0"};
+    const unsigned short port = FreePort();
+    std::vector<std::string> serve = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
     for (const std::string& argument : StorageArguments(data))
         serve.push_back(argument);
     Program server(folder, serve, "из окружения");
-    const unsigned short port = server.Port();
-    ASSERT_NE(port, 0) << server.Err();
+    ASSERT_TRUE(Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
@@ -193,14 +204,14 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
 TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
     TemporaryFolder folder;
     const std::string data = folder.Path() + "/данные";
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0"};
+    const unsigned short port = FreePort();
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
     for (const std::string& argument : StorageArguments(data))
         arguments.push_back(argument);
     std::vector<std::vector<std::string>> sent(3);
     {
         Program server(folder, arguments, "пароль");
-        const unsigned short port = server.Port();
-        ASSERT_NE(port, 0) << server.Err();
+        ASSERT_TRUE(Program::Answers(port)) << server.Err();
         EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
                   std::string::npos);
         EXPECT_NE(server.Out().find(StoragePlace(data)), std::string::npos) << server.Out();
@@ -231,8 +242,7 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
     }
 
     Program again(folder, arguments);
-    const unsigned short port = again.Port();
-    ASSERT_NE(port, 0) << again.Err();
+    ASSERT_TRUE(Program::Answers(port)) << again.Err();
     TestBrowser teacher(port);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
@@ -271,6 +281,21 @@ void SetPostgresSchema(const std::string& url, const std::string& version) {
     PQfinish(db);
 }
 
+// The teacher logs in and makes a work; its join code.
+std::string MakeWork(TestBrowser& teacher, const nlohmann::json& work) {
+    EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const TestReply made = teacher.Post("/api/teacher/works", work);
+    EXPECT_EQ(made.status, 201) << made.body;
+    return made.Json().value("code", "");
+}
+
+// A student joins as the pages do.
+int Join(TestBrowser& student, const std::string& code, const std::string& surname) {
+    return student
+        .Post("/api/join", {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
+        .status;
+}
+
 // One student answering through whichever of the servers still answers, and
 // what the servers acknowledged.
 struct Acknowledged {
@@ -278,7 +303,7 @@ struct Acknowledged {
     std::map<std::string, std::vector<std::string>> answers; // by surname, by task
 };
 
-// The program picks a free port itself; Program::Port() reads which.
+// Port 0: the program takes one that nothing holds and says which.
 std::vector<std::string> ServeArguments(const std::string& data) {
     std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
     for (const std::string& argument : StorageArguments(data))
@@ -297,12 +322,7 @@ void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& 
     std::size_t at = 0;
     for (;; at = (at + 1) % browsers.size()) {
         try {
-            const int status =
-                browsers[at]
-                    .Post("/api/join",
-                          {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
-                    .status;
-            if (status == 200)
+            if (Join(browsers[at], code, surname) == 200)
                 break;
         } catch (const std::exception&) {
         }
@@ -355,20 +375,15 @@ void ExpectAllStored(TestBrowser& teacher, const Acknowledged& acknowledged) {
 // they go on through the other: nothing either acknowledged is lost.
 TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     TemporaryFolder data, firstOutput, secondOutput;
-    // The second finds the password that the first has stored.
     Program first(firstOutput, ServeArguments(data.Path()), "пароль");
     const unsigned short firstPort = first.Port();
-    ASSERT_NE(firstPort, 0) << first.Err();
+    ASSERT_TRUE(firstPort && Program::Answers(firstPort)) << first.Err();
     Program second(secondOutput, ServeArguments(data.Path()));
     const unsigned short ports[] = {firstPort, second.Port()};
-    ASSERT_NE(ports[1], 0) << second.Err();
+    ASSERT_TRUE(ports[1] && Program::Answers(ports[1])) << second.Err();
     TestBrowser teacher(ports[1]);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
 
     Acknowledged acknowledged;
     std::vector<std::thread> students;
@@ -401,20 +416,12 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     TemporaryFolder data, output;
     Program server(output, ServeArguments(data.Path()), "пароль");
     const unsigned short port = server.Port();
-    ASSERT_NE(port, 0) << server.Err();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
-    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const std::string code =
-        teacher
-            .Post("/api/teacher/works",
-                  {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}})
-            .Json()["code"];
+        MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
     TestBrowser student(port);
-    ASSERT_EQ(student
-                  .Post("/api/join",
-                        {{"code", code}, {"surname", "Первая"}, {"name", "Имя"}, {"class", "9"}})
-                  .status,
-              200);
+    ASSERT_EQ(Join(student, code, "Первая"), 200);
     ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
 
     TestPostgres::Shared()->Stop();
@@ -481,27 +488,18 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "the data move into a PostgreSQL database";
     TemporaryFolder school, output;
-    TestBrowser student(0); // at the port the server names
+    const unsigned short port = FreePort();
+    TestBrowser student(port);
     {
-        Program server(output, {"--listen", "127.0.0.1", "--port", "0", "--data", school.Path()},
-                       "пароль");
-        const unsigned short port = server.Port();
-        ASSERT_NE(port, 0) << server.Err();
-        student = TestBrowser(port);
+        Program server(
+            output,
+            {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", school.Path()},
+            "пароль");
+        ASSERT_TRUE(Program::Answers(port)) << server.Err();
         TestBrowser teacher(port);
-        ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
-        const std::string code =
-            teacher
-                .Post("/api/teacher/works",
-                      {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}})
-                .Json()["code"];
-        ASSERT_EQ(
-            student
-                .Post(
-                    "/api/join",
-                    {{"code", code}, {"surname", "Перенесённая"}, {"name", "Имя"}, {"class", "9"}})
-                .status,
-            200);
+        const std::string code = MakeWork(
+            teacher, {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}});
+        ASSERT_EQ(Join(student, code, "Перенесённая"), 200);
         ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-5"}}).status, 200);
         EXPECT_EQ(server.Kill(SIGTERM), 0);
     }
@@ -513,14 +511,15 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
 
     Program server(output, ServeArguments(school.Path()));
-    const unsigned short port = server.Port();
-    ASSERT_NE(port, 0) << server.Err();
-    // Cookies go by the host, not the port: the student's goes on working.
-    student = student.At(port);
-    const nlohmann::json attempt = student.Get("/api/attempt").Json();
+    const unsigned short servedAt = server.Port();
+    ASSERT_TRUE(servedAt && Program::Answers(servedAt)) << server.Err();
+    TestBrowser continuing(servedAt);
+    continuing.cookies_ = student.cookies_;
+    continuing.csrf = student.csrf;
+    const nlohmann::json attempt = continuing.Get("/api/attempt").Json();
     EXPECT_EQ(attempt["work"]["title"], "Школьная");
     EXPECT_EQ(attempt["tasks"][1]["answer"], "-5");
-    TestBrowser teacher(port);
+    TestBrowser teacher(servedAt);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const TestReply next =
         teacher.Post("/api/teacher/works",

@@ -23,8 +23,10 @@ std::string missing;
 
 unsigned short FreeLoopbackPort() {
     boost::asio::io_context io;
+    // Without SO_REUSEADDR the port is one that no socket holds, also not a
+    // connection's own end, which would stop a listener there.
     boost::asio::ip::tcp::acceptor acceptor(
-        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
     return acceptor.local_endpoint().port();
 }
 

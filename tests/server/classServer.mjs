@@ -35,10 +35,10 @@ function movableClock(data) {
   };
 }
 
-// The program picks a free port itself (--port 0) and names it in the address
-// it prints once it listens.
 export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-class-')), { clock = false } = {}) {
   const movable = clock ? movableClock(data) : null;
+  // Port 0: the program takes a port nothing else holds, a listener or a
+  // connection, and says which in its start message.
   const child = spawn(classProgram, ['--listen', '127.0.0.1', '--port', '0', '--data', data],
     { env: { ...process.env, ...movable?.env, TIKLAR_CLASS_PASSWORD: PASSWORD }, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
@@ -46,6 +46,7 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
   child.stderr.on('data', (chunk) => { output += chunk; });
   let exited = null;
   child.on('exit', (code, signal) => { exited = signal ?? code; });
+  let url = '';
   const ended = new Promise((resolve) => child.once('exit', resolve));
   const server = {
     url: '',
@@ -64,22 +65,25 @@ export async function startServer(data = mkdtempSync(join(tmpdir(), 'tiklar-clas
   };
   // A busy machine may take its time to start the program; it gets 30 s.
   for (const deadline = Date.now() + 30000; ;) {
-    const named = output.match(/(http:\/\/127\.0\.0\.1:\d+)\/\n/);
-    if (named) {
-      server.url = named[1];
-      return server;
-    }
     if (exited !== null) {
       server.remove();
-      throw new Error(`tiklar-class ended (${exited}) before it listened:\n${output}`);
+      throw new Error(`tiklar-class ended (${exited}) before serving:\n${output}`);
+    }
+    url ||= output.match(/http:\/\/127\.0\.0\.1:\d+/)?.[0] ?? '';
+    try {
+      if (url && (await fetch(`${url}/`, { signal: AbortSignal.timeout(5000) })).ok) break;
+    } catch {
+      // Not listening yet.
     }
     if (Date.now() > deadline) {
       await server.stop('SIGKILL');
       server.remove();
-      throw new Error(`tiklar-class named no address within 30 s:\n${output}`);
+      throw new Error(`tiklar-class does not answer at ${url || 'its address'} within 30 s:\n${output}`);
     }
-    await sleep(20);
+    await sleep(100);
   }
+  server.url = url;
+  return server;
 }
 
 // The words of a command as a POSIX shell reads them; the server quotes with
