@@ -7,6 +7,7 @@
 #include <random>
 
 #include "ClassTable.h"
+#include "Misreadings.h"
 
 namespace {
 
@@ -26,9 +27,15 @@ std::vector<tiklar::AttemptAnswers> Class(int students, int tasks) {
         for (int task = 1; task <= tasks; ++task) {
             record.fragments.push_back({1 + below(6), below(8), below(4)});
             // Most answered, about half of those right.
-            if (below(10) < 8)
-                record.answers.push_back({task, " " + std::to_string(below(60)), below(2) == 0,
-                                          1'800'000'000 + 30 * task});
+            if (below(10) < 8) {
+                tiklar::GivenAnswer& given = record.answers.emplace_back(tiklar::GivenAnswer{
+                    task, " " + std::to_string(below(60)), below(2) == 0, 1'800'000'000 + 30 * task});
+                // A wrong answer has a misreading or two that give it.
+                if (!given.right)
+                    for (int n = below(3); n > 0; --n)
+                        given.diagnosis.emplace_back(
+                            tiklar::kMisreadingCodes[static_cast<std::size_t>(below(23))]);
+            }
         }
         attempts.push_back(std::move(record));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,42 @@ inline constexpr std::string_view kMisreadingCodes[] = {
     "one-missed",
     "one-doubled",
 };
+
+// Each code's short Russian name for the teacher, in the same order.
+inline constexpr std::string_view kMisreadingNames[] = {
+    "не учтено, что обмен меняет массив",
+    "обмен сделан до изменения c",
+    "взят элемент с другого конца массива",
+    "взят не тот сосед",
+    "сравнение прочитано наоборот",
+    "строгое сравнение принято за нестрогое",
+    "разность вычтена наоборот в условии и в c",
+    "разность в условии вычтена наоборот",
+    "разность, прибавляемая к c, вычтена наоборот",
+    "m принято равным 0",
+    "забыто начальное значение c",
+    "прибавлялось i вместо элемента",
+    "прибавлялся элемент вместо i",
+    "прибавлялось по 1",
+    "индексы массива не с того числа",
+    "пропущен первый проход цикла",
+    "пропущен последний проход цикла",
+    "лишний проход в начале цикла",
+    "лишний проход в конце цикла",
+    "остановка на первом невыполненном условии",
+    "цикл остановлен раньше времени",
+    "пропущено одно изменение c",
+    "одно изменение c учтено дважды",
+};
+static_assert(std::size(kMisreadingNames) == std::size(kMisreadingCodes));
+
+// The name of a code; empty for a code this program does not know.
+inline std::string_view MisreadingName(std::string_view code) {
+    for (std::size_t n = 0; n < std::size(kMisreadingCodes); ++n)
+        if (kMisreadingCodes[n] == code)
+            return kMisreadingNames[n];
+    return {};
+}
 
 struct Diagnosis {
     std::string_view code; // one of kMisreadingCodes

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ApiFields.h"
+#include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "StepFrameJson.h"
@@ -50,6 +51,34 @@ std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
                  tasks.push_back(std::move(task));
              });
     return tasks;
+}
+
+AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
+                                       const std::string& expected, const std::string& answer) {
+    if (answer == expected || number < 1)
+        return {};
+    const auto langIndex = static_cast<uint8_t>(lang);
+    VariantDraw draw(seed, langIndex);
+    ExplanationTrace trace;
+    draw.StartVariant();
+    const TaskState* s = nullptr;
+    for (int drawn = 1; drawn <= number; ++drawn) {
+        trace = ExplanationTrace();
+        s = &draw.NextTask(&trace);
+    }
+    if (s->expectedAnswer != expected)
+        return {};
+    const std::optional<Explanation> e = trace.Explain(*s, langIndex);
+    if (!e)
+        return {};
+    const AnswerDiagnosis found = DiagnoseAnswer(*s, *e, answer);
+    AttemptDiagnosis d;
+    for (const Diagnosis& one : found.found)
+        d.codes.emplace_back(one.code);
+    d.text = PageText(found.lines);
+    while (!d.text.empty() && d.text.back() == '\n')
+        d.text.pop_back();
+    return d;
 }
 
 std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored) {

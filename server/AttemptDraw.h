@@ -30,6 +30,17 @@ struct DrawnTask {
 // --variants 1 --lang L --seed seed draws, so that the teacher can print it.
 std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count);
 
+// The misreadings that give `answer` (in the answer format) to task `number`
+// (from 1) of that variant: their codes, the most specific first, and the
+// lines that tell the student; none for the right answer, and none where the
+// task drawn again is not the one stored (`expected` differs).
+struct AttemptDiagnosis {
+    std::vector<std::string> codes;
+    std::string text;
+};
+AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
+                                       const std::string& expected, const std::string& answer);
+
 // Task `number` (from 1) of that attempt step by step, as the step view draws
 // it (StepsJson); empty when drawing it again no longer gives the stored task,
 // as after a change of the engine, or when it has no explanation.

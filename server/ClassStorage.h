@@ -89,7 +89,29 @@ struct GivenAnswer {
     std::string answer; // in the answer format
     bool right = false;
     int64_t time = 0;
+    // The codes of the misreadings that give a wrong answer, the most specific
+    // first (listings/Misreadings.h), and the lines that tell the student.
+    std::vector<std::string> diagnosis{};
+    std::string diagnosisText{};
 };
+
+// The codes as a column keeps them, one space apart, and back.
+inline std::string DiagnosisColumn(const std::vector<std::string>& codes) {
+    std::string column;
+    for (const std::string& code : codes)
+        column += (column.empty() ? "" : " ") + code;
+    return column;
+}
+inline std::vector<std::string> DiagnosisCodes(std::string_view column) {
+    std::vector<std::string> codes;
+    while (!column.empty()) {
+        const std::size_t space = column.find(' ');
+        if (space != 0)
+            codes.emplace_back(column.substr(0, space));
+        column.remove_prefix(space == std::string_view::npos ? column.size() : space + 1);
+    }
+    return codes;
+}
 
 struct AttemptTask {
     DrawnTask drawn;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ApiFields.h"
+#include "Misreadings.h"
 #include "ResultsTable.h"
 #include "TaskFamily.h"
 
@@ -33,12 +34,17 @@ nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64
         if (given != record.answers.end() && given->task == task) {
             cell.emplace("answer", given->answer);
             cell.emplace("right", given->right);
+            if (given->right)
+                cell.emplace("diagnosis", nullptr);
+            else
+                cell.emplace("diagnosis", given->diagnosis);
             right += given->right ? 1 : 0;
             ++answered;
             lastActivity = std::max(lastActivity, given->time);
         } else {
             cell.emplace("answer", nullptr);
             cell.emplace("right", nullptr);
+            cell.emplace("diagnosis", nullptr);
         }
     }
     const std::optional<int64_t> finished = EndOf(work, a);
@@ -81,7 +87,57 @@ struct FamilyCount {
     int answered = 0;
     int right = 0;
     std::map<std::string, int> wrong; // answer → how many gave it
+    // answer → the first misreading of each time it was given → how often
+    std::map<std::string, std::map<std::string, int>> diagnosed;
 };
+
+// The misreading that most often came first for an answer; null when none did.
+nlohmann::json CommonDiagnosis(const std::map<std::string, int>* codes) {
+    if (!codes || codes->empty())
+        return nullptr;
+    const auto most = std::max_element(codes->begin(), codes->end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    return most->first;
+}
+
+// Per misreading, how many wrong answers of the class it explains and whose
+// they are, the most frequent first.
+nlohmann::json Misreadings(const std::vector<AttemptAnswers>& attempts) {
+    struct Explained {
+        int count = 0;
+        std::vector<std::string> students;
+    };
+    std::map<std::string, Explained> byCode;
+    for (const AttemptAnswers& record : attempts) {
+        const Student& who = record.attempt.student;
+        const std::string name = who.surname + " " + who.name + " (" + who.className + ")";
+        for (const GivenAnswer& given : record.answers)
+            for (const std::string& code : given.diagnosis) {
+                Explained& explained = byCode[code];
+                ++explained.count;
+                if (explained.students.empty() || explained.students.back() != name)
+                    explained.students.push_back(name);
+            }
+    }
+    std::vector<std::pair<std::string, Explained>> sorted(byCode.begin(), byCode.end());
+    // Equal counts in the order of precedence, the most specific first.
+    const auto rank = [](const std::string& code) {
+        return std::find(std::begin(kMisreadingCodes), std::end(kMisreadingCodes), code) -
+               std::begin(kMisreadingCodes);
+    };
+    std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+        return a.second.count != b.second.count ? a.second.count > b.second.count
+                                                : rank(a.first) < rank(b.first);
+    });
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& [code, explained] : sorted)
+        list.push_back({{"code", code},
+                        {"name", std::string(MisreadingName(code))},
+                        {"count", explained.count},
+                        {"students", std::move(explained.students)}});
+    return list;
+}
 
 // Every task handed out counts for its family, answered or not.
 nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
@@ -99,8 +155,11 @@ nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
             ++count.answered;
             if (given->right)
                 ++count.right;
-            else
+            else {
                 ++count.wrong[given->answer];
+                if (!given->diagnosis.empty())
+                    ++count.diagnosed[given->answer][given->diagnosis.front()];
+            }
         }
     }
     nlohmann::json families = nlohmann::json::array();
@@ -110,9 +169,15 @@ nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         wrong.resize(std::min(wrong.size(), kWrongAnswersShown));
         nlohmann::json common = nlohmann::json::array();
-        // "diagnosis": the misreading that explains the answer, when one is known.
-        for (const auto& [answer, times] : wrong)
-            common.push_back({{"answer", answer}, {"count", times}, {"diagnosis", nullptr}});
+        // "diagnosis": the misreading that most often explains the answer, when one does.
+        for (const auto& [answer, times] : wrong) {
+            const auto codes = count.diagnosed.find(answer);
+            common.push_back(
+                {{"answer", answer},
+                 {"count", times},
+                 {"diagnosis",
+                  CommonDiagnosis(codes == count.diagnosed.end() ? nullptr : &codes->second)}});
+        }
         families.push_back({{"family", family},
                             {"name", FamilyName(family)},
                             {"given", count.given},
@@ -159,6 +224,7 @@ nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>
             {"students", std::move(students)},
             {"share", Shares(work, attempts)},
             {"families", Families(attempts)},
+            {"misreadings", Misreadings(attempts)},
             {"requests", std::move(waiting)}};
 }
 

@@ -68,7 +68,7 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
         header.push_back(std::to_string(task));
         header.push_back(std::to_string(task) + " отметка");
     }
-    header.insert(header.end(), {"Верно", "Процент"});
+    header.insert(header.end(), {"Верно", "Процент", "Ошибки"});
     const auto row = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t at = 0; at < cells.size(); ++at)
             csv += (at ? ";" : "") + Cell(cells[at]);
@@ -85,9 +85,14 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
         // Answer and mark of each task side by side.
         std::vector<std::string> given(2 * static_cast<std::size_t>(work.taskCount));
         int right = 0;
+        // The misreadings of the wrong answers: "2: no-exchange start-zero; 5: stopped-early".
+        std::string misread;
         for (const GivenAnswer& answer : record.answers) {
             if (answer.task < 1 || answer.task > work.taskCount)
                 continue;
+            if (!answer.diagnosis.empty())
+                misread += (misread.empty() ? "" : "; ") + std::to_string(answer.task) + ": " +
+                           DiagnosisColumn(answer.diagnosis);
             const auto at = 2 * static_cast<std::size_t>(answer.task - 1);
             given[at] = Trimmed(answer.answer);
             given[at + 1] = answer.right ? "✓" : "✗";
@@ -96,6 +101,7 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
         cells.insert(cells.end(), given.begin(), given.end());
         cells.push_back(std::to_string(right));
         cells.push_back(std::to_string((right * 100 + work.taskCount / 2) / work.taskCount));
+        cells.push_back(std::move(misread));
         row(cells);
     }
     return csv;

@@ -96,6 +96,10 @@ constexpr std::array kMigrations = {
        ALTER TABLE join_requests ADD COLUMN browser TEXT NOT NULL DEFAULT '';
        ALTER TABLE join_requests ADD COLUMN moved_token_hash TEXT;
        CREATE INDEX join_requests_by_moved_token ON join_requests (moved_token_hash);)",
+    // The misreadings that give a wrong answer: their codes, one space apart,
+    // and the lines the student is shown.
+    R"(ALTER TABLE answers ADD COLUMN diagnosis TEXT NOT NULL DEFAULT '';
+       ALTER TABLE answers ADD COLUMN diagnosis_text TEXT NOT NULL DEFAULT '';)",
 };
 
 // The schema whose attempts gained the student's key.
@@ -514,7 +518,8 @@ std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
     return pool_.Run([&](SqlDatabase& db) {
         SqlQuery q = db.Query(
             "SELECT t.number, t.text, t.listing_rows, t.expected, t.explanation, a.answer, "
-            "a.is_right, a.time, t.kind, t.variant, t.action FROM tasks t LEFT JOIN answers a "
+            "a.is_right, a.time, t.kind, t.variant, t.action, a.diagnosis, a.diagnosis_text "
+            "FROM tasks t LEFT JOIN answers a "
             "ON a.attempt_id = t.attempt_id AND a.number = t.number "
             "WHERE t.attempt_id = ?1 ORDER BY t.number");
         q.Bind(1, attemptId);
@@ -525,7 +530,8 @@ std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
                           ReadFragment(q, 8)};
             if (const auto answer = q.OptionalText(5))
                 task.given =
-                    GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7)};
+                    GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7),
+                                DiagnosisCodes(q.Text(11)), q.Text(12)};
             tasks.push_back(std::move(task));
         }
         return tasks;
@@ -567,8 +573,8 @@ std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
                     attempts[row->second].fragments.push_back(ReadFragment(q, 1));
             }
         }
-        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time "
-                              "FROM answers a JOIN attempts t ON t.id = a.attempt_id "
+        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time, "
+                              "a.diagnosis FROM answers a JOIN attempts t ON t.id = a.attempt_id "
                               "WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number");
         q.Bind(1, workId);
         while (q.Step()) {
@@ -576,7 +582,8 @@ std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
             const auto row = rowOf.find(q.Int(0));
             if (row != rowOf.end())
                 attempts[row->second].answers.push_back(
-                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4)});
+                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4),
+                     DiagnosisCodes(q.Text(5))});
         }
         return attempts;
     });
@@ -594,14 +601,16 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
                  "WHERE a.id = ?1 FOR SHARE OF w")
             .Bind(1, attemptId)
             .Run();
-    SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (attempt_id, number) "
-                          "DO NOTHING");
+    SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time, "
+                          "diagnosis, diagnosis_text) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
+                          "ON CONFLICT (attempt_id, number) DO NOTHING");
     q.Bind(1, attemptId)
         .Bind(2, int64_t{answer.task})
         .Bind(3, answer.answer)
         .Bind(4, int64_t{answer.right})
         .Bind(5, now)
+        .Bind(6, DiagnosisColumn(answer.diagnosis))
+        .Bind(7, answer.diagnosisText)
         .Run();
     if (q.Changes() == 0)
         return AnswerSaving::AlreadyAnswered;

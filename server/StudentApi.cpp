@@ -54,6 +54,17 @@ nlohmann::json Verdict(const GivenAnswer& given) {
     return given.right ? "right" : "wrong";
 }
 
+// The codes of the misreadings that give a wrong answer; [] for a right one.
+nlohmann::json DiagnosisJson(const GivenAnswer& given) {
+    return given.diagnosis;
+}
+
+// What the student is told of a wrong answer; null for a right one.
+nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
+    return given.right || given.diagnosisText.empty() ? nlohmann::json(nullptr)
+                                                      : nlohmann::json(given.diagnosisText);
+}
+
 } // namespace
 
 HttpResponse ClassApi::AttemptCookie(const std::string& token) {
@@ -212,6 +223,8 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
             {"verdict", due && task.given ? Verdict(*task.given) : nullptr},
             {"expected", due ? nlohmann::json(task.drawn.expected) : nullptr},
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
+            {"diagnosis", due && task.given ? DiagnosisJson(*task.given) : nullptr},
+            {"diagnosisText", due && task.given ? DiagnosisTextJson(*task.given) : nullptr},
             {"steps", due ? StepsOf(attempt, static_cast<int>(at + 1), task.drawn) : nullptr},
         });
     }
@@ -277,7 +290,13 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     if (!task)
         return reply(
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
-    const GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
+    GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
+    if (!given.right) {
+        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(attempt.seed, attempt.lang, given.task,
+                                                           task->expected, given.answer);
+        given.diagnosis = std::move(diagnosis.codes);
+        given.diagnosisText = std::move(diagnosis.text);
+    }
     const bool training = work->mode == WorkMode::Training;
     nlohmann::json steps = training ? StepsOf(attempt, given.task, *task) : nullptr;
     // Answered once the group holding it has committed.
@@ -298,6 +317,8 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                  {"verdict", training ? Verdict(given) : nullptr},
                  {"expected", training ? nlohmann::json(task.expected) : nullptr},
                  {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
+                 {"diagnosis", training ? DiagnosisJson(given) : nullptr},
+                 {"diagnosisText", training ? DiagnosisTextJson(given) : nullptr},
                  {"steps", steps}}));
         });
 }

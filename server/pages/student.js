@@ -184,6 +184,9 @@ function makeCard(task) {
   verdict.setAttribute('aria-live', 'polite');
   const error = element('p', 'message error');
   error.setAttribute('role', 'alert');
+  // What misreading of the program gives a wrong answer.
+  const diagnosis = element('p', 'message diagnosis');
+  diagnosis.hidden = true;
   const explanation = element('details', 'explanation');
   const explanationText = element('pre');
   explanation.append(element('summary', '', 'Разбор'), explanationText);
@@ -194,9 +197,9 @@ function makeCard(task) {
     if (explanation.open && steps) showSteps(explanation, explanationText, steps);
   });
 
-  card.append(heading, frame, form, verdict, error, explanation);
+  card.append(heading, frame, form, verdict, diagnosis, error, explanation);
   $('tasks').append(card);
-  const parts = { input, button, verdict, error, explanation, explanationText, task };
+  const parts = { input, button, verdict, diagnosis, error, explanation, explanationText, task };
   cards.set(task.number, parts);
   return parts;
 }
@@ -241,6 +244,8 @@ function showTask(task, open) {
   setText(card.verdict, text);
   card.verdict.classList.toggle('right', kind === 'right');
   card.verdict.classList.toggle('wrong', kind === 'wrong');
+  card.diagnosis.hidden = !task.diagnosisText;
+  setText(card.diagnosis, task.diagnosisText ?? '');
   card.explanation.hidden = task.explanation === null;
   setText(card.explanationText, task.explanation);
   card.task = task;
@@ -281,7 +286,7 @@ async function sendAnswer(number) {
     const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
     const task = attempt.tasks.find((t) => t.number === number);
     Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
-      explanation: data.explanation, steps: data.steps });
+      explanation: data.explanation, diagnosisText: data.diagnosisText, steps: data.steps });
     showTask(task, canAnswer());
     // The score and the state of the work come with the attempt.
     await loadAttempt();

@@ -25,6 +25,7 @@ function showOnly(section) {
   $('familyRows').replaceChildren();
   $('familyRows').dataset.key = '';
   $('families').hidden = true;
+  $('misreadings').hidden = true;
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
@@ -305,12 +306,27 @@ async function copyCommand(command) {
   }
 }
 
+// The teacher reads a misreading by its name; a code this page has no name for stays a code.
+let misreadingNames = new Map();
+
+// Per misreading: how many answers of the class it explains, and whose.
+function showMisreadings(misreadings) {
+  misreadingNames = new Map(misreadings.map((m) => [m.code, m.name || m.code]));
+  $('misreadings').hidden = misreadings.length === 0;
+  const list = $('misreadingList');
+  const key = JSON.stringify(misreadings);
+  if (list.dataset.key === key) return;
+  list.dataset.key = key;
+  list.replaceChildren(...misreadings.map((m) =>
+    element('li', '', `${m.name || m.code} — ${m.count}: ${m.students.join(', ')}`)));
+}
+
 function familyRow(family) {
   const row = element('tr');
   const name = element('th', '', family.name);
   name.scope = 'row';
   const wrong = family.wrong.map((entry) =>
-    `${entry.answer.trim()}${entry.count > 1 ? ` (${entry.count})` : ''}${entry.diagnosis ? ` — ${entry.diagnosis}` : ''}`);
+    `${entry.answer.trim()}${entry.count > 1 ? ` (${entry.count})` : ''}${entry.diagnosis ? ` — ${misreadingNames.get(entry.diagnosis) ?? entry.diagnosis}` : ''}`);
   row.append(name, ...[String(family.given), String(family.answered), String(family.right),
     `${Math.round(family.share * 100)} %`, wrong.join(', ') || '—'].map((text) => element('td', '', text)));
   return row;
@@ -346,6 +362,7 @@ function showDetail(detail) {
   }
   $('noStudents').hidden = detail.students.length > 0;
   liveTable.show(detail);
+  showMisreadings(detail.misreadings ?? []);
   showFamilies(detail.families ?? []);
   showRequests(detail.requests);
   showCommands(detail.students);

@@ -9,6 +9,7 @@
 #include "ClassServerHarness.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
+#include "Misreadings.h"
 #include "VariantDraw.h"
 
 namespace {
@@ -160,10 +161,63 @@ void ExpectNothingDue(const TestReply& reply) {
     EXPECT_EQ(reply.body.find("Итог:"), std::string::npos);
     const nlohmann::json json = reply.Json();
     for (const nlohmann::json& task : json.value("tasks", nlohmann::json::array()))
-        for (const char* due : {"expected", "verdict", "explanation"})
+        for (const char* due : {"expected", "verdict", "explanation", "diagnosis", "diagnosisText"})
             EXPECT_EQ(task[due], nullptr) << due;
-    for (const char* due : {"verdict", "expected", "explanation", "score"})
+    for (const char* due : {"verdict", "expected", "explanation", "score", "diagnosis",
+                            "diagnosisText"})
         EXPECT_EQ(json.value(due, nlohmann::json()), nullptr) << due;
+}
+
+// The first misreading of the first task of the command's variant, drawn
+// apart from the server.
+tiklar::Diagnosis FirstMisreading(const std::string& command) {
+    const std::vector<std::string> words = ShellWords(command);
+    tiklar::VariantDraw draw(std::stoull(After(words, "--seed")), 0);
+    tiklar::ExplanationTrace trace;
+    draw.StartVariant();
+    const tiklar::TaskState& s = draw.NextTask(&trace);
+    const std::vector<tiklar::Diagnosis> all =
+        tiklar::Misreadings(tiklar::StartOf(s, *trace.Explain(s, 0)));
+    EXPECT_FALSE(all.empty());
+    return all.empty() ? tiklar::Diagnosis{} : all.front();
+}
+
+// A wrong answer that a misreading gives keeps its codes: the student is told
+// in «Тренировка» at once, the teacher's table counts it per misreading and
+// names whose it is, and the spreadsheet has a column with the codes.
+TEST(ClassAttempt, AWrongAnswerKeepsTheMisreadingsThatGiveIt) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {{"taskCount", 2}, {"lang", 0}});
+    TestBrowser student = server.Browser();
+    ASSERT_EQ(RunningServer::Join(student, code, "Иванова").status, 200);
+    const tiklar::Diagnosis misread =
+        FirstMisreading(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
+    const std::string code0(misread.code);
+
+    const TestReply answered =
+        student.Post("/api/answer", {{"task", 1}, {"answer", std::to_string(misread.c)}});
+    ASSERT_EQ(answered.status, 200) << answered.body;
+    const nlohmann::json reply = answered.Json();
+    EXPECT_EQ(reply["verdict"], "wrong");
+    EXPECT_EQ(reply["diagnosis"][0], code0);
+    const std::string told = reply["diagnosisText"];
+    EXPECT_EQ(told.rfind("Ваш ответ " + std::to_string(misread.c) + " получается, если ", 0), 0u)
+        << told;
+    EXPECT_EQ(student.Get("/api/attempt").Json()["tasks"][0]["diagnosisText"], told);
+
+    const nlohmann::json table = teacher.Get("/api/teacher/works/1").Json();
+    EXPECT_EQ(table["students"][0]["answers"][0]["diagnosis"], reply["diagnosis"]);
+    EXPECT_EQ(table["students"][0]["answers"][1]["diagnosis"], nullptr);
+    const nlohmann::json& first = table["misreadings"][0];
+    EXPECT_EQ(first["code"], code0);
+    EXPECT_EQ(first["name"], std::string(tiklar::MisreadingName(code0)));
+    EXPECT_EQ(first["count"], 1);
+    EXPECT_EQ(first["students"], nlohmann::json::array({"Иванова Мария (9А)"}));
+    EXPECT_EQ(table["misreadings"].size(), reply["diagnosis"].size());
+
+    const std::string csv = teacher.Get("/api/teacher/works/1/results.csv").body;
+    EXPECT_NE(csv.find(";1: " + code0), std::string::npos) << csv;
 }
 
 // «Контрольная» is open, then closed (and may open again), then its results
@@ -222,6 +276,8 @@ TEST(ClassAttempt, TestModeStatesAgainstRequests) {
         EXPECT_EQ(results["tasks"][at]["verdict"], at == 0   ? nlohmann::json("right")
                                                    : at == 1 ? nlohmann::json("wrong")
                                                              : nullptr);
+        // Once shown, the wrong answer is told what gives it, or that nothing common does.
+        EXPECT_EQ(results["tasks"][at]["diagnosisText"].is_string(), at == 1);
     }
     const std::vector<std::pair<const char*, int>> after = {
         {"/results", 409}, {"/reopen", 409}, {"/close", 200}};
@@ -353,10 +409,10 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     std::getline(lines, rest, '\n');
     EXPECT_EQ(header, "\xEF\xBB\xBF"
                       "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;1 отметка;2;2 отметка;3;3 отметка;"
-                      "Верно;Процент\r");
+                      "Верно;Процент;Ошибки\r");
     const std::string right = sheet[0].expected.substr(sheet[0].expected.find_first_not_of(' '));
     EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";'-Мария;\"9;А\"");
-    EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33\r"), std::string::npos) << row;
+    EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33;"), std::string::npos) << row;
     EXPECT_TRUE(rest.empty());
 }
 

@@ -83,7 +83,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 3);
+    EXPECT_EQ(UserVersion(path), 4);
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
@@ -164,6 +164,9 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
         CREATE TABLE tasks (attempt_id INTEGER NOT NULL, number INTEGER NOT NULL,
           text TEXT NOT NULL, listing_rows INTEGER NOT NULL, expected TEXT NOT NULL,
           explanation TEXT NOT NULL, PRIMARY KEY (attempt_id, number));
+        CREATE TABLE answers (attempt_id INTEGER NOT NULL, number INTEGER NOT NULL,
+          answer TEXT NOT NULL, is_right INTEGER NOT NULL, time INTEGER NOT NULL,
+          PRIMARY KEY (attempt_id, number));
         CREATE TABLE join_requests (id INTEGER PRIMARY KEY, attempt_id INTEGER NOT NULL,
           token_hash TEXT NOT NULL UNIQUE, time INTEGER NOT NULL,
           state TEXT NOT NULL DEFAULT 'waiting');
@@ -176,7 +179,7 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
     sqlite3_close(db);
 
     tiklar::SqliteStorage storage(path);
-    EXPECT_EQ(UserVersion(path), 3);
+    EXPECT_EQ(UserVersion(path), 4);
     EXPECT_EQ(storage.FindWork(1).value().students, 2);
     for (const char* name : {"Мария", "Мaрия", "МАРИЯ"}) {
         const std::optional<tiklar::Attempt> found =
