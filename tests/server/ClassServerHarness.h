@@ -122,13 +122,6 @@ public:
 
     TestReply Get(const std::string& target) { return Send(http::verb::get, target); }
 
-    // The same browser, its cookies and token, at another port of the host.
-    TestBrowser At(unsigned short port) const {
-        TestBrowser moved = *this;
-        moved.port_ = port;
-        return moved;
-    }
-
     // A POST as the pages send it: JSON, with the CSRF token.
     TestReply Post(const std::string& target,
                    const nlohmann::json& body = nlohmann::json::object()) {
