@@ -45,10 +45,30 @@ int64_t GroupCommit::Commits() const {
     return commits_;
 }
 
+void GroupCommit::Hold() {
+    const std::lock_guard lock(mutex_);
+    held_ = true;
+}
+
+void GroupCommit::Release() {
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = false;
+        // The window starts now: what was queued while held is one group.
+        firstQueued_ = std::chrono::steady_clock::now();
+    }
+    queued_.notify_one();
+}
+
+std::size_t GroupCommit::Waiting() const {
+    const std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
 void GroupCommit::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        queued_.wait(lock, [this] { return stopping_ || (!queue_.empty() && !held_); });
         if (queue_.empty()) {
             idle_.notify_all();
             return;

@@ -41,6 +41,12 @@ public:
     // The transactions committed so far.
     int64_t Commits() const;
 
+    // For tests: while held, the writer takes no group, so that writes sent
+    // together are all queued before it looks; Waiting() says how many wait.
+    void Hold();
+    void Release();
+    std::size_t Waiting() const;
+
 private:
     struct Queued {
         Write write;
@@ -57,6 +63,7 @@ private:
     std::deque<Queued> queue_;
     std::chrono::steady_clock::time_point firstQueued_;
     bool stopping_ = false;
+    bool held_ = false;
     int64_t commits_ = 0;
     std::thread writer_;
 };

@@ -76,6 +76,7 @@ public:
     ConnectionPool& Connections() { return pool_; }
     // The transactions the group writer has committed.
     int64_t GroupCommits() const { return group_.Commits(); }
+    GroupCommit& GroupWriter() { return group_; }
 
 protected:
     // A StorageError when the database cannot be reached.

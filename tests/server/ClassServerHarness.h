@@ -184,7 +184,9 @@ inline std::string StoragePlace(const std::string& data) {
 
 // The server in this process on a free loopback port, with data of its own
 // (or those of another one, as a second server on the same database), its
-// clock in the test's hands and short timeouts.
+// clock in the test's hands. It reads requests with the product's own read
+// time: a short one would cut off a request that a loaded machine was slow to
+// hand over; the test of a slow client sets its own.
 class RunningServer {
 public:
     static constexpr const char* kPassword = "учитель-2026";
@@ -209,11 +211,7 @@ public:
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
 
-    static ServerLimits TestLimits() {
-        ServerLimits limits;
-        limits.readTimeout = std::chrono::milliseconds(400);
-        return limits;
-    }
+    static ServerLimits TestLimits() { return ServerLimits(); }
 
     unsigned short Port() const { return server_.Port(); }
     SqlStorage& Storage() { return *storage_; }

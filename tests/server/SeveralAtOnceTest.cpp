@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,15 +43,29 @@ TEST(ClassAtOnce, AnswersGivenTogetherShareTheirCommits) {
         ASSERT_EQ(RunningServer::Join(students.back(), code, "Ученик" + std::to_string(at)).status,
                   200);
     }
-    const int64_t commitsBefore = server.Storage().GroupCommits();
+    // The writer is held until every answer is queued, so that how fast they
+    // arrive does not decide how many groups they make.
+    tiklar::GroupCommit& writer = server.Storage().GroupWriter();
+    const int64_t commitsBefore = writer.Commits();
+    writer.Hold();
+    std::size_t queued = 0;
+    std::thread releaser([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((queued = writer.Waiting()) < std::size_t{kStudents} &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        writer.Release();
+    });
     std::vector<TestReply> replies(kStudents);
     AllAtOnce(kStudents, [&](int at) {
         replies[static_cast<std::size_t>(at)] = students[static_cast<std::size_t>(at)].Post(
             "/api/answer", {{"task", 1}, {"answer", "7"}});
     });
-    const int64_t commits = server.Storage().GroupCommits() - commitsBefore;
-    EXPECT_LT(commits, kStudents);
-    EXPECT_GE(commits, 1);
+    releaser.join();
+    ASSERT_EQ(queued, std::size_t{kStudents}) << "not every answer reached the writer in 30 s";
+    // All of them fit in one group, so one commit holds them all.
+    static_assert(kStudents <= tiklar::GroupCommit::kMostAtOnce);
+    EXPECT_EQ(writer.Commits() - commitsBefore, 1);
     const nlohmann::json table =
         teacher.Get("/api/teacher/works/" + std::to_string(server.workId)).Json()["students"];
     ASSERT_EQ(table.size(), std::size_t{kStudents});
