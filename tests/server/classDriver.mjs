@@ -3,10 +3,16 @@
 // clicking and pressing Enter.
 import { PASSWORD } from './classServer.mjs';
 
+// How long a page may take to show what the server sent. On a quiet machine it
+// is a second or two; with the machine loaded many times over its cores,
+// Chromium's renderers and the server get a fraction of a core each, and ten
+// seconds were seen to run out.
+export const PAGE_DEADLINE_MS = 30000;
+
 export async function openPage(browser, url, { width = 1000, height = 800 } = {}) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  page.setDefaultTimeout(10000);
+  page.setDefaultTimeout(PAGE_DEADLINE_MS);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   // The content-security policy reports a refused script or style here; the
@@ -21,9 +27,15 @@ export async function openPage(browser, url, { width = 1000, height = 800 } = {}
 }
 
 // Waits until the page, which follows the server, satisfies the predicate;
-// checked every 100 ms, as what it waits for comes over the network.
-export function until(page, predicate, arg, timeout = 10000) {
-  return page.waitForFunction(predicate, { polling: 100, timeout }, arg);
+// checked every 100 ms, as what it waits for comes over the network. A page
+// that does not get there fails naming what it waited for.
+export async function until(page, predicate, arg, timeout = PAGE_DEADLINE_MS) {
+  try {
+    return await page.waitForFunction(predicate, { polling: 100, timeout }, arg);
+  } catch (error) {
+    throw new Error(`${page.url()} did not come to ${predicate}${arg === undefined ? '' : ` (${JSON.stringify(arg)})`} ` +
+      `within ${timeout} ms: ${error.message}`, { cause: error });
+  }
 }
 
 export async function loginTeacher(browser, server) {
@@ -120,7 +132,7 @@ export async function sheetCommandOf(page, surname) {
 
 // Retries an assertion until it holds, as the teacher's table and the
 // students' pages follow the server within a few seconds (more on a busy machine).
-export async function eventually(check, timeout = 10000) {
+export async function eventually(check, timeout = PAGE_DEADLINE_MS) {
   const start = Date.now();
   for (;;) {
     try {
