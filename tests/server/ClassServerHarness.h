@@ -184,7 +184,7 @@ inline std::string StoragePlace(const std::string& data) {
 
 // The server in this process on a free loopback port, with data of its own
 // (or those of another one, as a second server on the same database), its
-// clock in the test's hands and short timeouts.
+// clock in the test's hands.
 class RunningServer {
 public:
     static constexpr const char* kPassword = "учитель-2026";
@@ -209,11 +209,9 @@ public:
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
 
-    static ServerLimits TestLimits() {
-        ServerLimits limits;
-        limits.readTimeout = std::chrono::milliseconds(400);
-        return limits;
-    }
+    // The program's own: a request of a test that a busy machine holds up
+    // for a moment between its connecting and its sending must still be read.
+    static ServerLimits TestLimits() { return ServerLimits(); }
 
     unsigned short Port() const { return server_.Port(); }
     SqlStorage& Storage() { return *storage_; }

@@ -69,7 +69,9 @@ TEST(ClassServerUnderAttack, RefusesWhatIsNotAWholeRequestAndGoesOn) {
 // A client that starts a request and never finishes it is cut off once the
 // read time is over, while others are served meanwhile.
 TEST(ClassServerUnderAttack, SlowClientIsClosedAfterTheReadTimeout) {
-    RunningServer server;
+    tiklar::ServerLimits limits = RunningServer::TestLimits();
+    limits.readTimeout = std::chrono::milliseconds(400);
+    RunningServer server(limits);
     RawClient slow(server.Port());
     slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
     const auto start = std::chrono::steady_clock::now();
@@ -80,7 +82,7 @@ TEST(ClassServerUnderAttack, SlowClientIsClosedAfterTheReadTimeout) {
     }
     EXPECT_EQ(slow.ReadToEnd(), "");
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, RunningServer::TestLimits().readTimeout);
+    EXPECT_GE(waited, limits.readTimeout);
     EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
