@@ -29,12 +29,12 @@ using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
 using tcp = boost::asio::ip::tcp;
 
-unsigned short FreePort() {
-    boost::asio::io_context io;
-    // Without SO_REUSEADDR the port is one that no socket holds, also not a
-    // connection's own end, which would stop a listener there.
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
-    return acceptor.local_endpoint().port();
+// Port 0: the program takes one that nothing holds and says which.
+std::vector<std::string> ServeArguments(const std::string& data) {
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
+    for (const std::string& argument : StorageArguments(data))
+        arguments.push_back(argument);
+    return arguments;
 }
 
 // The real tiklar-class, its output in files of the folder.
@@ -187,12 +187,10 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
     EXPECT_EQ(set.Wait(), 0) << set.Err();
     EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
 
-    const unsigned short port = FreePort();
-    std::vector<std::string> serve = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
-    for (const std::string& argument : StorageArguments(data))
-        serve.push_back(argument);
-    Program server(folder, serve, "из окружения");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    TemporaryFolder output;
+    Program server(output, ServeArguments(data), "из окружения");
+    const unsigned short port = server.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
@@ -203,16 +201,14 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
 // Every acknowledged answer is on disk: a kill -9 right after the last one
 // loses none of them, and a stop by SIGTERM is clean.
 TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
-    TemporaryFolder folder;
+    TemporaryFolder folder, againOutput;
     const std::string data = folder.Path() + "/данные";
-    const unsigned short port = FreePort();
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
-    for (const std::string& argument : StorageArguments(data))
-        arguments.push_back(argument);
+    const std::vector<std::string> arguments = ServeArguments(data);
     std::vector<std::vector<std::string>> sent(3);
     {
         Program server(folder, arguments, "пароль");
-        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        const unsigned short port = server.Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
         EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
                   std::string::npos);
         EXPECT_NE(server.Out().find(StoragePlace(data)), std::string::npos) << server.Out();
@@ -242,8 +238,9 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
         EXPECT_EQ(server.Kill(SIGKILL), 128 + SIGKILL);
     }
 
-    Program again(folder, arguments);
-    ASSERT_TRUE(Program::Answers(port)) << again.Err();
+    Program again(againOutput, arguments);
+    const unsigned short port = again.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << again.Err();
     TestBrowser teacher(port);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
@@ -322,14 +319,6 @@ struct Acknowledged {
     // Long enough for a sanitised build on a machine busy many times over.
     static constexpr std::chrono::seconds kStudentDeadline{40};
 };
-
-// Port 0: the program takes one that nothing holds and says which.
-std::vector<std::string> ServeArguments(const std::string& data) {
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
-    for (const std::string& argument : StorageArguments(data))
-        arguments.push_back(argument);
-    return arguments;
-}
 
 // Gives every task an answer, each through the next server that answers; a
 // request to a dead one fails and counts as not acknowledged. After a refusal
