@@ -87,7 +87,8 @@ public:
                 a_[static_cast<std::size_t>(i)] = f_.fill == Fill::Square ? i * i : m * i;
             for (int i = 1 + r_.firstShift; i <= s_.count + r_.lastShift; ++i) {
                 const int b = A(i) - s_.k;
-                const bool negative = (s_.side == 0) != (r_.compare == Reading::Compare::Reversed);
+                const bool negative = (CountedSignOf(s_) == CountedSign::Negative) !=
+                                      (r_.compare == Reading::Compare::Reversed);
                 const bool held = r_.compare == Reading::Compare::NonStrict
                                       ? (negative ? b <= 0 : b >= 0)
                                       : (negative ? b < 0 : b > 0);
@@ -191,18 +192,19 @@ private:
         const auto later = [&] { return A(Index(i, EarlierOffset(f_.form) + 1)); };
         if (r_.adds == Reading::Adds::One)
             return 1;
-        switch (s_.action) {
-        case 0:
+        switch (ActionOf(s_)) {
+        case Action::Count:
             return 1;
-        case 1:
+        case Action::Element:
             if (r_.adds == Reading::Adds::LoopVar)
                 return i;
-            return s_.side == 0 ? earlier() : later();
-        case 2:
+            return SideOf(s_) == Side::Earlier ? earlier() : later();
+        case Action::Difference:
             return r_.actionDifferenceReversed ? earlier() - later() : later() - earlier();
-        default:
-            return r_.adds == Reading::Adds::Element ? A(Index(i, 0)) : i;
+        case Action::LoopVariable:
+            break;
         }
+        return r_.adds == Reading::Adds::Element ? A(Index(i, 0)) : i;
     }
 
     void Exchange(int i) {
@@ -273,7 +275,7 @@ int Before(const Task& t, std::size_t pass, int index) {
 Relation RelationOf(const Task& t) {
     if (t.f.form != Form::TwoArray)
         return t.f.relation;
-    return t.s.side == 0 ? Relation::Less : Relation::Greater;
+    return CountedSignOf(t.s) == CountedSign::Negative ? Relation::Less : Relation::Greater;
 }
 
 // The two sides of the condition at a pass of the right run.
@@ -425,8 +427,8 @@ std::string Sentence(const Task& t, const Candidate& k) {
                (two ? ": к нему прибавляется число подходящих i" : "");
     if (code == "i-for-element")
         return "Вы прибавляли к c номер i вместо элемента массива: " + at + " прибавляется A[" +
-               Num(p.i + EarlierOffset(t.f.form) + (t.s.side == 0 ? 0 : 1)) + "] = " +
-               Num(Amount(p)) + ", а не " + Num(p.i);
+               Num(p.i + EarlierOffset(t.f.form) + (SideOf(t.s) == Side::Earlier ? 0 : 1)) +
+               "] = " + Num(Amount(p)) + ", а не " + Num(p.i);
     if (code == "element-for-i")
         return "Вы прибавляли к c элемент A[i] вместо самого i: " + at + " прибавляется " +
                Num(p.i) + ", а не " + El(p.i, Before(t, k.pass, p.i));
@@ -542,14 +544,14 @@ const Misread kReadings[] = {
          r.actionDifferenceReversed = true;
      }),
      [](const TaskState& s, const Fragment& f) {
-         return HasConditionDifference(f) && s.action == 2;
+         return HasConditionDifference(f) && ActionOf(s) == Action::Difference;
      }},
     {"difference-reversed-condition",
      With([](Reading& r) { r.conditionDifferenceReversed = true; }),
      [](const TaskState&, const Fragment& f) { return HasConditionDifference(f); }},
     {"difference-reversed-action", With([](Reading& r) { r.actionDifferenceReversed = true; }),
      [](const TaskState& s, const Fragment& f) {
-         return f.form != Form::TwoArray && s.action == 2;
+         return f.form != Form::TwoArray && ActionOf(s) == Action::Difference;
      }},
     {"m-zero", With([](Reading& r) { r.mZero = true; }),
      [](const TaskState& s, const Fragment& f) { return UsesM(f) && s.m != 0; }},
@@ -557,15 +559,15 @@ const Misread kReadings[] = {
      [](const TaskState& s, const Fragment&) { return s.c != 0; }},
     {"i-for-element", With([](Reading& r) { r.adds = Reading::Adds::LoopVar; }),
      [](const TaskState& s, const Fragment& f) {
-         return f.form != Form::TwoArray && s.action == 1;
+         return f.form != Form::TwoArray && ActionOf(s) == Action::Element;
      }},
     {"element-for-i", With([](Reading& r) { r.adds = Reading::Adds::Element; }),
      [](const TaskState& s, const Fragment& f) {
-         return f.form != Form::TwoArray && s.action == 3;
+         return f.form != Form::TwoArray && ActionOf(s) == Action::LoopVariable;
      }},
     {"count-only", With([](Reading& r) { r.adds = Reading::Adds::One; }),
      [](const TaskState& s, const Fragment& f) {
-         return f.form != Form::TwoArray && s.action != 0;
+         return f.form != Form::TwoArray && ActionOf(s) != Action::Count;
      }},
     {"index-base", {}, SingleArray}, // the shift depends on the task's lowBound
     {"loop-short-start", With([](Reading& r) { r.firstShift = 1; }), Always},

@@ -9,12 +9,15 @@
 #   scripts/stress-tests.sh [N]     (N = 3 unless given)
 # Builds the three presets first; installs nothing (scripts/test.sh does).
 # The output of each failed run is kept in build/stress-logs/.
-set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# A failed run is what this counts: it goes on past failures.
+set +e
 runs="${1:-3}"
 case "$runs" in '' | *[!0-9]* | 0) echo "Usage: $0 [N], N a number of runs from 1" >&2; exit 2 ;; esac
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tiklar-stress-XXXXXX")"
+# Open to all, as /tmp is: some tests run a program as another user.
+chmod 0755 "$work"
 logs="$tiklar_root/build/stress-logs"   # the output of every failed run
 load_pids=()
 session=""
@@ -69,7 +72,6 @@ done
 run_suite() {
   local preset="$1" log="$2" scratch="$work/tmp" leader="$work/leader"
   rm -rf "$scratch"
-  # Open to all, as /tmp is: some tests run a program as another user.
   mkdir -m 0755 "$scratch"
   setsid --wait bash -c 'echo $$ >"$1"; shift; exec "$@"' _ "$leader" \
     env TMPDIR="$scratch" bash -c 'source "$1/scripts/setup.sh"; tiklar_ctest "$2"' \
@@ -84,21 +86,20 @@ run_suite() {
   if ! grep -q "tests passed, " "$log"; then
     echo "(no summary)" >>"$work/failed"
   fi
-  local left=""
-  if [ -n "$session" ]; then
-    local pids
-    pids="$(session_pids "$session")"
-    if [ -n "$pids" ]; then
-      left="processes: $(ps -o comm= -p $(echo $pids | tr ' ' ',') | sort -u | tr '\n' ' ')"
-      kill $pids 2>/dev/null
-    fi
+  local pids="" files
+  [ -n "$session" ] && pids="$(session_pids "$session")"
+  if [ -n "$pids" ]; then
+    echo "(processes left running: $(ps -o comm= -p "$(echo $pids | tr ' ' ',')" | sort -u | xargs))" \
+      >>"$work/failed"
+    kill $pids 2>/dev/null
   fi
   session=""
-  if [ -n "$(ls -A "$scratch")" ]; then
-    left="$left files: $(ls -A "$scratch" | sed 's/[-_][^-_]*$/-*/' | sort -u | tr '\n' ' ')"
-  fi
+  # Qt makes the user's runtime folder there when the session has none; it is
+  # meant to stay.
+  files="$(ls -A "$scratch" | grep -vx "runtime-$(id -un)" | sed 's/[-_.][^-_.]*$/-*/' | sort -u | xargs)"
+  [ -n "$files" ] && echo "(files left in TMPDIR: $files)" >>"$work/failed"
   rm -rf "$scratch"
-  [ -n "$left" ] && echo "(leftovers: ${left% })" >>"$work/failed"
+  return 0
 }
 
 summary="$work/summary"

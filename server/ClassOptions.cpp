@@ -121,6 +121,15 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
                        "(--database).";
         return parsed;
     }
+    // A database named in the environment and a folder on the command line
+    // would otherwise leave the URL unused without a word, and the lesson's
+    // data in a folder nobody looks at.
+    if (dataGiven && !databaseFromEnvironment.empty()) {
+        parsed.error = "Задана переменная TIKLAR_CLASS_DATABASE и указана папка данных (--data): "
+                       "укажите что-то одно — уберите --data, чтобы хранить данные в базе "
+                       "PostgreSQL, или переменную, чтобы хранить их в папке.";
+        return parsed;
+    }
     if (!databaseGiven && !dataGiven && !databaseFromEnvironment.empty()) {
         if (!IsPostgresUrl(databaseFromEnvironment)) {
             parsed.error = "В переменной TIKLAR_CLASS_DATABASE нужен адрес базы PostgreSQL вида "

@@ -261,6 +261,9 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         return reply(
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     const std::string* typed = TextField(call.body, "answer");
+    if (!typed && call.body.contains("answer") && !call.body["answer"].is_null())
+        return reply(ErrorResponse(http::status::bad_request,
+                                   "Ответ передаётся текстом, как его ввели: \"answer\": \"…\"."));
     if (!typed)
         return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
     if (CharacterCount(*typed) > kMaxAnswerCharacters)

@@ -76,33 +76,35 @@ QSize ListingView::sizeHint() const {
             static_cast<int>(std::ceil(rows * metrics.lineSpacing() + around))};
 }
 
-// Over the text: the frame of the condition row in the highlight colour, and
-// the mark after the loop's row. Neither changes the text, so a step lays out
-// nothing anew.
+// The frame of the condition row in the highlight colour goes under the text,
+// a pixel beyond the row above and below, so that it never cuts the tops of
+// the letters; the mark after the loop's row goes over it. Neither changes
+// the text, so a step lays out nothing anew.
 void ListingView::paintEvent(QPaintEvent* event) {
-    QPlainTextEdit::paintEvent(event);
-    QPainter painter(viewport());
     const auto rowAt = [&](std::size_t row) {
         const QTextBlock block = document()->findBlockByNumber(static_cast<int>(row));
         return block.isValid() ? blockBoundingGeometry(block).translated(contentOffset())
                                : QRectF();
     };
-    if (loopRow_ && *loopRow_ < rows_.size()) {
-        QRectF row = rowAt(*loopRow_);
-        row.setLeft(row.left() + document()->documentMargin() +
-                    QFontMetricsF(font()).horizontalAdvance(rows_[*loopRow_]));
-        painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, WithMark(QString(), loopMark_));
+    if (framed_) {
+        QRectF row = rowAt(*framed_);
+        if (!row.isNull()) {
+            QPainter under(viewport());
+            row.setLeft(0);
+            row.setRight(viewport()->width());
+            under.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            under.drawRect(row.adjusted(1, 0, -1, 0));
+        }
     }
-    if (!framed_)
+    QPlainTextEdit::paintEvent(event);
+    if (!loopRow_ || *loopRow_ >= rows_.size())
         return;
-    QRectF row = rowAt(*framed_);
-    if (row.isNull())
-        return;
-    row.setLeft(0);
-    row.setRight(viewport()->width());
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    painter.drawRect(row.adjusted(1, 1, -1, -1));
+    QPainter painter(viewport());
+    QRectF row = rowAt(*loopRow_);
+    row.setLeft(row.left() + document()->documentMargin() +
+                QFontMetricsF(font()).horizontalAdvance(rows_[*loopRow_]));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, WithMark(QString(), loopMark_));
 }
 
 } // namespace tiklar

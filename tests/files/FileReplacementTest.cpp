@@ -127,14 +127,20 @@ TEST(TasksFileReplacement, KillFromOutsideDuringExportsLeavesOnlyWholeEntries) {
     WriteBytes(kTasksFileName, old);
     std::mt19937 delays(7);
     std::uniform_int_distribution<int> microseconds(0, 40000);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int killedInsideAWrite = 0;
     while (killedInsideAWrite < 3 && std::chrono::steady_clock::now() < deadline) {
-        const pid_t child = StartChild([]() -> int {
+        // The random moment is counted from the first export, however slow a
+        // busy machine is to start the copy.
+        const ChildSignal exporting;
+        const pid_t child = StartChild([&exporting]() -> int {
+            Append(kEntry);
+            exporting.Send();
             for (;;)
                 Append(kEntry);
         });
         ASSERT_GT(child, 0);
+        EXPECT_TRUE(exporting.Received(std::chrono::seconds(20))) << "the copy never exported";
         ASSERT_TRUE(KillAfter(child, std::chrono::microseconds(microseconds(delays))));
         if (std::filesystem::exists(kTempName))
             ++killedInsideAWrite;

@@ -147,18 +147,22 @@ TEST(ResultsLog, TwoChecksAtOnceKeepBothLinesWhereverOneIsHeld) {
         const auto context = "held after step " + std::to_string(static_cast<int>(held));
         ScratchDirectory scratch;
         WriteBytes(kResultsLogName, old);
-        const pid_t first = StartChild([held] {
+        const ChildSignal holding;
+        const pid_t first = StartChild([held, &holding] {
             return PrependResultLine("FIRST",
-                                     [held](ReplacementStep step) {
-                                         if (step == held)
+                                     [held, &holding](ReplacementStep step) {
+                                         if (step == held) {
+                                             holding.Send();
                                              std::this_thread::sleep_for(
                                                  std::chrono::milliseconds(150));
+                                         }
                                          return true;
                                      })
                        ? 0
                        : 1;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(holding.Received(std::chrono::seconds(20)))
+            << context << ": the first check never got there";
         const pid_t second = StartChild([] { return PrependResultLine("SECOND") ? 0 : 1; });
         for (const pid_t child : {first, second}) {
             int status = 0;

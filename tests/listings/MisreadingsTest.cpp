@@ -238,13 +238,15 @@ void Sweep(uint64_t first, uint64_t last) {
     }
 }
 
-// Ten thousand draws in two halves, so that each stays short under the sanitizers.
-TEST(Misreadings, OverTheFirstFiveThousandDrawsEachNumberIsDiagnosed) {
-    Sweep(0, 5000);
+// Ten thousand draws in quarters, so that each stays short under the sanitizers
+// on a busy machine.
+class MisreadingSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(MisreadingSweep, EachNumberIsDiagnosedAndTheRightAnswerNever) {
+    const auto quarter = static_cast<uint64_t>(GetParam());
+    Sweep(quarter * 2500, (quarter + 1) * 2500);
 }
 
-TEST(Misreadings, OverTheNextFiveThousandDrawsEachNumberIsDiagnosed) {
-    Sweep(5000, 10000);
-}
+INSTANTIATE_TEST_SUITE_P(TenThousandDraws, MisreadingSweep, ::testing::Range(0, 4));
 
 } // namespace

@@ -160,6 +160,11 @@ TEST(ClassApi, RefusesBadRequestsWithTheirCodesAndMessages) {
              return r.anna.Post("/api/answer", {{"task", 1}, {"answer", ""}});
          },
          400, PageText(tiklar::kEmptyAnswerText)},
+        {"an answer sent as a JSON number, not as the text typed",
+         [](Room& r) {
+             return r.anna.Post("/api/answer", {{"task", 1}, {"answer", 13}});
+         },
+         400, "Ответ передаётся текстом"},
         {"an answer that is not a number",
          [](Room& r) {
              return r.anna.Post("/api/answer", {{"task", 1}, {"answer", "1e3"}});

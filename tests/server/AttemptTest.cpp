@@ -168,47 +168,64 @@ void ExpectNothingDue(const TestReply& reply) {
         EXPECT_EQ(json.value(due, nlohmann::json()), nullptr) << due;
 }
 
-// The first misreading of the first task of the command's variant, drawn
-// apart from the server.
-tiklar::Diagnosis FirstMisreading(const std::string& command) {
+// The first task of the command's variant that a misreading explains, drawn
+// apart from the server, with the first of its misreadings. A task whose
+// every misreading gives the right answer has none, so the variant is long
+// enough that one of its tasks has some.
+struct MisreadTask {
+    int number = 0;
+    tiklar::Diagnosis misread;
+};
+
+MisreadTask FirstMisreadTask(const std::string& command, int taskCount) {
     const std::vector<std::string> words = ShellWords(command);
     tiklar::VariantDraw draw(std::stoull(After(words, "--seed")), 0);
-    tiklar::ExplanationTrace trace;
     draw.StartVariant();
-    const tiklar::TaskState& s = draw.NextTask(&trace);
-    const std::vector<tiklar::Diagnosis> all =
-        tiklar::Misreadings(tiklar::StartOf(s, *trace.Explain(s, 0)));
-    EXPECT_FALSE(all.empty());
-    return all.empty() ? tiklar::Diagnosis{} : all.front();
+    for (int number = 1; number <= taskCount; ++number) {
+        tiklar::ExplanationTrace trace;
+        const tiklar::TaskState& s = draw.NextTask(&trace);
+        const std::vector<tiklar::Diagnosis> all =
+            tiklar::Misreadings(tiklar::StartOf(s, *trace.Explain(s, 0)));
+        if (!all.empty())
+            return {number, all.front()};
+    }
+    ADD_FAILURE() << "no task of the variant has a misreading: " << command;
+    return {};
 }
 
 // A wrong answer that a misreading gives keeps its codes: the student is told
 // in «Тренировка» at once, the teacher's table counts it per misreading and
 // names whose it is, and the spreadsheet has a column with the codes.
 TEST(ClassAttempt, AWrongAnswerKeepsTheMisreadingsThatGiveIt) {
+    constexpr int kTasks = 12;
     RunningServer server;
     TestBrowser teacher = server.Teacher();
-    const std::string code = server.MakeWork(teacher, {{"taskCount", 2}, {"lang", 0}});
+    const std::string code = server.MakeWork(teacher, {{"taskCount", kTasks}, {"lang", 0}});
     TestBrowser student = server.Browser();
     ASSERT_EQ(RunningServer::Join(student, code, "Иванова").status, 200);
-    const tiklar::Diagnosis misread =
-        FirstMisreading(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
+    const MisreadTask task =
+        FirstMisreadTask(StudentRow(teacher, server.workId, 0)["sheetCommand"], kTasks);
+    ASSERT_GT(task.number, 0);
+    const tiklar::Diagnosis& misread = task.misread;
     const std::string code0(misread.code);
+    const auto at = static_cast<std::size_t>(task.number - 1);
 
     const TestReply answered =
-        student.Post("/api/answer", {{"task", 1}, {"answer", std::to_string(misread.c)}});
+        student.Post("/api/answer", {{"task", task.number}, {"answer", std::to_string(misread.c)}});
     ASSERT_EQ(answered.status, 200) << answered.body;
     const nlohmann::json reply = answered.Json();
     EXPECT_EQ(reply["verdict"], "wrong");
+    ASSERT_TRUE(reply["diagnosis"].is_array() && !reply["diagnosis"].empty()) << reply.dump();
     EXPECT_EQ(reply["diagnosis"][0], code0);
     const std::string told = reply["diagnosisText"];
     EXPECT_EQ(told.rfind("Ваш ответ " + std::to_string(misread.c) + " получается, если ", 0), 0u)
         << told;
-    EXPECT_EQ(student.Get("/api/attempt").Json()["tasks"][0]["diagnosisText"], told);
+    EXPECT_EQ(student.Get("/api/attempt").Json()["tasks"][at]["diagnosisText"], told);
 
     const nlohmann::json table = teacher.Get("/api/teacher/works/1").Json();
-    EXPECT_EQ(table["students"][0]["answers"][0]["diagnosis"], reply["diagnosis"]);
-    EXPECT_EQ(table["students"][0]["answers"][1]["diagnosis"], nullptr);
+    EXPECT_EQ(table["students"][0]["answers"][at]["diagnosis"], reply["diagnosis"]);
+    EXPECT_EQ(table["students"][0]["answers"][(at + 1) % kTasks]["diagnosis"], nullptr);
+    ASSERT_FALSE(table["misreadings"].empty()) << table.dump();
     const nlohmann::json& first = table["misreadings"][0];
     EXPECT_EQ(first["code"], code0);
     EXPECT_EQ(first["name"], std::string(tiklar::MisreadingName(code0)));
@@ -217,7 +234,8 @@ TEST(ClassAttempt, AWrongAnswerKeepsTheMisreadingsThatGiveIt) {
     EXPECT_EQ(table["misreadings"].size(), reply["diagnosis"].size());
 
     const std::string csv = teacher.Get("/api/teacher/works/1/results.csv").body;
-    EXPECT_NE(csv.find(";1: " + code0), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";" + std::to_string(task.number) + ": " + code0), std::string::npos)
+        << csv;
 }
 
 // «Контрольная» is open, then closed (and may open again), then its results

@@ -107,9 +107,14 @@ TEST(ClassServerUnderAttack, AThousandConnectionsDoNotStopIt) {
     EXPECT_EQ(StatusLine(busy), "HTTP/1.1 503 Service Unavailable");
     EXPECT_NE(busy.find("Сервер занят"), std::string::npos);
 
+    // The server notices the closed ones a moment later; it gets 10 s.
     idle.resize(10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server.Browser().Get("/teacher").status, 200);
+    int status = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         (status = server.Browser().Get("/teacher").status) == 503 &&
+         std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(status, 200);
 }
 
 } // namespace

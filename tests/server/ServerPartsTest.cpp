@@ -6,6 +6,7 @@
 
 #include "BrowserName.h"
 #include "ClassLimits.h"
+#include "ClassOptions.h"
 #include "ClassServerHarness.h"
 #include "ClientAddress.h"
 #include "InputText.h"
@@ -233,6 +234,32 @@ TEST(ServerInput, LimitsCountAnIpv6NetworkAsOneAddress) {
     for (const auto& c : cases) {
         const tiklar::ApiCall call{request, c.peer, {}, {}, {}, {}, {}};
         EXPECT_EQ(tiklar::LimitAddress(call), c.counted) << c.peer;
+    }
+}
+
+// The command line's --database wins over the environment's database; a
+// folder beside the environment's database is refused rather than chosen
+// without a word.
+TEST(ServerOptions, DatabaseFromTheEnvironmentIsUsedOrRefusedNeverPassedOver) {
+    const std::string url = "postgresql://tiklar@localhost/tiklar";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string database;
+        std::string error;
+    } cases[] = {
+        {{}, url, ""},
+        {{"--database", "postgresql://other@localhost/db"}, "postgresql://other@localhost/db", ""},
+        {{"--data", "/var/lib/tiklar-class"}, "", "Задана переменная TIKLAR_CLASS_DATABASE"},
+        {{"--set-password", "--data", "d"}, "", "укажите что-то одно"},
+    };
+    for (const auto& c : cases) {
+        const tiklar::ParsedClassOptions parsed = tiklar::ParseClassOptions(c.arguments, url);
+        if (c.error.empty()) {
+            EXPECT_EQ(parsed.error, "") << c.database;
+            EXPECT_EQ(parsed.options.database, c.database);
+        } else {
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+        }
     }
 }
 

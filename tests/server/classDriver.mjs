@@ -119,8 +119,8 @@ export async function sheetCommandOf(page, surname) {
 }
 
 // Retries an assertion until it holds, as the teacher's table and the
-// students' pages follow the server within a few seconds.
-export async function eventually(check, timeout = 6000) {
+// students' pages follow the server within a few seconds (more on a busy machine).
+export async function eventually(check, timeout = 10000) {
   const start = Date.now();
   for (;;) {
     try {

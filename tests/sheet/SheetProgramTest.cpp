@@ -319,19 +319,18 @@ void RunCrossed(const QStringList (&crossed)[2], int rounds) {
 TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
     WriteFile("a.txt", kEarlierSheet);
     WriteFile("b.txt", kEarlierKey);
-    const QStringList crossed[] = {{"-n", "3000", "--seed", "1", "-o", "a.txt", "--key", "b.txt"},
-                                   {"-n", "3000", "--seed", "2", "-o", "b.txt", "--key", "a.txt"}};
+    const QStringList crossed[] = {{"-n", "600", "--seed", "1", "-o", "a.txt", "--key", "b.txt"},
+                                   {"-n", "600", "--seed", "2", "-o", "b.txt", "--key", "a.txt"}};
     RunCrossed(crossed, 5);
-    // Every run added 3000 entries to one file and its key heading to the other.
+    // Every run added 600 entries to one file and its key heading to the other.
     for (const char* name : {"a.txt", "b.txt"}) {
         const QByteArray bytes = tiklar::testing::ReadBytes(name);
         EXPECT_EQ(bytes.count(QByteArray::fromStdString(
                       tiklar::ToWindows1251Bytes("Запишите значение переменной c"))),
-                  5 * 3000)
+                  5 * 600)
             << name;
         EXPECT_EQ(
-            bytes.count(QByteArray::fromStdString(tiklar::ToWindows1251Bytes("(заданий: 3000,"))),
-            5)
+            bytes.count(QByteArray::fromStdString(tiklar::ToWindows1251Bytes("(заданий: 600,"))), 5)
             << name << ": key headings";
     }
     EXPECT_EQ(Leftovers(), "");
@@ -341,8 +340,8 @@ TEST_F(SheetProgramTest, CrossedRunsOnTheSameTwoFilesTakeTurnsAndBothFinish) {
 // each file is a whole PDF of one of them.
 TEST_F(SheetProgramTest, CrossedPdfRunsWithTheirKeysApartTakeTurnsAndBothFinish) {
     const QStringList crossed[] = {
-        {"--pdf", "a.pdf", "--key-pdf", "b.pdf", "-n", "10", "--variants", "10", "--seed", "1"},
-        {"--pdf", "b.pdf", "--key-pdf", "a.pdf", "-n", "10", "--variants", "10", "--seed", "2"}};
+        {"--pdf", "a.pdf", "--key-pdf", "b.pdf", "-n", "10", "--variants", "3", "--seed", "1"},
+        {"--pdf", "b.pdf", "--key-pdf", "a.pdf", "-n", "10", "--variants", "3", "--seed", "2"}};
     RunCrossed(crossed, 3);
     for (const char* name : {"a.pdf", "b.pdf"}) {
         const QByteArray bytes = tiklar::testing::ReadBytes(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,5 +44,32 @@ inline bool KillAfter(pid_t child, std::chrono::microseconds delay) {
         return false;
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
+
+// Word from a forked copy that it has got somewhere: the copy sends it, the
+// test waits for it with a deadline instead of guessing how long that takes.
+class ChildSignal {
+public:
+    ChildSignal() {
+        if (::pipe(ends_) != 0)
+            ends_[0] = ends_[1] = -1;
+    }
+    ~ChildSignal() {
+        for (const int end : ends_)
+            if (end >= 0)
+                ::close(end);
+    }
+    ChildSignal(const ChildSignal&) = delete;
+    ChildSignal& operator=(const ChildSignal&) = delete;
+
+    void Send() const { [[maybe_unused]] const auto sent = ::write(ends_[1], "!", 1); }
+    // True once the copy has sent it, false when the deadline passed first.
+    bool Received(std::chrono::milliseconds deadline) const {
+        pollfd ready{ends_[0], POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(deadline.count())) == 1;
+    }
+
+private:
+    int ends_[2];
+};
 
 } // namespace tiklar::testing

@@ -171,8 +171,10 @@ public:
         if (!error)
             fs::permissions(path_, fs::perms(0755), error);
         if (error)
-            ADD_FAILURE() << "cannot copy " << program << " to " << folder_ << ": " << error.message();
-        for (fs::path on = fs::path(folder_).parent_path(); on != on.root_path(); on = on.parent_path()) {
+            ADD_FAILURE() << "cannot copy " << program << " to " << folder_ << ": "
+                          << error.message();
+        for (fs::path on = fs::path(folder_).parent_path(); on != on.root_path();
+             on = on.parent_path()) {
             struct stat status {};
             if (::stat(on.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
                 ADD_FAILURE() << "other users cannot enter " << on

@@ -27,16 +27,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to ten seconds for the file that says NAME (running as PID) is
-# ready, and skips when it stops or does not get there.
+# Waits up to 30 seconds (a busy machine is slow to start a server) for the
+# file that says NAME (running as PID) is ready, and skips when it stops or
+# does not get there.
 wait_for() {
   local file="$1" pid="$2" name="$3" log="$4"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$file" ] && return 0
     kill -0 "$pid" 2>/dev/null || skip "$name did not start: $(tail -n 3 "$log")"
     sleep 0.1
   done
-  skip "$name was not ready within 10 seconds."
+  skip "$name was not ready within 30 seconds."
 }
 
 # The server picks a free display and writes its number once it takes clients.

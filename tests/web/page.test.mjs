@@ -485,12 +485,11 @@ async function answerAllAtOnce(pages, caption) {
 // How many items the stored text holds, once the other tab's last write has
 // reached this one (storage reaches the other tabs a moment later).
 async function storedCount(page, key, separator, expected) {
-  let count = 0;
-  for (let tries = 0; tries < 100 && count < expected; ++tries) {
-    count = ((await stored(page, key)) ?? '').split(separator).length - 1;
-    if (count < expected) await new Promise((resolve) => setTimeout(resolve, 10));
+  for (const deadline = Date.now() + 5000; ;) {
+    const count = ((await stored(page, key)) ?? '').split(separator).length - 1;
+    if (count >= expected || Date.now() > deadline) return count;
+    await new Promise((resolve) => setTimeout(resolve, 10));
   }
-  return count;
 }
 
 test('two tabs checking and exporting at the same instant keep both lines and both entries', async () => {

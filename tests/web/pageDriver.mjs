@@ -21,7 +21,8 @@ async function watchDownloads(browser, context) {
   const tabs = new Set();
   const begun = new Map(); // guid → { tab, name, state, taken }
   session.on('Browser.downloadWillBegin', ({ guid, frameId, suggestedFilename }) => {
-    if (tabs.has(frameId)) begun.set(guid, { tab: frameId, name: suggestedFilename, state: 'inProgress', taken: false });
+    if (tabs.has(frameId))
+      begun.set(guid, { tab: frameId, name: suggestedFilename, state: 'inProgress', taken: false });
   });
   session.on('Browser.downloadProgress', ({ guid, state }) => {
     const download = begun.get(guid);
@@ -29,13 +30,15 @@ async function watchDownloads(browser, context) {
   });
   try {
     await session.send('Browser.setDownloadBehavior',
-      { behavior: 'allowAndName', downloadPath: folder, browserContextId: context.id, eventsEnabled: true });
+      { behavior: 'allowAndName', downloadPath: folder, browserContextId: context.id,
+        eventsEnabled: true });
   } catch (error) {
     await session.detach().catch(() => {});
     rmSync(folder, { recursive: true, force: true });
     throw error;
   }
-  const unfinished = () => [...begun.values()].filter((d) => d.state === 'inProgress').map((d) => d.name);
+  const unfinished = () =>
+    [...begun.values()].filter((d) => d.state === 'inProgress').map((d) => d.name);
   return {
     async addTab(page) {
       const client = await page.createCDPSession();
@@ -89,25 +92,21 @@ export async function waitUntil(check, describe, timeout = 10000) {
 // storage and the same downloads folder, as two tabs of one browser share them).
 export async function openPage(browser, { seed, width = 800, height = 600, beforeLoad, tabOf } = {}) {
   const context = tabOf ? tabOf.context : await browser.createBrowserContext();
-  let downloads;
-  try {
-    downloads = tabOf ? tabOf.watch : await watchDownloads(browser, context);
-  } catch (error) {
-    await context.close();
-    throw error;
-  }
-  // A tab beside another closes alone; the first tab closes the context.
-  const closeTab = tabOf ? async () => page.close() : () => downloads.close();
+  let downloads = tabOf?.watch;
   let page;
-  try {
-    page = await context.newPage();
-  } catch (error) {
-    if (!tabOf) await downloads.close();
-    throw error;
-  }
+  // A tab beside another closes alone; the first tab closes the context.
+  const close = async () => {
+    if (tabOf) await page?.close();
+    else if (downloads) await downloads.close();
+    else await context.close();
+  };
   const errors = [];
+  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${encodeURIComponent(seed)}`;
   let tab;
+  let requests;
   try {
+    downloads ??= await watchDownloads(browser, context);
+    page = await context.newPage();
     tab = await downloads.addTab(page);
     // Every step is a matter of milliseconds; a page that never gets ready
     // should fail its test soon, with its errors.
@@ -117,19 +116,13 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
     page.on('console', (message) => {
       if (message.type() === 'error') errors.push(message.text());
     });
-  } catch (error) {
-    await closeTab();
-    throw error;
-  }
-  const url = seed === undefined ? pageUrl : `${pageUrl}?seed=${encodeURIComponent(seed)}`;
-  const requests = recordRequests(page, url);
-  try {
+    requests = recordRequests(page, url);
     await page.setViewport({ width, height });
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(url);
     await page.waitForSelector('body[data-ready]');
   } catch (error) {
-    await closeTab();
+    await close();
     throw new Error(`the page did not get ready: ${errors.join('; ') || error.message}`);
   }
   return {
@@ -138,12 +131,13 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
     watch: downloads,
     requests,
     errors,
-    close: closeTab,
+    close,
     // The oldest download of the tab not yet taken, named so, as bytes once it is whole.
     async download(name) {
+      const names = () => downloads.of(tab).map(([, d]) => d.name);
       let found;
       await waitUntil(() => (found = downloads.of(tab).find(([, d]) => d.name === name)),
-        () => `no download "${name}" began; begun: ${downloads.of(tab).map(([, d]) => d.name).join(', ') || 'none'}`);
+        () => `no download "${name}" began (begun: ${names().join(', ') || 'none'})`);
       return downloads.finished(found[0], `the download "${name}"`);
     },
     // Every download of the tab not yet taken, oldest first, once each is whole.
@@ -151,7 +145,8 @@ export async function openPage(browser, { seed, width = 800, height = 600, befor
       await waitUntil(() => downloads.of(tab).length >= count,
         () => `${count} downloads did not begin (${downloads.of(tab).length} did)`);
       const all = [];
-      for (const [guid, { name }] of downloads.of(tab)) all.push(await downloads.finished(guid, `the download "${name}"`));
+      for (const [guid, { name }] of downloads.of(tab))
+        all.push(await downloads.finished(guid, `the download "${name}"`));
       return all;
     },
     // The names of the tab's downloads begun and not yet taken.
