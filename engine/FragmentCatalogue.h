@@ -34,6 +34,19 @@ struct Operand {
 
 enum class Relation : uint8_t { Less, Greater, Equal };
 
+// Whether left stands to right as the relation says.
+constexpr bool Holds(int left, Relation relation, int right) {
+    switch (relation) {
+    case Relation::Less:
+        return left < right;
+    case Relation::Greater:
+        return left > right;
+    case Relation::Equal:
+        return left == right;
+    }
+    return false;
+}
+
 // How a two-array fragment fills A[i].
 enum class Fill : uint8_t {
     None,       // single-array fragment

@@ -31,18 +31,6 @@ int Value(TaskState& s, const Operand& o, int i) {
     return 0;
 }
 
-bool Holds(int left, Relation relation, int right) {
-    switch (relation) {
-    case Relation::Less:
-        return left < right;
-    case Relation::Greater:
-        return left > right;
-    case Relation::Equal:
-        return left == right;
-    }
-    return false;
-}
-
 // What the action adds; it always reads the neighbour pair of the loop's form.
 int Increment(TaskState& s, Form form, int i) {
     const int earlier = At(s, i + EarlierOffset(form));

@@ -174,15 +174,7 @@ private:
         case Reading::Compare::NonStrict:
             return relation == Relation::Less ? left <= right : left >= right;
         }
-        switch (relation) {
-        case Relation::Less:
-            return left < right;
-        case Relation::Greater:
-            return left > right;
-        case Relation::Equal:
-            return left == right;
-        }
-        return false;
+        return tiklar::Holds(left, relation, right);
     }
 
     // Reads only what the action adds, so that a loop a pass longer is outside

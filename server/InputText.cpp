@@ -39,11 +39,16 @@ FieldText CheckField(std::string_view text, std::string_view label, std::size_t 
     points.erase(0, first);
 
     const std::string name(label);
-    if (points.empty())
-        return {{}, "Поле «" + name + "» не заполнено."};
     for (const char32_t point : points)
         if (IsControl(point))
             return {{}, "В поле «" + name + "» есть недопустимые символы."};
+    return KeptField(points, name, maxCharacters);
+}
+
+FieldText KeptField(const std::u32string& points, const std::string& name,
+                    std::size_t maxCharacters) {
+    if (points.empty())
+        return {{}, "Поле «" + name + "» не заполнено."};
     if (points.size() > maxCharacters)
         return {{},
                 "Поле «" + name + "» может быть не длиннее " + std::to_string(maxCharacters) +

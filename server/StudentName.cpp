@@ -126,16 +126,7 @@ FieldText CheckName(std::string_view text, std::string_view label, std::size_t m
     }
     if (!points.empty() && points.back() == U' ')
         points.pop_back();
-    if (points.empty())
-        return {{}, "Поле «" + name + "» не заполнено."};
-    if (points.size() > maxCharacters)
-        return {{},
-                "Поле «" + name + "» может быть не длиннее " + std::to_string(maxCharacters) +
-                    " знаков."};
-    FieldText field;
-    for (const char32_t point : points)
-        AppendUtf8(field.value, point);
-    return field;
+    return KeptField(points, name, maxCharacters);
 }
 
 std::string NameKey(std::string_view name) {

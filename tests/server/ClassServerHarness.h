@@ -184,9 +184,7 @@ inline std::string StoragePlace(const std::string& data) {
 
 // The server in this process on a free loopback port, with data of its own
 // (or those of another one, as a second server on the same database), its
-// clock in the test's hands. It reads requests with the product's own read
-// time: a short one would cut off a request that a loaded machine was slow to
-// hand over; the test of a slow client sets its own.
+// clock in the test's hands.
 class RunningServer {
 public:
     static constexpr const char* kPassword = "учитель-2026";
@@ -211,6 +209,8 @@ public:
     RunningServer(const RunningServer&) = delete;
     RunningServer& operator=(const RunningServer&) = delete;
 
+    // The program's own: a request of a test that a busy machine holds up
+    // for a moment between its connecting and its sending must still be read.
     static ServerLimits TestLimits() { return ServerLimits(); }
 
     unsigned short Port() const { return server_.Port(); }

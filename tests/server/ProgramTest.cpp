@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,12 +29,12 @@ using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
 using tcp = boost::asio::ip::tcp;
 
-unsigned short FreePort() {
-    boost::asio::io_context io;
-    // Without SO_REUSEADDR the port is one that no socket holds, also not a
-    // connection's own end, which would stop a listener there.
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
-    return acceptor.local_endpoint().port();
+// Port 0: the program takes one that nothing holds and says which.
+std::vector<std::string> ServeArguments(const std::string& data) {
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
+    for (const std::string& argument : StorageArguments(data))
+        arguments.push_back(argument);
+    return arguments;
 }
 
 // The real tiklar-class, its output in files of the folder.
@@ -186,12 +187,10 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
     EXPECT_EQ(set.Wait(), 0) << set.Err();
     EXPECT_EQ(set.Out(), "Пароль учителя сохранён.\n");
 
-    const unsigned short port = FreePort();
-    std::vector<std::string> serve = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
-    for (const std::string& argument : StorageArguments(data))
-        serve.push_back(argument);
-    Program server(folder, serve, "из окружения");
-    ASSERT_TRUE(Program::Answers(port)) << server.Err();
+    TemporaryFolder output;
+    Program server(output, ServeArguments(data), "из окружения");
+    const unsigned short port = server.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
     TestBrowser teacher(port);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "из окружения"}}).status, 401);
     EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "новый пароль"}}).status, 200);
@@ -202,16 +201,14 @@ TEST(ClassProgram, SetPasswordStoresWhatWasTypedTwice) {
 // Every acknowledged answer is on disk: a kill -9 right after the last one
 // loses none of them, and a stop by SIGTERM is clean.
 TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
-    TemporaryFolder folder;
+    TemporaryFolder folder, againOutput;
     const std::string data = folder.Path() + "/данные";
-    const unsigned short port = FreePort();
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", std::to_string(port)};
-    for (const std::string& argument : StorageArguments(data))
-        arguments.push_back(argument);
+    const std::vector<std::string> arguments = ServeArguments(data);
     std::vector<std::vector<std::string>> sent(3);
     {
         Program server(folder, arguments, "пароль");
-        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        const unsigned short port = server.Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
         EXPECT_NE(server.Out().find("http://127.0.0.1:" + std::to_string(port) + "/"),
                   std::string::npos);
         EXPECT_NE(server.Out().find(StoragePlace(data)), std::string::npos) << server.Out();
@@ -241,8 +238,9 @@ TEST(ClassProgram, AcknowledgedAnswersSurviveAKill) {
         EXPECT_EQ(server.Kill(SIGKILL), 128 + SIGKILL);
     }
 
-    Program again(folder, arguments);
-    ASSERT_TRUE(Program::Answers(port)) << again.Err();
+    Program again(againOutput, arguments);
+    const unsigned short port = again.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << again.Err();
     TestBrowser teacher(port);
     ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
     const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
@@ -290,42 +288,71 @@ std::string MakeWork(TestBrowser& teacher, const nlohmann::json& work) {
 }
 
 // A student joins as the pages do.
-int Join(TestBrowser& student, const std::string& code, const std::string& surname) {
-    return student
-        .Post("/api/join", {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}})
-        .status;
+TestReply Join(TestBrowser& student, const std::string& code, const std::string& surname) {
+    return student.Post("/api/join",
+                        {{"code", code}, {"surname", surname}, {"name", "Имя"}, {"class", "9"}});
 }
 
-// One student answering through whichever of the servers still answers, and
-// what the servers acknowledged.
+// Students answering through whichever of the servers still answers: what the
+// servers acknowledged, and what they refused with.
 struct Acknowledged {
     std::mutex mutex;
     std::map<std::string, std::vector<std::string>> answers; // by surname, by task
+    std::vector<std::string> refusals;
+
+    // Waits until the condition, checked under the lock, holds; false after
+    // the deadline.
+    template <typename Condition> bool WaitUntil(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kStudentDeadline;
+        for (;;) {
+            {
+                const std::lock_guard lock(mutex);
+                if (condition())
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Long enough for a sanitised build on a machine busy many times over.
+    static constexpr std::chrono::seconds kStudentDeadline{40};
 };
 
-// Port 0: the program takes one that nothing holds and says which.
-std::vector<std::string> ServeArguments(const std::string& data) {
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0", "--threads", "3"};
-    for (const std::string& argument : StorageArguments(data))
-        arguments.push_back(argument);
-    return arguments;
-}
-
 // Gives every task an answer, each through the next server that answers; a
-// request to a dead one fails and counts as not acknowledged.
+// request to a dead one fails and counts as not acknowledged. After a refusal
+// the student waits a moment before trying again, as a person would, so that
+// the tries do not crowd out the servers they wait for.
 void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& code,
-                   const std::string& surname, int tasks, Acknowledged& acknowledged,
-                   std::vector<std::string>* refusals = nullptr) {
+                   const std::string& surname, int tasks, Acknowledged& acknowledged) {
     std::vector<TestBrowser> browsers;
     for (const unsigned short port : ports)
         browsers.emplace_back(port);
+    const auto deadline = std::chrono::steady_clock::now() + Acknowledged::kStudentDeadline;
+    std::string last = "no server answered";
+    // Keeps what a server answered instead (nothing when none answered);
+    // true while there is time for another try.
+    const auto refused = [&](const TestReply* reply) {
+        if (reply) {
+            last = reply->Error();
+            const std::lock_guard lock(acknowledged.mutex);
+            acknowledged.refusals.push_back(last);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply ? 10 : 1));
+        return std::chrono::steady_clock::now() < deadline;
+    };
     std::size_t at = 0;
     for (;; at = (at + 1) % browsers.size()) {
+        std::optional<TestReply> reply;
         try {
-            if (Join(browsers[at], code, surname) == 200)
-                break;
+            reply = Join(browsers[at], code, surname);
         } catch (const std::exception&) {
         }
+        if (reply && reply->status == 200)
+            break;
+        if (!refused(reply ? &*reply : nullptr))
+            return ADD_FAILURE() << surname << " was never let in: " << last;
     }
     for (TestBrowser& browser : browsers) {
         browser.cookies_ = browsers[at].cookies_;
@@ -334,20 +361,21 @@ void AnswerThrough(const std::vector<unsigned short>& ports, const std::string& 
     for (int task = 1; task <= tasks;) {
         at = (at + 1) % browsers.size();
         const std::string answer = std::to_string(task * 7);
+        std::optional<TestReply> reply;
         try {
-            const TestReply reply =
-                browsers[at].Post("/api/answer", {{"task", task}, {"answer", answer}});
-            if (reply.status == 200 || reply.status == 409) {
-                if (reply.status == 200) {
-                    const std::lock_guard lock(acknowledged.mutex);
-                    acknowledged.answers[surname].resize(static_cast<std::size_t>(tasks));
-                    acknowledged.answers[surname][static_cast<std::size_t>(task - 1)] = answer;
-                }
-                ++task;
-            } else if (refusals) {
-                refusals->push_back(reply.Error());
-            }
+            reply = browsers[at].Post("/api/answer", {{"task", task}, {"answer", answer}});
         } catch (const std::exception&) {
+        }
+        if (reply && (reply->status == 200 || reply->status == 409)) {
+            if (reply->status == 200) {
+                const std::lock_guard lock(acknowledged.mutex);
+                acknowledged.answers[surname].resize(static_cast<std::size_t>(tasks));
+                acknowledged.answers[surname][static_cast<std::size_t>(task - 1)] = answer;
+            }
+            ++task;
+        } else if (!refused(reply ? &*reply : nullptr)) {
+            return ADD_FAILURE() << surname << ": no server took the answer to task " << task
+                                 << ": " << last;
         }
     }
 }
@@ -392,15 +420,10 @@ TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
             AnswerThrough({ports[0], ports[1]}, code, "Ученик" + std::to_string(student), 30,
                           acknowledged);
         });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-        {
-            const std::lock_guard lock(acknowledged.mutex);
-            if (acknowledged.answers.size() == 6 || std::chrono::steady_clock::now() > deadline)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // The kill comes once every student is in: a join that one server made but
+    // could no longer acknowledge would leave a second attempt of that student.
+    EXPECT_TRUE(acknowledged.WaitUntil([&] { return acknowledged.answers.size() == 6; }))
+        << "not every student had an answer acknowledged before the kill";
     EXPECT_EQ(first.Kill(SIGKILL), 128 + SIGKILL);
     for (std::thread& student : students)
         student.join();
@@ -421,7 +444,7 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     const std::string code =
         MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
     TestBrowser student(port);
-    ASSERT_EQ(Join(student, code, "Первая"), 200);
+    ASSERT_EQ(Join(student, code, "Первая").status, 200);
     ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
 
     TestPostgres::Shared()->Stop();
@@ -430,13 +453,13 @@ TEST(ClassProgram, DatabaseAwayIsToldThenServiceResumes) {
     EXPECT_NE(away.Error().find("Сервер не смог прочитать или записать данные"), std::string::npos)
         << away.body;
     Acknowledged acknowledged;
-    std::vector<std::string> refusals;
-    std::thread answering(
-        [&] { AnswerThrough({port}, code, "Вторая", 30, acknowledged, &refusals); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread answering([&] { AnswerThrough({port}, code, "Вторая", 30, acknowledged); });
+    // The database comes back once the second student has met it away.
+    EXPECT_TRUE(acknowledged.WaitUntil([&] { return !acknowledged.refusals.empty(); }))
+        << "the second student was never refused while the database was away";
     TestPostgres::Shared()->Start();
     answering.join();
-    for (const std::string& refusal : refusals)
+    for (const std::string& refusal : acknowledged.refusals)
         EXPECT_NE(refusal.find("Попробуйте ещё раз"), std::string::npos) << refusal;
 
     EXPECT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "2"}}).status, 200);
@@ -487,19 +510,18 @@ TEST(ClassProgram, NewerDataAreLeftAlone) {
 TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     if (!TestingOnPostgres())
         GTEST_SKIP() << "the data move into a PostgreSQL database";
-    TemporaryFolder school, output;
-    const unsigned short port = FreePort();
-    TestBrowser student(port);
+    TemporaryFolder school, output, servedOutput;
+    TestBrowser student(0);
     {
-        Program server(
-            output,
-            {"--listen", "127.0.0.1", "--port", std::to_string(port), "--data", school.Path()},
-            "пароль");
-        ASSERT_TRUE(Program::Answers(port)) << server.Err();
+        Program server(output, {"--listen", "127.0.0.1", "--port", "0", "--data", school.Path()},
+                       "пароль");
+        const unsigned short port = server.Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
+        student = TestBrowser(port);
         TestBrowser teacher(port);
         const std::string code = MakeWork(
             teacher, {{"title", "Школьная"}, {"taskCount", 3}, {"lang", 1}, {"mode", "training"}});
-        ASSERT_EQ(Join(student, code, "Перенесённая"), 200);
+        ASSERT_EQ(Join(student, code, "Перенесённая").status, 200);
         ASSERT_EQ(student.Post("/api/answer", {{"task", 2}, {"answer", "-5"}}).status, 200);
         EXPECT_EQ(server.Kill(SIGTERM), 0);
     }
@@ -510,7 +532,8 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
     ASSERT_EQ(moved.Wait(), 0) << moved.Err();
     EXPECT_NE(moved.Out().find("answers 1"), std::string::npos) << moved.Out();
 
-    Program server(output, ServeArguments(school.Path()));
+    // Output of its own: the start message is not looked for in the move's.
+    Program server(servedOutput, ServeArguments(school.Path()));
     const unsigned short servedAt = server.Port();
     ASSERT_TRUE(servedAt && Program::Answers(servedAt)) << server.Err();
     TestBrowser continuing(servedAt);

@@ -1,7 +1,5 @@
 #include "TestPostgres.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -21,13 +19,17 @@ namespace {
 
 std::string missing;
 
-unsigned short FreeLoopbackPort() {
-    boost::asio::io_context io;
-    // Without SO_REUSEADDR the port is one that no socket holds, also not a
-    // connection's own end, which would stop a listener there.
-    boost::asio::ip::tcp::acceptor acceptor(
-        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), false);
-    return acceptor.local_endpoint().port();
+// The server listens on a socket file in its own folder and on no TCP port:
+// a port picked as free could be taken by any other socket of a busy machine
+// before the server binds it, at the first start or at a restart.
+constexpr unsigned short kSocketNumber = 5432;
+
+// The folder as the host of a URL.
+std::string UrlHost(const std::string& folder) {
+    std::string host;
+    for (const char c : folder)
+        host += c == '/' ? std::string("%2F") : std::string(1, c);
+    return host;
 }
 
 void Run(const std::string& command) {
@@ -112,7 +114,6 @@ bool TestPostgres::Launch() {
 
     Run(Command("initdb", "-D " + folder_ + "/data -A trust -U tiklar --no-sync -E UTF8 "
                           "--locale=C.UTF-8 >" + folder_ + "/initdb.log 2>&1"));
-    port_ = FreeLoopbackPort();
     Start();
     return true;
 }
@@ -120,8 +121,8 @@ bool TestPostgres::Launch() {
 void TestPostgres::Start() {
     // fsync off: the tests kill the class server, never this one.
     Run(Command("pg_ctl", "-D " + folder_ + "/data -w -t 60 -l " + folder_ + "/server.log -o \"-p " +
-                              std::to_string(port_) + " -k " + folder_ +
-                              " -c listen_addresses=127.0.0.1 -c fsync=off "
+                              std::to_string(kSocketNumber) + " -k " + folder_ +
+                              " -c listen_addresses='' -c fsync=off "
                               "-c max_connections=300\" start >/dev/null"));
 }
 
@@ -136,7 +137,8 @@ TestPostgres::~TestPostgres() {
 }
 
 std::string TestPostgres::NewDatabase() {
-    const std::string server = "postgresql://tiklar@127.0.0.1:" + std::to_string(port_);
+    const std::string server =
+        "postgresql://tiklar@" + UrlHost(folder_) + ":" + std::to_string(kSocketNumber);
     const std::string name = "class" + std::to_string(++databases_);
     PGconn* admin = PQconnectdb((server + "/postgres").c_str());
     PGresult* made = PQexec(admin, ("CREATE DATABASE " + name).c_str());

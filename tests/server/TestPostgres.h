@@ -7,7 +7,7 @@ namespace tiklar::testing {
 // A PostgreSQL server of the test process's own, from Debian's postgresql-15
 // binaries: initdb and pg_ctl in a scratch folder under /tmp (as the user
 // postgres, or nobody, when the test runs as root, since the checkout may be in
-// a folder no other user can enter), on a free loopback port. A watchman
+// a folder no other user can enter), reached through a socket file there. A watchman
 // process stops it and removes the folder when the test process ends, also
 // when a test fails or the process dies.
 class TestPostgres {
@@ -34,7 +34,6 @@ private:
     std::string bin_;
     std::string folder_;
     std::string user_; // empty: the test's own
-    unsigned short port_ = 0;
     int watchman_ = -1; // the pipe's writing end
     int watchmanPid_ = -1;
     int databases_ = 0;

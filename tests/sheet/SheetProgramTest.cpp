@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,8 +301,15 @@ void RunCrossed(const QStringList (&crossed)[2], int rounds) {
             runs.push_back(std::make_unique<QProcess>());
             runs.back()->start(TIKLAR_SHEET_PROGRAM, arguments);
         }
-    for (const auto& run : runs) {
-        ASSERT_TRUE(run->waitForFinished(60000)) << "a run still waits after a minute";
+    // The runs take their turns one after another, so the time they may take
+    // together is that of all of them in a sanitised build on a machine busy
+    // many times over; the turn that never comes is what this waits for.
+    QDeadlineTimer deadline(std::chrono::minutes(4));
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        const auto& run = runs[at];
+        ASSERT_TRUE(run->waitForFinished(static_cast<int>(deadline.remainingTime())))
+            << runs.size() - at << " of " << runs.size()
+            << " runs still wait for their turn after four minutes";
         EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
     }
 }
