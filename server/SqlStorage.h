@@ -74,8 +74,7 @@ public:
     int64_t Migrate();
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
-    // The transactions the group writer has committed.
-    int64_t GroupCommits() const { return group_.Commits(); }
+    // The writer that commits queued answers in groups.
     GroupCommit& GroupWriter() { return group_; }
 
 protected:
