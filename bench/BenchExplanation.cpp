@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingSeedRandom.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
 #include "NewTask.h"
@@ -11,21 +12,12 @@
 
 namespace {
 
+using tiklar::bench::CountingSeedRandom;
+
 // A task as the window keeps it: the state the run left and its trace.
 struct TracedTask {
     tiklar::TaskState state;
     tiklar::ExplanationTrace trace;
-};
-
-// Each draw reseeds with the next number, so every run measures the same tasks.
-class CountingSeedRandom final : public tiklar::RandomSource {
-public:
-    void Reseed() override { generator_.Seed(++seed_); }
-    double Next() override { return generator_.Next(); }
-
-private:
-    tiklar::TimeSeededRandom generator_;
-    uint64_t seed_ = 0;
 };
 
 // Tasks of every form and language, drawn once, so that the loop measures

@@ -3,22 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include "CountingSeedRandom.h"
 #include "Explanation.h"
 #include "Misreadings.h"
 #include "NewTask.h"
 
 namespace {
 
-// Each draw reseeds with the next number, so every run measures the same tasks.
-class CountingSeedRandom final : public tiklar::RandomSource {
-public:
-    void Reseed() override { generator_.Seed(++seed_); }
-    double Next() override { return generator_.Next(); }
-
-private:
-    tiklar::TimeSeededRandom generator_;
-    uint64_t seed_ = 0;
-};
+using tiklar::bench::CountingSeedRandom;
 
 // Tasks of every form as they were before their run, each with one wrong
 // answer that some misreading gives and one that none gives.
