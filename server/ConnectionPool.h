@@ -13,7 +13,8 @@ namespace tiklar {
 // The connections of one server process: each request takes one for its
 // work and gives it back; at most `size` are open, and a request waits for
 // one when all are taken. A connection found lost is dropped, and the work is
-// tried once more on a new one; a second loss reaches the caller.
+// tried once more on a new one; a second loss reaches the caller. Work that
+// the database undid because it crossed another transaction is tried again.
 class ConnectionPool {
 public:
     using Opener = std::function<std::unique_ptr<SqlDatabase>()>;
@@ -28,13 +29,20 @@ public:
                 return work(*lease.db);
             } catch (const LostConnection&) {
                 lease.db.reset();
-                if (attempt == 2)
+                if (attempt >= 2)
+                    throw;
+            } catch (const CrossedTransaction&) {
+                // Undone whole by the database; a few more tries let the
+                // crossing one finish first.
+                if (attempt >= kCrossedTries)
                     throw;
             }
         }
     }
 
 private:
+    static constexpr int kCrossedTries = 5;
+
     struct Lease {
         explicit Lease(ConnectionPool& pool);
         ~Lease();

@@ -5,11 +5,18 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <string_view>
 #include <vector>
 
 namespace tiklar {
 
 namespace {
+
+// A serialization failure or a deadlock: the database undid the transaction.
+bool Crossed(const PGresult* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && (std::string_view(state) == "40001" || std::string_view(state) == "40P01");
+}
 
 // Results are read as text, the format every column has.
 class PostgresStatement final : public SqlStatement {
@@ -33,8 +40,11 @@ public:
             const ExecStatusType status = PQresultStatus(result_);
             if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
                 const std::string message = PQresultErrorMessage(result_);
+                const bool crossed = Crossed(result_);
                 PQclear(result_);
                 result_ = nullptr;
+                if (crossed)
+                    throw CrossedTransaction(message);
                 db_.Fail(message);
             }
             row_ = 0;
@@ -133,7 +143,10 @@ void PostgresDatabase::Run(const std::string& sql) {
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const std::string message = PQresultErrorMessage(result);
+        const bool crossed = Crossed(result);
         PQclear(result);
+        if (crossed)
+            throw CrossedTransaction(message);
         Fail(message.empty() ? std::string(PQerrorMessage(connection_)) : message);
     }
     PQclear(result);

@@ -19,6 +19,14 @@ public:
     using StorageError::StorageError;
 };
 
+// The transaction crossed another one (of this server or of another on the
+// same database) and the database undid it: a serialization failure or a
+// deadlock. Nothing of it stays, so the work may be tried again from its start.
+class CrossedTransaction : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
 // One prepared statement of a connection, as each database does it. Values
 // are bound by position, from 1.
 class SqlStatement {
