@@ -103,9 +103,12 @@ std::string StepFrameJson(const StepSession& session) {
     return out;
 }
 
-std::string StepsJson(const Explanation& e) {
+std::string StepsJson(const Explanation& e, const Diagnosis* misread) {
     StepSession session;
     session.Show(e);
+    const int opensAt = misread ? static_cast<int>(misread->pass) : 0;
+    if (misread)
+        session.MarkParting(opensAt, misread->rightC, misread->misreadC);
     std::string out = "{\"listing\":[";
     for (std::size_t row = 0; row < e.listing.size(); ++row) {
         if (row > 0)
@@ -119,7 +122,7 @@ std::string StepsJson(const Explanation& e) {
             out += ',';
         AppendFrame(out, session);
     }
-    out += "]}";
+    out += "],\"opensAt\":" + std::to_string(opensAt) + '}';
     return out;
 }
 

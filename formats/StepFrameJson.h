@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Misreadings.h"
 #include "StepSession.h"
 
 namespace tiklar {
@@ -13,7 +14,10 @@ namespace tiklar {
 std::string StepFrameJson(const StepSession& session);
 
 // Every step of e, self-check off, with its listing, for a page that has no
-// engine of its own: {"listing": [rows], "frames": [frames]}.
-std::string StepsJson(const Explanation& e);
+// engine of its own: {"listing": [rows], "frames": [frames], "opensAt": step}.
+// After a wrong answer, `misread` is the first misreading that gives it: the
+// step where its run leaves the right one carries both values of c, and the
+// view opens there; otherwise it opens at the first step.
+std::string StepsJson(const Explanation& e, const Diagnosis* misread = nullptr);
 
 } // namespace tiklar

@@ -21,8 +21,8 @@ std::string PageLines(const std::string& taskText) {
     return text;
 }
 
-// Draws the attempt's tasks one after another, each with its explanation,
-// until `take` says it has what it wants.
+// Draws the attempt's tasks one after another, each with its explanation and
+// the state its run left.
 template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take take) {
     const auto langIndex = static_cast<uint8_t>(lang);
     VariantDraw draw(seed, langIndex);
@@ -38,7 +38,7 @@ template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take 
         const std::optional<Explanation> e = trace.Explain(s, langIndex);
         if (e)
             task.explanation = ExplanationText(*e, ExplanationForm::Full);
-        take(number, std::move(task), e);
+        take(number, s, std::move(task), e);
     }
 }
 
@@ -47,7 +47,7 @@ template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take 
 std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
     std::vector<DrawnTask> tasks;
     DrawEach(seed, lang, count,
-             [&](int, DrawnTask task, const std::optional<Explanation>&) {
+             [&](int, const TaskState&, DrawnTask task, const std::optional<Explanation>&) {
                  tasks.push_back(std::move(task));
              });
     return tasks;
@@ -81,13 +81,19 @@ AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
     return d;
 }
 
-std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored) {
+std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored,
+                             const std::string& answer) {
     std::string steps;
     DrawEach(seed, lang, number,
-             [&](int drawn, const DrawnTask& task, const std::optional<Explanation>& e) {
-                 if (drawn == number && e && task.text == stored.text &&
-                     task.explanation == stored.explanation)
-                     steps = StepsJson(*e);
+             [&](int drawn, const TaskState& s, const DrawnTask& task,
+                 const std::optional<Explanation>& e) {
+                 if (drawn != number || !e || task.text != stored.text ||
+                     task.explanation != stored.explanation)
+                     return;
+                 const AnswerDiagnosis diagnosis =
+                     answer.empty() ? AnswerDiagnosis{} : DiagnoseAnswer(s, *e, answer);
+                 steps =
+                     StepsJson(*e, diagnosis.found.empty() ? nullptr : &diagnosis.found.front());
              });
     return steps;
 }

@@ -42,8 +42,11 @@ AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
                                        const std::string& expected, const std::string& answer);
 
 // Task `number` (from 1) of that attempt step by step, as the step view draws
-// it (StepsJson); empty when drawing it again no longer gives the stored task,
-// as after a change of the engine, or when it has no explanation.
-std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored);
+// it (StepsJson), opening where the run of the first misreading that gives
+// `answer` (in the answer format; empty: none given) leaves the right one;
+// empty when drawing it again no longer gives the stored task, as after a
+// change of the engine, or when it has no explanation.
+std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored,
+                             const std::string& answer = {});
 
 } // namespace tiklar

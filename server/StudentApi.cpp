@@ -36,10 +36,13 @@ std::string JoinCode(std::string code) {
     return code;
 }
 
-// Task `number` of the attempt step by step, for the step view of the page;
-// null where it cannot be drawn again as it was stored.
-nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task) {
-    const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task);
+// Task `number` of the attempt step by step, for the step view of the page,
+// opening where a wrong answer's misreading leaves the program's run; null
+// where it cannot be drawn again as it was stored.
+nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task,
+                       const std::optional<GivenAnswer>& given) {
+    const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
+                                               given && !given->right ? given->answer : "");
     return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
@@ -225,7 +228,8 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
             {"diagnosis", due && task.given ? DiagnosisJson(*task.given) : nullptr},
             {"diagnosisText", due && task.given ? DiagnosisTextJson(*task.given) : nullptr},
-            {"steps", due ? StepsOf(attempt, static_cast<int>(at + 1), task.drawn) : nullptr},
+            {"steps",
+             due ? StepsOf(attempt, static_cast<int>(at + 1), task.drawn, task.given) : nullptr},
         });
     }
     return JsonResponse(
@@ -301,7 +305,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         given.diagnosisText = std::move(diagnosis.text);
     }
     const bool training = work->mode == WorkMode::Training;
-    nlohmann::json steps = training ? StepsOf(attempt, given.task, *task) : nullptr;
+    nlohmann::json steps = training ? StepsOf(attempt, given.task, *task, given) : nullptr;
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
         attempt.id, given, now,

@@ -205,9 +205,10 @@ function makeCard(task) {
 }
 
 // The steps as the server sent them, one frame each: the session of a page
-// without an engine, with no «Проверь себя».
-function framesSession(frames) {
-  let current = 0;
+// without an engine, with no «Проверь себя». It opens where the server says:
+// after a wrong answer that a misreading explains, where the two runs part.
+function framesSession({ frames, opensAt = 0 }) {
+  let current = Math.max(0, Math.min(opensAt, frames.length - 1));
   return {
     frame: () => frames[current],
     go: (to) => { current = Math.max(0, Math.min(to, frames.length - 1)); },
@@ -221,7 +222,7 @@ function showSteps(details, before, steps) {
   stepView ??= makeStepView(view);
   details.insertBefore(view, before);
   view.hidden = false;
-  stepView.show(steps.listing, framesSession(steps.frames));
+  stepView.show(steps.listing, framesSession(steps));
 }
 
 // The trainer's own verdict sentences, with the answers as the server stored them.

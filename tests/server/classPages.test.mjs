@@ -14,7 +14,7 @@ import {
   answer, classTable, confirmed, createWork, eventually, familyTable, fillJoinForm, joinWork, loginTeacher,
   openPage, sheetCommandOf, shownTask, until,
 } from './classDriver.mjs';
-import { keyAnswers, sheetText, startServer } from './classServer.mjs';
+import { keyAnswers, sheetText, startServer, stoppedEarlyAnswers } from './classServer.mjs';
 
 const NOT_A_NUMBER = 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.';
 const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
@@ -54,6 +54,30 @@ afterEach(closeOpened);
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
+// Opens «Разбор» of a task and waits for its step view.
+async function openSteps(page, task) {
+  await page.$eval(`#task${task} details`, (details) => { details.open = true; });
+  await until(page, (n) => document.querySelector(`#task${n} #stepView:not([hidden])`) !== null, task);
+}
+
+// The step the view shows: where it is, the listing, the sentence, c, and
+// where the student's reading parts from the program (null when hidden).
+const shownStep = (page) => page.evaluate(() => {
+  const text = (id) => document.getElementById(id).textContent;
+  return {
+    position: text('stepPosition'),
+    rows: document.querySelectorAll('#stepListing > span').length,
+    sentence: text('stepSentence'),
+    c: text('stepC'),
+    parting: document.getElementById('stepParting').hidden ? null : text('stepParting'),
+    check: document.getElementById('chkSelfCheck').closest('label').hidden,
+  };
+});
+
+// What the server sent of a task, as the page asks for it.
+const sentTask = (page, task) => page.evaluate(async (n) =>
+  (await (await fetch('/api/attempt')).json()).tasks[n - 1], task);
+
 test('training: right, wrong and not a number, each shown to its student and in the teacher\'s table', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
   // The server writes the list from the trainer's own table of languages.
@@ -76,23 +100,18 @@ test('training: right, wrong and not a number, each shown to its student and in 
   const wrong = await shownTask(students[1].page, 1);
   assert.equal(wrong.verdict, `Вы ответили неправильно, правильный ответ: ${borisKey[0]}`);
   assert.ok(wrong.explanation);
-  // «Разбор» opens with the web page's step view over the steps the server sent.
-  const steps = students[1].page;
-  await steps.$eval('#task1 details', (details) => { details.open = true; });
-  await until(steps, () => document.querySelector('#task1 #stepView:not([hidden])') !== null);
-  const shownStep = () => steps.evaluate(() => ({
-    position: document.getElementById('stepPosition').textContent,
-    rows: document.querySelectorAll('#stepListing > span').length,
-    sentence: document.getElementById('stepSentence').textContent,
-    check: document.getElementById('chkSelfCheck').closest('label').hidden,
-  }));
-  const first = await shownStep();
+  // «Разбор» of a right answer opens with the web page's step view at its
+  // first step, over the steps the server sent.
+  const steps = students[0].page;
+  await openSteps(steps, 1);
+  const first = await shownStep(steps);
   assert.match(first.position, /^Шаг 1 из \d+$/);
   assert.ok(first.rows >= 5, `${first.rows} rows of the listing`);
   assert.match(first.sentence, /^(i = \d+: |Первый цикл)/);
   assert.equal(first.check, true, 'no «Проверь себя» without the engine');
+  assert.equal(first.parting, null);
   await steps.click('#cmdNext');
-  assert.match((await shownStep()).position, /^Шаг 2 из \d+$/);
+  assert.match((await shownStep(steps)).position, /^Шаг 2 из \d+$/);
   // Not a number: the trainer's own message, nothing stored, the task still open with the text kept.
   assert.deepEqual(await shownTask(students[2].page, 1),
     { verdict: '', error: NOT_A_NUMBER, explanation: null, open: true, answer: 'двадцать' });
@@ -123,6 +142,48 @@ test('training: right, wrong and not a number, each shown to its student and in 
   assert.equal((await shownTask(students[0].page, 1)).verdict, `Ваш ответ: ${key[0]}, ответ правильный`);
   assert.equal((await shownTask(students[0].page, 2)).open, true);
   assert.equal(await students[0].page.evaluate(() => document.activeElement.id), 'answer2');
+});
+
+test('a wrong answer that a misreading gives: «Разбор» opens where the two runs part, with both values of c', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  const code = await createWork(teacher.page, { title: 'Где ошибка', count: 12, lang: 0, mode: 'training' });
+  const student = await track(joinWork(chromium.browser, server, code, BORIS, { width: 1280, height: 800 }));
+  const { page } = student;
+  const misread = stoppedEarlyAnswers(await sheetCommandOf(teacher.page, BORIS.surname));
+  // A misreading may part from the program at the very first step; the first
+  // task whose parting comes later shows that the view does not simply open
+  // at the start.
+  let task = null;
+  let sent = null;
+  for (const candidate of misread) {
+    await answer(page, candidate.task, candidate.answer);
+    sent = await sentTask(page, candidate.task);
+    assert.notEqual(sent.diagnosis.length, 0, `${candidate.answer} in task ${candidate.task} is a misreading`);
+    assert.match(await page.$eval(`#task${candidate.task} .diagnosis`, (line) => line.textContent),
+      new RegExp(`^Ваш ответ ${candidate.answer} получается, если `));
+    if (sent.steps.opensAt > 0) {
+      task = candidate.task;
+      break;
+    }
+  }
+  assert.ok(task, `one of ${JSON.stringify(misread)} parts after the first step`);
+
+  await openSteps(page, task);
+  const { opensAt, frames } = sent.steps;
+  const shown = await shownStep(page);
+  assert.equal(shown.position, `Шаг ${opensAt + 1} из ${frames.length}`);
+  const [, inProgram] = shown.parting?.match(
+    /^Здесь ваше решение расходится с программой: в программе c = (-?\d+), а у вас c = -?\d+$/) ?? [];
+  assert.ok(inProgram, `the parting is shown: ${shown.parting}`);
+  assert.equal(shown.c.match(/(?:стало|c =) (-?\d+)/)?.[1], inProgram, `c of the step: ${shown.c}`);
+  // The other steps are the program's alone.
+  await page.click('#cmdBack');
+  assert.equal((await shownStep(page)).parting, null);
+
+  if (process.env.TIKLAR_CLASS_SHOTS) {
+    await page.click('#cmdNext');
+    await (await page.$(`#task${task}`)).screenshot({ path: join(process.env.TIKLAR_CLASS_SHOTS, 'parting.png') });
+  }
 });
 
 // What zbarimg (Debian zbar-tools) reads from the QR code the teacher's page shows.

@@ -118,3 +118,17 @@ export function keyAnswers(sheetCommand) {
     answers[Number(task) - 1] = Number(value) < 0 ? value : ` ${value}`;
   return answers;
 }
+
+// Wrong answers that a misreading gives, read from the «Разбор» of the same
+// key: per task whose c changes more than once, c after its first change — what
+// a student who stops the loop there writes.
+export function stoppedEarlyAnswers(sheetCommand) {
+  const text = sheetText(sheetCommand);
+  const answers = [];
+  for (const task of text.slice(text.indexOf('Разбор заданий')).split(/(?=Вариант 1, задание \d+\. Ответ: )/).slice(1)) {
+    const [, number, right] = task.match(/^Вариант 1, задание (\d+)\. Ответ: (-?\d+)/);
+    const changed = [...task.matchAll(/^c = -?\d+ [+-] \(?-?\d+\)? = (-?\d+)/gm)].map((match) => match[1]);
+    if (changed.length > 1 && changed[0] !== right) answers.push({ task: Number(number), answer: changed[0] });
+  }
+  return answers;
+}
