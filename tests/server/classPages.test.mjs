@@ -276,6 +276,14 @@ test('a test lesson: the code from the projector, answers kept back until the te
   assert.equal(await page.$eval('#timeLeft', (line) => line.textContent), '');
   assert.equal((await shownTask(page, 1)).verdict, 'Ответ принят');
   assert.deepEqual(await sentNow(), [[null, null, null], [null, null, null]]);
+  // Opened again, the work takes answers; the focus is on «Закрыть работу», which closes it once more.
+  await teacher.page.waitForSelector('#cmdReopen', { visible: true });
+  await teacher.page.click('#cmdReopen');
+  await teacher.page.waitForSelector('#cmdClose', { visible: true });
+  assert.equal(await teacher.page.evaluate(() => document.activeElement.id), 'cmdClose');
+  await until(page, () => document.getElementById('attemptState').textContent.startsWith('Контрольная: '));
+  assert.equal(await confirmed(teacher.page, '#cmdClose'), 'Закрыть работу? Ученики больше не смогут отвечать.');
+  await until(page, (line) => document.getElementById('attemptState').textContent === line, closedLine);
   await teacher.page.waitForSelector('#cmdReopen', { visible: true });
 
   assert.match(await confirmed(teacher.page, '#cmdResults'), /^Показать результаты\?/);
