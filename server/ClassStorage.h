@@ -142,7 +142,9 @@ struct RecentEvents {
     int64_t first = 0;
 };
 
-enum class AnswerSaving { Saved, AlreadyAnswered };
+// Closed and Finished: the work was closed, or the attempt finished, by the
+// time the answer's transaction read it (after the request had looked).
+enum class AnswerSaving { Saved, AlreadyAnswered, Closed, Finished };
 
 // Thrown when the database cannot do what was asked (a full disk, a damaged
 // file); the request fails, the server goes on.

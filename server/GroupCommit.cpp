@@ -5,9 +5,9 @@ namespace tiklar {
 namespace {
 
 // The writer goes on whatever a caller's callback does.
-void Tell(const GroupCommit::Done& done, bool committed) {
+void Tell(const GroupCommit::Done& done, std::exception_ptr failure) {
     try {
-        done(committed);
+        done(std::move(failure));
     } catch (const std::exception&) {
     }
 }
@@ -102,7 +102,7 @@ void GroupCommit::Commit(std::deque<Queued>& group) {
             transaction.Commit();
         });
         committed = true;
-    } catch (const std::exception&) {
+    } catch (...) {
         // Tried one by one below.
     }
     if (committed) {
@@ -111,23 +111,23 @@ void GroupCommit::Commit(std::deque<Queued>& group) {
             ++commits_;
         }
         for (Queued& queued : group)
-            Tell(queued.done, true);
+            Tell(queued.done, nullptr);
         return;
     }
     for (Queued& queued : group) {
-        bool alone = false;
+        std::exception_ptr failure;
         try {
             pool_.Run([&](SqlDatabase& db) {
                 SqlTransaction transaction(db);
                 queued.write(db);
                 transaction.Commit();
             });
-            alone = true;
             const std::lock_guard lock(mutex_);
             ++commits_;
-        } catch (const std::exception&) {
+        } catch (...) {
+            failure = std::current_exception();
         }
-        Tell(queued.done, alone);
+        Tell(queued.done, failure);
     }
 }
 
