@@ -19,8 +19,9 @@ public:
 // same numbered schema on every database: foreign keys on, each request that
 // writes one transaction, the schema brought up to date by the migrations
 // when the storage opens. Every call takes a connection of the pool; a lost
-// one is replaced and the call tried once more. Answers go to one writer
-// thread that commits them in groups.
+// one is replaced and the call tried once more. Every write goes to one
+// writer thread that commits what has queued in groups (GroupCommit); the
+// call returns once its group has committed.
 class SqlStorage : public ClassStorage {
 public:
     std::optional<std::string> PasswordHash() override;
@@ -74,7 +75,7 @@ public:
     int64_t Migrate();
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
-    // The writer that commits queued answers in groups.
+    // The writer that commits the writes in groups.
     GroupCommit& GroupWriter() { return group_; }
 
 protected:
