@@ -210,10 +210,11 @@ public:
     // One transaction; it has committed when this returns.
     virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
     // The same without waiting: done is called, on another thread, once the
-    // answer's transaction has committed, or with nullopt when it failed.
+    // answer's transaction has committed, or with nullopt when it failed. The
+    // work is the attempt's.
     using AnswerSaved = std::function<void(std::optional<AnswerSaving>)>;
-    virtual void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
-                             AnswerSaved done) {
+    virtual void QueueAnswer(int64_t /*workId*/, int64_t attemptId, const GivenAnswer& answer,
+                             int64_t now, AnswerSaved done) {
         std::optional<AnswerSaving> saved;
         try {
             saved = SaveAnswer(attemptId, answer, now);

@@ -1,5 +1,7 @@
 #include "GroupCommit.h"
 
+#include <algorithm>
+
 namespace tiklar {
 
 namespace {
@@ -25,12 +27,12 @@ GroupCommit::~GroupCommit() {
     writer_.join();
 }
 
-void GroupCommit::Submit(Write write, Done done) {
+void GroupCommit::Submit(Write write, Done done, int64_t key) {
     {
         const std::lock_guard lock(mutex_);
         if (queue_.empty())
             firstQueued_ = std::chrono::steady_clock::now();
-        queue_.push_back({std::move(write), std::move(done)});
+        queue_.push_back({std::move(write), std::move(done), key});
     }
     queued_.notify_one();
 }
@@ -82,6 +84,8 @@ void GroupCommit::Loop() {
         }
         if (!queue_.empty())
             firstQueued_ = std::chrono::steady_clock::now();
+        std::stable_sort(group.begin(), group.end(),
+                         [](const Queued& a, const Queued& b) { return a.key < b.key; });
         busy_ = true;
         lock.unlock();
         Commit(group);

@@ -42,7 +42,11 @@ public:
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    void Submit(Write write, Done done);
+    // A group runs its writes in the order of their keys, those of one key in
+    // the order they came: writes that lock rows by the key (the answers, by
+    // their work) then take them in one order on every server, so that two
+    // groups never wait for each other.
+    void Submit(Write write, Done done, int64_t key = 0);
     // Runs the work in the next group and returns its result once that group
     // has committed; what made it fail is thrown here. Not for the writer's
     // own thread.
@@ -62,6 +66,7 @@ private:
     struct Queued {
         Write write;
         Done done;
+        int64_t key = 0;
     };
     void Loop();
     void Commit(std::deque<Queued>& group);

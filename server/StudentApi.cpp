@@ -304,7 +304,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     nlohmann::json steps = training ? StepsOf(attempt, given.task, *task) : nullptr;
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
-        attempt.id, given, now,
+        attempt.workId, attempt.id, given, now,
         [reply, given, training, task = *task, steps = std::move(steps)](
             std::optional<AnswerSaving> saved) {
             if (!saved)

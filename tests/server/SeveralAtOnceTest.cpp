@@ -84,6 +84,8 @@ TEST(ClassAtOnce, AnswersGivenTogetherShareTheirCommits) {
 // joins held at the writer than the server has io threads, the teacher's
 // table is still read; once the writer goes on, the joins share commits.
 TEST(ClassAtOnce, WritesWaitingForTheDiskKeepNoOneElseWaiting) {
+    if (tiklar::testing::TestingOnPostgres())
+        GTEST_SKIP() << "on PostgreSQL a join is a transaction of its own, not one of a group";
     RunningServer server;
     TestBrowser teacher = server.Teacher();
     const std::string code = server.MakeWork(teacher, {{"taskCount", 1}});
