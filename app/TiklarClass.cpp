@@ -240,7 +240,10 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
     RaiseOpenFileLimit(limits.maxConnections);
     const int threads = ThreadCount(options);
     boost::asio::io_context io(threads);
-    tiklar::ClassApi api(io, storage);
+    // The requests wait for the storage on threads of their own: twice as
+    // many as take requests, so that the writer's groups fill.
+    tiklar::ClassApi api(storage, tiklar::SystemClock,
+                         std::max(tiklar::ClassApi::kDefaultWorkers, 2 * threads));
     tiklar::TrustedProxies proxies;
     for (const std::string& proxy : options.trustedProxies)
         proxies.push_back(boost::asio::ip::make_address(proxy));

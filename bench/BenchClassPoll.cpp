@@ -4,10 +4,10 @@
 // API's own dispatch, with the database, without the network.
 #include <benchmark/benchmark.h>
 
-#include <boost/asio/io_context.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -35,7 +35,7 @@ struct Room {
         folder = pattern;
         storage = std::make_unique<SqliteStorage>(folder + "/class.sqlite3");
         // A clock that stands still: the table's tag also follows the clock.
-        api = std::make_unique<ClassApi>(io, *storage, [] { return kNow; });
+        api = std::make_unique<ClassApi>(*storage, [] { return kNow; });
         StartSecrets();
         session = NewToken();
         storage->AddSession(TokenHash(session), kNow, kSessionIdleLimit);
@@ -72,14 +72,13 @@ struct Room {
         request.set(http::field::cookie, std::string(kSessionCookie) + '=' + session);
         if (!tag.empty())
             request.set(http::field::if_none_match, tag);
-        HttpResponse response;
-        api->Handle(request, "192.168.1.10",
-                    [&](HttpResponse reply) { response = std::move(reply); });
-        return response;
+        const std::string peer = "192.168.1.10";
+        std::promise<HttpResponse> response;
+        api->Handle(request, peer, [&](HttpResponse reply) { response.set_value(std::move(reply)); });
+        return response.get_future().get();
     }
 
     std::string folder;
-    boost::asio::io_context io;
     std::unique_ptr<SqliteStorage> storage;
     std::unique_ptr<ClassApi> api;
     std::string session;

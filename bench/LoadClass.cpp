@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -347,6 +348,46 @@ pid_t StartBusyDisk(const std::string& folder) {
     return pid;
 }
 
+// What one durable write costs on this disk meanwhile: 4 KB written and
+// fdatasync'd in the data's folder every 3 ms, the floor under any answer
+// that is acknowledged only once it is on the disk.
+class SyncProbe {
+public:
+    explicit SyncProbe(const std::string& folder)
+        : file_(::open((folder + "/probe").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600)),
+          thread_([this] { Loop(); }) {}
+    ~SyncProbe() {
+        Stop();
+        if (file_ >= 0)
+            ::close(file_);
+    }
+    // The syncs' times in milliseconds.
+    std::vector<double> Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return ms_;
+    }
+
+private:
+    void Loop() {
+        const std::vector<char> block(4096, 'p');
+        for (long at = 0; file_ >= 0 && !stop_; ++at) {
+            const Clock::time_point start = Clock::now();
+            if (::pwrite(file_, block.data(), block.size(), (at % 256) * 4096) < 0 ||
+                ::fdatasync(file_) != 0)
+                return;
+            ms_.push_back(Milliseconds(Clock::now() - start));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    }
+
+    int file_;
+    std::atomic<bool> stop_ = false;
+    std::vector<double> ms_;
+    std::thread thread_;
+};
+
 // The teacher's page: the class table every second until every answer is in.
 asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::string work,
                                   const Settings& settings, Totals& totals) {
@@ -458,8 +499,12 @@ int main(int argc, char** argv) {
     Clock::time_point answersStart;
     asio::io_context io(1);
     asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart), asio::detached);
+    std::optional<SyncProbe> probe;
+    probe.emplace(folder);
     io.run();
     const double seconds = Milliseconds(Clock::now() - answersStart) / 1000;
+    const std::vector<double> syncMs = probe->Stop();
+    probe.reset();
 
     std::vector<long> peaks;
     double cpu = 0;
@@ -486,6 +531,9 @@ int main(int argc, char** argv) {
                 totals.failed, totals.acknowledged / seconds);
     std::printf("answer: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", Percentile(totals.answerMs, 0.5),
                 Percentile(totals.answerMs, 0.99), Percentile(totals.answerMs, 1.0));
+    std::printf("the disk's own sync meanwhile (4 KB, fdatasync): p50 %.2f ms, p99 %.2f ms, "
+                "max %.2f ms\n",
+                Percentile(syncMs, 0.5), Percentile(syncMs, 0.99), Percentile(syncMs, 1.0));
     if (settings.teacher)
         std::printf("teacher's table: %zu polls of %.0f KB, p50 %.2f ms, p99 %.2f ms\n",
                     totals.tableMs.size(), totals.tableBytes / 1024.0,

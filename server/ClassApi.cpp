@@ -1,5 +1,7 @@
 #include "ClassApi.h"
 
+#include <boost/asio/post.hpp>
+
 #include <algorithm>
 #include <chrono>
 
@@ -114,8 +116,8 @@ template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassAp
     return [this](ApiCall& call, const Reply& reply) { reply((this->*handler)(call)); };
 }
 
-ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassClock clock)
-    : io_(io), storage_(storage), clock_(std::move(clock)) {
+ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
+    : storage_(storage), clock_(std::move(clock)), work_(static_cast<std::size_t>(workers)) {
     using enum Access;
     using http::verb;
     routes_ = {
@@ -153,11 +155,20 @@ ClassApi::ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassCloc
 
 ClassApi::~ClassApi() {
     hashing_.join();
+    work_.join();
     // Their replies go out through the io_context, which outlives this.
     storage_.FinishQueued();
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
+    // The request and the peer belong to the connection, which the reply
+    // keeps alive until it is called.
+    boost::asio::post(work_, [this, &request, &peer, reply = std::move(reply)] {
+        HandleNow(request, peer, reply);
+    });
+}
+
+void ClassApi::HandleNow(const HttpRequest& request, const std::string& peer, const Reply& reply) {
     const auto finish = [this, reply](HttpResponse response) {
         AddSecurityHeaders(response);
         // The pages count a time limit down by the server's clock.

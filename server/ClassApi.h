@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include <cstdint>
@@ -64,11 +63,17 @@ struct ApiCall {
 
 // The class server's routes: a table of method, path, who may call it and
 // the handler, each handler a small function over the call and the storage.
-// Any number of io threads may call it at once. The password hash, which is
-// slow on purpose, is computed on a thread of its own.
+// Any number of io threads may call it at once: it hands each request to a
+// thread of its own pool, which may wait for the storage, so that the io
+// threads never wait for the disk or the database. The password hash, which
+// is slow on purpose, is computed on a thread of its own.
 class ClassApi {
 public:
-    ClassApi(boost::asio::io_context& io, ClassStorage& storage, ClassClock clock = SystemClock);
+    // The threads that wait for the storage while requests are served.
+    static constexpr int kDefaultWorkers = 8;
+
+    explicit ClassApi(ClassStorage& storage, ClassClock clock = SystemClock,
+                      int workers = kDefaultWorkers);
     ~ClassApi();
 
     void Handle(const HttpRequest& request, const std::string& peer, Reply reply);
@@ -89,6 +94,7 @@ public:
 
 private:
     template <HttpResponse (ClassApi::*handler)(ApiCall&)> Handler Now();
+    void HandleNow(const HttpRequest& request, const std::string& peer, const Reply& reply);
     std::optional<HttpResponse> Admit(const Route& route, ApiCall& call);
     std::optional<HttpResponse> ReadBody(ApiCall& call);
 
@@ -137,7 +143,6 @@ private:
                                         std::string_view message, int pending = 0);
     void Count(const RateLimit& limit, const std::string& key);
 
-    boost::asio::io_context& io_;
     ClassStorage& storage_;
     ClassClock clock_;
     std::vector<Route> routes_;
@@ -146,6 +151,7 @@ private:
     // until they are done, so that a burst of guesses cannot slip past the limit.
     std::map<std::string, int> pendingLogins_;
     std::mutex pendingMutex_;
+    boost::asio::thread_pool work_;
     boost::asio::thread_pool hashing_{1};
 };
 

@@ -142,7 +142,9 @@ struct RecentEvents {
     int64_t first = 0;
 };
 
-enum class AnswerSaving { Saved, AlreadyAnswered };
+// Closed and Finished: the work was closed, or the attempt finished, by the
+// time the answer's transaction read it (after the request had looked).
+enum class AnswerSaving { Saved, AlreadyAnswered, Closed, Finished };
 
 // Thrown when the database cannot do what was asked (a full disk, a damaged
 // file); the request fails, the server goes on.
@@ -208,10 +210,11 @@ public:
     // One transaction; it has committed when this returns.
     virtual AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) = 0;
     // The same without waiting: done is called, on another thread, once the
-    // answer's transaction has committed, or with nullopt when it failed.
+    // answer's transaction has committed, or with nullopt when it failed. The
+    // work is the attempt's.
     using AnswerSaved = std::function<void(std::optional<AnswerSaving>)>;
-    virtual void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
-                             AnswerSaved done) {
+    virtual void QueueAnswer(int64_t /*workId*/, int64_t attemptId, const GivenAnswer& answer,
+                             int64_t now, AnswerSaved done) {
         std::optional<AnswerSaving> saved;
         try {
             saved = SaveAnswer(attemptId, answer, now);

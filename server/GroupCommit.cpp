@@ -1,13 +1,15 @@
 #include "GroupCommit.h"
 
+#include <algorithm>
+
 namespace tiklar {
 
 namespace {
 
 // The writer goes on whatever a caller's callback does.
-void Tell(const GroupCommit::Done& done, bool committed) {
+void Tell(const GroupCommit::Done& done, std::exception_ptr failure) {
     try {
-        done(committed);
+        done(std::move(failure));
     } catch (const std::exception&) {
     }
 }
@@ -25,12 +27,12 @@ GroupCommit::~GroupCommit() {
     writer_.join();
 }
 
-void GroupCommit::Submit(Write write, Done done) {
+void GroupCommit::Submit(Write write, Done done, int64_t key) {
     {
         const std::lock_guard lock(mutex_);
         if (queue_.empty())
             firstQueued_ = std::chrono::steady_clock::now();
-        queue_.push_back({std::move(write), std::move(done)});
+        queue_.push_back({std::move(write), std::move(done), key});
     }
     queued_.notify_one();
 }
@@ -82,6 +84,8 @@ void GroupCommit::Loop() {
         }
         if (!queue_.empty())
             firstQueued_ = std::chrono::steady_clock::now();
+        std::stable_sort(group.begin(), group.end(),
+                         [](const Queued& a, const Queued& b) { return a.key < b.key; });
         busy_ = true;
         lock.unlock();
         Commit(group);
@@ -102,7 +106,7 @@ void GroupCommit::Commit(std::deque<Queued>& group) {
             transaction.Commit();
         });
         committed = true;
-    } catch (const std::exception&) {
+    } catch (...) {
         // Tried one by one below.
     }
     if (committed) {
@@ -111,23 +115,23 @@ void GroupCommit::Commit(std::deque<Queued>& group) {
             ++commits_;
         }
         for (Queued& queued : group)
-            Tell(queued.done, true);
+            Tell(queued.done, nullptr);
         return;
     }
     for (Queued& queued : group) {
-        bool alone = false;
+        std::exception_ptr failure;
         try {
             pool_.Run([&](SqlDatabase& db) {
                 SqlTransaction transaction(db);
                 queued.write(db);
                 transaction.Commit();
             });
-            alone = true;
             const std::lock_guard lock(mutex_);
             ++commits_;
-        } catch (const std::exception&) {
+        } catch (...) {
+            failure = std::current_exception();
         }
-        Tell(queued.done, alone);
+        Tell(queued.done, failure);
     }
 }
 

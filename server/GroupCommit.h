@@ -4,9 +4,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
+#include <variant>
 
 #include "ConnectionPool.h"
 
@@ -17,7 +22,8 @@ namespace tiklar {
 // so that one wait for the disk serves them all. Each write is told it is done
 // only after the commit that holds it has returned. When a group's commit
 // fails, its writes are tried one by one, so that one bad write does not take
-// the others with it.
+// the others with it. Every write of a server goes through here, so the
+// threads that serve the network never wait for the disk.
 class GroupCommit {
 public:
     static constexpr std::chrono::milliseconds kWindow{2};
@@ -26,8 +32,9 @@ public:
     // A piece of work inside the group's transaction; it keeps its own result
     // and may run twice (alone, after a failed group).
     using Write = std::function<void(SqlDatabase&)>;
-    // Called on the writer thread: true once committed, false when it failed.
-    using Done = std::function<void(bool committed)>;
+    // Called on the writer thread once the write's transaction has ended:
+    // with nothing when it committed, else with what made it fail.
+    using Done = std::function<void(std::exception_ptr failure)>;
 
     explicit GroupCommit(ConnectionPool& pool);
     // Commits what is queued, then stops.
@@ -35,7 +42,15 @@ public:
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
 
-    void Submit(Write write, Done done);
+    // A group runs its writes in the order of their keys, those of one key in
+    // the order they came: writes that lock rows by the key (the answers, by
+    // their work) then take them in one order on every server, so that two
+    // groups never wait for each other.
+    void Submit(Write write, Done done, int64_t key = 0);
+    // Runs the work in the next group and returns its result once that group
+    // has committed; what made it fail is thrown here. Not for the writer's
+    // own thread.
+    template <typename Work> auto Run(Work&& work);
     // Returns once everything submitted so far is done.
     void Flush();
     // The transactions committed so far.
@@ -51,6 +66,7 @@ private:
     struct Queued {
         Write write;
         Done done;
+        int64_t key = 0;
     };
     void Loop();
     void Commit(std::deque<Queued>& group);
@@ -67,5 +83,28 @@ private:
     int64_t commits_ = 0;
     std::thread writer_;
 };
+
+template <typename Work> auto GroupCommit::Run(Work&& work) {
+    using Result = std::invoke_result_t<Work&, SqlDatabase&>;
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    std::conditional_t<std::is_void_v<Result>, std::monostate, std::optional<Result>> result;
+    Submit(
+        [&](SqlDatabase& db) {
+            if constexpr (std::is_void_v<Result>)
+                work(db);
+            else
+                result = work(db);
+        },
+        [&](std::exception_ptr failure) {
+            if (failure)
+                ended.set_exception(failure);
+            else
+                ended.set_value();
+        });
+    end.get();
+    if constexpr (!std::is_void_v<Result>)
+        return std::move(*result);
+}
 
 } // namespace tiklar

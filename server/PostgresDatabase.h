@@ -24,7 +24,6 @@ public:
     void Execute(Sql sql) override;
     void ExecuteSchema(std::string_view script) override;
     void BeginWriting() override;
-    bool LocksRows() const override { return true; }
     int64_t SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;
 

@@ -5,7 +5,8 @@
 namespace tiklar {
 
 PostgresStorage::PostgresStorage(const std::string& url, int connections)
-    : SqlStorage([url] { return std::make_unique<PostgresDatabase>(url); }, connections) {}
+    : SqlStorage([url] { return std::make_unique<PostgresDatabase>(url); }, connections,
+                 Grouping::Answers) {}
 
 std::string ShownUrl(const std::string& url) {
     // postgresql://user:password@host/db: the part between the first ':' after

@@ -100,9 +100,6 @@ public:
 
     // A transaction that writes; the database waits for other writers.
     virtual void BeginWriting() = 0;
-    // True where SELECT … FOR UPDATE locks rows (where SQLite, which locks the
-    // whole file for a writer, has no such clause).
-    virtual bool LocksRows() const = 0;
 
     // The schema's number, 0 for an empty database; during a transaction.
     virtual int64_t SchemaVersion() = 0;

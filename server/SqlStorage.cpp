@@ -238,8 +238,24 @@ template <typename Record, typename Reader> std::optional<Record> First(SqlQuery
 
 } // namespace
 
-SqlStorage::SqlStorage(ConnectionPool::Opener open, int connections)
-    : pool_(std::move(open), connections) {}
+SqlStorage::SqlStorage(ConnectionPool::Opener open, int connections, Grouping grouping)
+    : pool_(std::move(open), connections), grouping_(grouping) {}
+
+template <typename Work> auto SqlStorage::Write(Work&& work) {
+    if (grouping_ == Grouping::EveryWrite)
+        return group_.Run(work);
+    return pool_.Run([&](SqlDatabase& db) {
+        SqlTransaction transaction(db);
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&, SqlDatabase&>>) {
+            work(db);
+            transaction.Commit();
+        } else {
+            auto result = work(db);
+            transaction.Commit();
+            return result;
+        }
+    });
+}
 
 int64_t SqlStorage::CurrentSchema() {
     return static_cast<int64_t>(kMigrations.size());
@@ -279,54 +295,48 @@ std::optional<std::string> SqlStorage::PasswordHash() {
 }
 
 void SqlStorage::SetPasswordHash(const std::string& hash) {
-    pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    Write([&](SqlDatabase& db) {
         db.Query("INSERT INTO teacher (id, password_hash) VALUES (1, ?1) "
                  "ON CONFLICT (id) DO UPDATE SET password_hash = excluded.password_hash")
             .Bind(1, hash)
             .Run();
         // A new password ends every session the old one opened.
         db.Query("DELETE FROM sessions").Run();
-        transaction.Commit();
     });
 }
 
 void SqlStorage::AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
-    pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    Write([&](SqlDatabase& db) {
         db.Query("DELETE FROM sessions WHERE last_seen < ?1").Bind(1, now - idleLimit).Run();
         db.Query("INSERT INTO sessions (token_hash, last_seen) VALUES (?1, ?2)")
             .Bind(1, tokenHash)
             .Bind(2, now)
             .Run();
-        transaction.Commit();
     });
 }
 
 bool SqlStorage::TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) {
-    return pool_.Run([&](SqlDatabase& db) {
-        std::optional<int64_t> lastSeen;
-        {
-            SqlQuery q = db.Query("SELECT last_seen FROM sessions WHERE token_hash = ?1");
-            q.Bind(1, tokenHash);
-            if (q.Step())
-                lastSeen = q.Int(0);
-        }
-        if (!lastSeen || *lastSeen < now - idleLimit)
-            return false;
-        // The teacher's page asks every second; a minute's precision spares the
-        // disk a write with each of those requests.
-        if (*lastSeen <= now - 60)
+    const std::optional<int64_t> lastSeen = pool_.Run([&](SqlDatabase& db) {
+        SqlQuery q = db.Query("SELECT last_seen FROM sessions WHERE token_hash = ?1");
+        q.Bind(1, tokenHash);
+        return First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
+    });
+    if (!lastSeen || *lastSeen < now - idleLimit)
+        return false;
+    // The teacher's page asks every second; a minute's precision spares the
+    // disk a write with each of those requests.
+    if (*lastSeen <= now - 60)
+        Write([&](SqlDatabase& db) {
             db.Query("UPDATE sessions SET last_seen = ?2 WHERE token_hash = ?1")
                 .Bind(1, tokenHash)
                 .Bind(2, now)
                 .Run();
-        return true;
-    });
+        });
+    return true;
 }
 
 void SqlStorage::RemoveSession(const std::string& tokenHash) {
-    pool_.Run([&](SqlDatabase& db) {
+    Write([&](SqlDatabase& db) {
         db.Query("DELETE FROM sessions WHERE token_hash = ?1").Bind(1, tokenHash).Run();
     });
 }
@@ -342,8 +352,7 @@ RecentEvents SqlStorage::CountEvents(std::string_view kind, const std::string& k
 
 void SqlStorage::AddEvent(std::string_view kind, const std::string& key, int64_t now,
                           int64_t forgetBefore) {
-    pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    Write([&](SqlDatabase& db) {
         db.Query("DELETE FROM limit_events WHERE kind = ?1 AND time < ?2")
             .Bind(1, kind)
             .Bind(2, forgetBefore)
@@ -353,13 +362,12 @@ void SqlStorage::AddEvent(std::string_view kind, const std::string& key, int64_t
             .Bind(2, key)
             .Bind(3, now)
             .Run();
-        transaction.Commit();
     });
 }
 
 std::optional<int64_t> SqlStorage::AddWork(const WorkDraft& draft, const std::string& code,
                                            int64_t now) {
-    return pool_.Run([&](SqlDatabase& db) -> std::optional<int64_t> {
+    return Write([&](SqlDatabase& db) -> std::optional<int64_t> {
         std::optional<int64_t> limit;
         if (draft.timeLimit)
             limit = *draft.timeLimit;
@@ -407,7 +415,7 @@ std::optional<Work> SqlStorage::FindWorkByCode(const std::string& code) {
 }
 
 bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
-    return pool_.Run([&](SqlDatabase& db) {
+    return Write([&](SqlDatabase& db) {
         if (closed) {
             SqlQuery q =
                 db.Query("UPDATE works SET closed = 1, closed_at = CASE WHEN closed = 1 "
@@ -423,7 +431,7 @@ bool SqlStorage::SetWorkClosed(int64_t id, bool closed, int64_t now) {
 }
 
 bool SqlStorage::ShowResults(int64_t id, int64_t now) {
-    return pool_.Run([&](SqlDatabase& db) {
+    return Write([&](SqlDatabase& db) {
         SqlQuery q = db.Query("UPDATE works SET results_shown = 1, closed = 1, closed_at = CASE "
                               "WHEN closed = 1 THEN closed_at ELSE ?2 END, version = version + 1 "
                               "WHERE id = ?1 AND results_shown = 0");
@@ -433,7 +441,7 @@ bool SqlStorage::ShowResults(int64_t id, int64_t now) {
 }
 
 bool SqlStorage::SetWorkArchived(int64_t id, bool archived) {
-    return pool_.Run([&](SqlDatabase& db) {
+    return Write([&](SqlDatabase& db) {
         SqlQuery q =
             db.Query("UPDATE works SET archived = ?2, version = version + 1 WHERE id = ?1");
         q.Bind(1, id).Bind(2, int64_t{archived}).Run();
@@ -444,8 +452,7 @@ bool SqlStorage::SetWorkArchived(int64_t id, bool archived) {
 std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                                               const std::string& tokenHash,
                                               const std::vector<DrawnTask>& tasks) {
-    return pool_.Run([&](SqlDatabase& db) -> std::optional<int64_t> {
-        SqlTransaction transaction(db);
+    return Write([&](SqlDatabase& db) -> std::optional<int64_t> {
         std::optional<int64_t> id;
         {
             // The same name (as StudentKey compares names) joining twice at
@@ -486,7 +493,6 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
         db.Query("UPDATE works SET version = version + 1 WHERE id = ?1")
             .Bind(1, start.workId)
             .Run();
-        transaction.Commit();
         return id;
     });
 }
@@ -594,13 +600,23 @@ namespace {
 // Inside the caller's transaction.
 AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer& answer,
                           int64_t now) {
-    // The work's row is held until the answer is in, so that a close on
-    // another server takes effect either before the answer or after it.
-    if (db.LocksRows())
-        db.Query("SELECT w.closed FROM works w JOIN attempts a ON a.work_id = w.id "
-                 "WHERE a.id = ?1 FOR SHARE OF w")
-            .Bind(1, attemptId)
-            .Run();
+    // The work's row is taken first, and with it whether the work is closed
+    // and the attempt finished, so that a close or a finish on this server or
+    // another takes effect either before the answer (which is then refused) or
+    // after it. (The table's version grows also when the answer is refused.)
+    {
+        SqlQuery work = db.Query("UPDATE works SET version = version + 1 WHERE id = (SELECT "
+                                 "work_id FROM attempts WHERE id = ?1) RETURNING closed");
+        work.Bind(1, attemptId);
+        if (work.Step() && work.Int(0) != 0)
+            return AnswerSaving::Closed;
+    }
+    {
+        SqlQuery attempt = db.Query("SELECT finished FROM attempts WHERE id = ?1");
+        attempt.Bind(1, attemptId);
+        if (attempt.Step() && attempt.OptionalInt(0))
+            return AnswerSaving::Finished;
+    }
     SqlQuery q = db.Query("INSERT INTO answers (attempt_id, number, answer, is_right, time, "
                           "diagnosis, diagnosis_text) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) "
                           "ON CONFLICT (attempt_id, number) DO NOTHING");
@@ -612,50 +628,43 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
         .Bind(6, DiagnosisColumn(answer.diagnosis))
         .Bind(7, answer.diagnosisText)
         .Run();
-    if (q.Changes() == 0)
-        return AnswerSaving::AlreadyAnswered;
-    BumpWorkOfAttempt(db, attemptId);
-    return AnswerSaving::Saved;
+    return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
 }
 
 } // namespace
 
 AnswerSaving SqlStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) {
-    return pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    return group_.Run([&](SqlDatabase& db) {
         const AnswerSaving saving = InsertAnswer(db, attemptId, answer, now);
-        transaction.Commit();
         return saving;
     });
 }
 
-void SqlStorage::QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
-                             AnswerSaved done) {
+void SqlStorage::QueueAnswer(int64_t workId, int64_t attemptId, const GivenAnswer& answer,
+                             int64_t now, AnswerSaved done) {
     auto saving = std::make_shared<AnswerSaving>();
     group_.Submit([saving, attemptId, answer,
                    now](SqlDatabase& db) { *saving = InsertAnswer(db, attemptId, answer, now); },
-                  [saving, done = std::move(done)](bool committed) {
-                      done(committed ? std::optional<AnswerSaving>(*saving) : std::nullopt);
-                  });
+                  [saving, done = std::move(done)](std::exception_ptr failure) {
+                      done(failure ? std::nullopt : std::optional<AnswerSaving>(*saving));
+                  },
+                  workId);
 }
 
 void SqlStorage::FinishAttempt(int64_t attemptId, int64_t now) {
-    pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    Write([&](SqlDatabase& db) {
         SqlQuery q =
             db.Query("UPDATE attempts SET finished = ?2 WHERE id = ?1 AND finished IS NULL");
         q.Bind(1, attemptId).Bind(2, now).Run();
         if (q.Changes() == 0)
             return;
         BumpWorkOfAttempt(db, attemptId);
-        transaction.Commit();
     });
 }
 
 int64_t SqlStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHash,
                                    const std::string& browser, int64_t now) {
-    return pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    return Write([&](SqlDatabase& db) {
         int64_t id = 0;
         {
             SqlQuery q = db.Query("INSERT INTO join_requests (attempt_id, token_hash, browser, "
@@ -664,7 +673,6 @@ int64_t SqlStorage::AddJoinRequest(int64_t attemptId, const std::string& tokenHa
             id = q.Step() ? q.Int(0) : 0;
         }
         BumpWorkOfAttempt(db, attemptId);
-        transaction.Commit();
         return id;
     });
 }
@@ -689,8 +697,7 @@ std::vector<JoinRequest> SqlStorage::WaitingJoinRequests(int64_t workId) {
 }
 
 bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
-    return pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    return Write([&](SqlDatabase& db) {
         SqlQuery q =
             db.Query("UPDATE join_requests SET state = ?2 WHERE id = ?1 AND state = 'waiting'");
         q.Bind(1, id).Bind(2, allow ? "allowed" : "denied").Run();
@@ -700,14 +707,12 @@ bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
                  "FROM join_requests r JOIN attempts a ON a.id = r.attempt_id WHERE r.id = ?1)")
             .Bind(1, id)
             .Run();
-        transaction.Commit();
         return true;
     });
 }
 
 void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) {
-    pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
+    Write([&](SqlDatabase& db) {
         // Used once: a second browser asking at the same moment moves nothing.
         // The old browser's token is kept with the request, so that it can be
         // told where its work went.
@@ -722,7 +727,6 @@ void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& 
             .Bind(2, newTokenHash)
             .Run();
         BumpWorkOfAttempt(db, request.attemptId);
-        transaction.Commit();
     });
 }
 

@@ -20,7 +20,8 @@ public:
 // writes one transaction, the schema brought up to date by the migrations
 // when the storage opens. Every call takes a connection of the pool; a lost
 // one is replaced and the call tried once more. Answers go to one writer
-// thread that commits them in groups.
+// thread that commits what has queued in groups (GroupCommit), on SQLite every
+// write does; a call returns once the commit that holds its write has.
 class SqlStorage : public ClassStorage {
 public:
     std::optional<std::string> PasswordHash() override;
@@ -53,7 +54,7 @@ public:
     std::vector<AttemptAnswers> WorkAnswers(int64_t workId) override;
     AnswerSaving SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) override;
     // Committed in a group with the answers queued at the same moment.
-    void QueueAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now,
+    void QueueAnswer(int64_t workId, int64_t attemptId, const GivenAnswer& answer, int64_t now,
                      AnswerSaved done) override;
     void FinishQueued() override { group_.Flush(); }
     void FinishAttempt(int64_t attemptId, int64_t now) override;
@@ -74,16 +75,27 @@ public:
     int64_t Migrate();
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
-    // The writer that commits queued answers in groups.
+    // The writer that commits the writes in groups.
     GroupCommit& GroupWriter() { return group_; }
 
 protected:
+    // Which writes the writer commits in groups. On SQLite every write, which
+    // waits for the disk and for the file's one writer anyway. On a database
+    // server, whose concurrent commits share their flush of the log already,
+    // the answers; other writes are transactions of their own, so that a
+    // server's joins do not queue behind one connection.
+    enum class Grouping { EveryWrite, Answers };
     // A StorageError when the database cannot be reached.
-    SqlStorage(ConnectionPool::Opener open, int connections);
+    SqlStorage(ConnectionPool::Opener open, int connections, Grouping grouping);
 
 private:
+    // A write of a request, in a group or on its own as grouping_ says;
+    // returns once it has committed.
+    template <typename Work> auto Write(Work&& work);
+
     ConnectionPool pool_;
     GroupCommit group_{pool_};
+    const Grouping grouping_;
 };
 
 } // namespace tiklar

@@ -19,7 +19,6 @@ public:
     void Execute(Sql sql) override;
     void ExecuteSchema(std::string_view script) override;
     void BeginWriting() override;
-    bool LocksRows() const override { return false; }
     // Kept as PRAGMA user_version.
     int64_t SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;

@@ -5,7 +5,8 @@
 namespace tiklar {
 
 SqliteStorage::SqliteStorage(const std::string& path, int connections)
-    : SqlStorage([path] { return std::make_unique<SqliteDatabase>(path); }, connections) {
+    : SqlStorage([path] { return std::make_unique<SqliteDatabase>(path); }, connections,
+                 Grouping::EveryWrite) {
     Migrate();
 }
 

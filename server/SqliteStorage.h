@@ -6,10 +6,11 @@
 
 namespace tiklar {
 
-// The class server's data in one SQLite file, the embedded default: one
-// connection, write-ahead log with full synchronisation, so that a committed
-// transaction survives a power cut; the schema's number in PRAGMA user_version,
-// brought up to date as the file is opened.
+// The class server's data in one SQLite file, the embedded default: readers
+// on connections of their own beside the one writer, write-ahead log with
+// full synchronisation, so that a committed transaction survives a power cut;
+// the schema's number in PRAGMA user_version, brought up to date as the file
+// is opened.
 class SqliteStorage final : public SqlStorage {
 public:
     // Readers go on beside the one writer, which the write-ahead log lets them.

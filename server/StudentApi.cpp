@@ -25,6 +25,7 @@ constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
 
 const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
+const char* const kFinishedText = "Работа уже сдана: ответы больше не принимаются.";
 const char* const kTooManyJoinsText = "Слишком много входов в эту работу с этого адреса в сети.";
 
 std::string JoinCode(std::string code) {
@@ -284,8 +285,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                                    "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
-        return reply(ErrorResponse(http::status::conflict,
-                                   "Работа уже сдана: ответы больше не принимаются."));
+        return reply(ErrorResponse(http::status::conflict, kFinishedText));
 
     const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
     if (read.kind == NormalisedAnswer::Kind::Empty)
@@ -308,7 +308,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     nlohmann::json steps = training ? StepsOf(attempt, given.task, *task, given) : nullptr;
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
-        attempt.id, given, now,
+        attempt.workId, attempt.id, given, now,
         [reply, given, training, task = *task, steps = std::move(steps)](
             std::optional<AnswerSaving> saved) {
             if (!saved)
@@ -316,6 +316,11 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
             if (*saved == AnswerSaving::AlreadyAnswered)
                 return reply(
                     ErrorResponse(http::status::conflict, "Ответ на это задание уже принят."));
+            // Closed or finished while the answer waited for its transaction.
+            if (*saved == AnswerSaving::Closed)
+                return reply(ErrorResponse(http::status::conflict, kClosedText));
+            if (*saved == AnswerSaving::Finished)
+                return reply(ErrorResponse(http::status::conflict, kFinishedText));
             reply(JsonResponse(
                 http::status::ok,
                 {{"accepted", true},

@@ -80,7 +80,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
     boost::asio::post(
         hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
             const bool matches = PasswordMatches(hash, password);
-            boost::asio::post(io_, [this, key, browserToken, matches, reply]() {
+            boost::asio::post(work_, [this, key, browserToken, matches, reply]() {
                 try {
                     LoginChecked(key, browserToken, matches, reply);
                 } catch (const std::exception&) {

@@ -187,12 +187,14 @@ inline std::string StoragePlace(const std::string& data) {
 // clock in the test's hands.
 class RunningServer {
 public:
+    // Io threads: several, as in the program, so that the tests meet what they share.
+    static constexpr int kThreads = 4;
     static constexpr const char* kPassword = "учитель-2026";
 
     explicit RunningServer(ServerLimits limits = TestLimits(),
                            const RunningServer* sameDataAs = nullptr)
         : place_(sameDataAs ? sameDataAs->place_ : NewTestData(folder_.Path())),
-          storage_(OpenTestData(place_)), api_(io_, *storage_, [this] { return now.load(); }),
+          storage_(OpenTestData(place_)), api_(*storage_, [this] { return now.load(); }),
           server_(io_, api_, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0), limits) {
         storage_->SetPasswordHash(PasswordHashOnce());
         for (std::thread& thread : threads_)
@@ -266,8 +268,6 @@ private:
     boost::asio::io_context io_{kThreads};
     ClassApi api_;
     HttpServer server_;
-    // Several, as in the program, so that the tests meet what they share.
-    static constexpr int kThreads = 4;
     std::thread threads_[kThreads];
 };
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "ClassServerHarness.h"
 
@@ -78,6 +80,50 @@ TEST(ClassAtOnce, AnswersGivenTogetherShareTheirCommits) {
     }
 }
 
+// Requests that write wait for the writer on threads of their own: with more
+// joins held at the writer than the server has io threads, the teacher's
+// table is still read; once the writer goes on, the joins share commits.
+TEST(ClassAtOnce, WritesWaitingForTheDiskKeepNoOneElseWaiting) {
+    if (tiklar::testing::TestingOnPostgres())
+        GTEST_SKIP() << "on PostgreSQL a join is a transaction of its own, not one of a group";
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {{"taskCount", 1}});
+    constexpr int kJoins = RunningServer::kThreads + 2;
+    static_assert(kJoins < tiklar::ClassApi::kDefaultWorkers);
+    std::vector<TestBrowser> students;
+    for (int at = 0; at < kJoins; ++at)
+        students.push_back(server.Browser());
+    tiklar::GroupCommit& writer = server.Storage().GroupWriter();
+    const int64_t commitsBefore = writer.Commits();
+    writer.Hold();
+    std::vector<TestReply> joined(kJoins);
+    std::thread joining([&] {
+        AllAtOnce(kJoins, [&](int at) {
+            const auto i = static_cast<std::size_t>(at);
+            joined[i] = RunningServer::Join(students[i], code, "Ждущий" + std::to_string(at));
+        });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (writer.Waiting() < std::size_t{kJoins} && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::size_t waiting = writer.Waiting();
+    auto table = std::async(std::launch::async, [&] {
+        return teacher.Get("/api/teacher/works/" + std::to_string(server.workId));
+    });
+    const bool served = table.wait_until(deadline) == std::future_status::ready;
+    writer.Release();
+    joining.join();
+    ASSERT_EQ(waiting, std::size_t{kJoins}) << "not every join reached the writer in 30 s";
+    EXPECT_TRUE(served) << "the table waited for the writer";
+    EXPECT_EQ(table.get().status, 200);
+    for (const TestReply& reply : joined)
+        EXPECT_EQ(reply.status, 200) << reply.body;
+    // Each join writes twice (the attempt, then its count for the join
+    // limit); the first writes of all of them were one group.
+    EXPECT_LE(writer.Commits() - commitsBefore, 1 + kJoins);
+}
+
 // Two servers on one database: a student on both at once, one task answered
 // twice at once, and failed logins on both all count as on one server.
 TEST(ClassAtOnce, TwoServersOnOneDatabaseActAsOne) {
@@ -115,6 +161,39 @@ TEST(ClassAtOnce, TwoServersOnOneDatabaseActAsOne) {
         EXPECT_EQ(guesser[at % 2].Post("/api/teacher/login", {{"password", "не тот"}}).status, 401);
     EXPECT_EQ(guesser[0].Post("/api/teacher/login", {{"password", "не тот"}}).status, 429);
     EXPECT_EQ(guesser[1].Post("/api/teacher/login", {{"password", "не тот"}}).status, 429);
+}
+
+// An answer read the work as open, then waited for its writer while another
+// server closed the work: it is refused, and the closed work's table has no
+// answer that came after the close.
+TEST(ClassAtOnce, AnAnswerCaughtByACloseOnAnotherServerIsRefused) {
+    RunningServer first;
+    RunningServer second(RunningServer::TestLimits(), &first);
+    TestBrowser teacher = second.Teacher();
+    const std::string code = second.MakeWork(teacher, {{"taskCount", 1}});
+    TestBrowser student = first.Browser();
+    ASSERT_EQ(RunningServer::Join(student, code, "Опоздавший").status, 200);
+    tiklar::GroupCommit& writer = first.Storage().GroupWriter();
+    writer.Hold();
+    auto answered = std::async(std::launch::async, [&] {
+        return student.Post("/api/answer", {{"task", 1}, {"answer", "5"}});
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (writer.Waiting() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::size_t waiting = writer.Waiting();
+    const TestReply closed =
+        teacher.Post("/api/teacher/works/" + std::to_string(second.workId) + "/close");
+    writer.Release();
+    const TestReply answer = answered.get();
+    ASSERT_EQ(waiting, std::size_t{1}) << "the answer did not reach the writer in 30 s";
+    ASSERT_EQ(closed.status, 200) << closed.body;
+    EXPECT_EQ(answer.status, 409) << answer.body;
+    EXPECT_EQ(answer.Json()["error"], "Работа закрыта: ответы больше не принимаются.");
+    const nlohmann::json table =
+        teacher.Get("/api/teacher/works/" + std::to_string(second.workId)).Json()["students"];
+    ASSERT_EQ(table.size(), std::size_t{1});
+    EXPECT_EQ(table[0]["answered"], 0) << table.dump();
 }
 
 } // namespace
