@@ -263,9 +263,12 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
     stop.async_wait([&](const boost::system::error_code& error, int) {
         if (error)
             return;
-        std::cout << "Сервер остановлен.\n" << std::flush;
-        server->Stop();
-        io.stop();
+        // What is being answered is answered first: an answer stored is one
+        // its student was told of.
+        server->StopWhenAnswered(std::chrono::seconds(10), [&io] {
+            std::cout << "Сервер остановлен.\n" << std::flush;
+            io.stop();
+        });
     });
     const std::vector<std::string> addresses = ListeningAddresses(options);
     api.SetMachineAddresses(StudentPages(addresses, server->Port()));

@@ -90,12 +90,12 @@ int64_t SystemClock() {
         .count();
 }
 
-std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std::string& key,
-                                              std::string_view message, int pending) {
-    const int64_t now = clock_();
-    const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
-    if (recent.count + pending < limit.count)
-        return std::nullopt;
+namespace {
+
+// A 429 that says the message and when the limit lets one more event in, in
+// words and in Retry-After.
+HttpResponse TooMany(const RateLimit& limit, const RecentEvents& recent, std::string_view message,
+                     int64_t now) {
     const int64_t wait =
         recent.count == 0 ? limit.window : std::max<int64_t>(1, recent.first + limit.window - now);
     const std::string when =
@@ -107,9 +107,24 @@ std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std:
     return response;
 }
 
-void ClassApi::Count(const RateLimit& limit, const std::string& key) {
+} // namespace
+
+std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std::string& key,
+                                              std::string_view message) {
     const int64_t now = clock_();
-    storage_.AddEvent(limit.kind, key, now, now - limit.window);
+    const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
+    if (recent.count < limit.count)
+        return std::nullopt;
+    return TooMany(limit, recent, message, now);
+}
+
+std::optional<HttpResponse> ClassApi::Take(const RateLimit& limit, const std::string& key,
+                                           std::string_view message, int64_t now) {
+    const RecentEvents before = storage_.TakeEvent(limit.kind, key, now, now - limit.window + 1,
+                                                   limit.count, now - limit.window);
+    if (before.count < limit.count)
+        return std::nullopt;
+    return TooMany(limit, before, message, now);
 }
 
 template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {

@@ -109,8 +109,8 @@ private:
     HttpResponse Finish(ApiCall& call);
 
     void Login(ApiCall& call, const Reply& reply);
-    void LoginChecked(const std::string& limitKey, const std::string& browserToken, bool matches,
-                      const Reply& reply);
+    void LoginChecked(const std::string& limitKey, const std::string& browserToken, int64_t asked,
+                      bool matches, const Reply& reply);
     std::string LoginLimitKey(const ApiCall& call, std::string& browserToken);
     HttpResponse Logout(ApiCall& call);
     HttpResponse Session(ApiCall& call);
@@ -136,21 +136,20 @@ private:
     HttpResponse AttemptCookie(const std::string& token);
     HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
 
-    // nullopt while the limit allows one more event under the key (pending
-    // ones counted as if they had happened); else a 429 that says the
-    // message and when to try again, in words and in Retry-After.
+    // nullopt while the limit allows one more event under the key; else a
+    // 429 that says the message and when to try again, in words and in
+    // Retry-After.
     std::optional<HttpResponse> Limited(const RateLimit& limit, const std::string& key,
-                                        std::string_view message, int pending = 0);
-    void Count(const RateLimit& limit, const std::string& key);
+                                        std::string_view message);
+    // The same, and the event is counted at once when the limit allows it:
+    // requests at the same moment, on this server or another, take their turns.
+    std::optional<HttpResponse> Take(const RateLimit& limit, const std::string& key,
+                                     std::string_view message, int64_t now);
 
     ClassStorage& storage_;
     ClassClock clock_;
     std::vector<Route> routes_;
     std::vector<std::string> addresses_;
-    // Logins being checked, by their limit's key: they count as failures
-    // until they are done, so that a burst of guesses cannot slip past the limit.
-    std::map<std::string, int> pendingLogins_;
-    std::mutex pendingMutex_;
     boost::asio::thread_pool work_;
     boost::asio::thread_pool hashing_{1};
 };

@@ -175,6 +175,16 @@ public:
     // Records an event and forgets those of its kind older than forgetBefore.
     virtual void AddEvent(std::string_view kind, const std::string& key, int64_t now,
                           int64_t forgetBefore) = 0;
+    // Counts the events of the kind under the key since the given time and,
+    // when fewer than `most`, records one more; in one transaction that takes
+    // its turn with the others of that kind and key, also on other servers,
+    // so that requests at the same moment cannot pass a limit together.
+    // Returns what was counted before; the event was recorded when its count
+    // is below `most`.
+    virtual RecentEvents TakeEvent(std::string_view kind, const std::string& key, int64_t now,
+                                   int64_t since, int most, int64_t forgetBefore) = 0;
+    // Forgets one event of the kind under the key recorded at that time.
+    virtual void ReturnEvent(std::string_view kind, const std::string& key, int64_t time) = 0;
 
     // nullopt when another work has that code already.
     virtual std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,

@@ -20,14 +20,20 @@ using tcp = asio::ip::tcp;
 
 struct HttpServer::Shared {
     Shared(asio::io_context& io, ClassApi& api, ServerLimits limits, TrustedProxies proxies)
-        : io(io), api(api), limits(limits), proxies(std::move(proxies)), acceptor(io), retry(io) {}
+        : io(io), api(api), limits(limits), proxies(std::move(proxies)), acceptor(io), retry(io),
+          drain(io) {}
     asio::io_context& io;
     ClassApi& api;
     ServerLimits limits;
     TrustedProxies proxies;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
+    asio::steady_timer drain;
     std::atomic<int> connections = 0;
+    // Requests handed to the API whose response is not written yet; once
+    // stopping, no more are taken.
+    std::atomic<int> answering = 0;
+    std::atomic<bool> stopping = false;
 };
 
 namespace {
@@ -95,6 +101,15 @@ private:
         if (error)
             return Refuse(
                 Refusal(http::status::bad_request, "Запрос не удалось прочитать: это не HTTP."));
+        // Counted before stopping is looked at, as StopWhenAnswered sets it
+        // before it looks at the count: a request is either taken and waited
+        // for, or not taken at all.
+        ++shared_->answering;
+        if (shared_->stopping) {
+            --shared_->answering;
+            return stream_.close();
+        }
+        answering_ = true;
         request_ = parser_->release();
         client_ = ClientAddress(request_, peer_, shared_->proxies);
         // The response may come from another thread (the writer's, say): it is
@@ -114,6 +129,10 @@ private:
         stream_.expires_after(shared_->limits.writeTimeout);
         http::async_write(stream_, response_,
                           [self = shared_from_this()](beast::error_code error, std::size_t) {
+                              if (self->answering_) {
+                                  self->answering_ = false;
+                                  --self->shared_->answering;
+                              }
                               if (error || !self->response_.keep_alive())
                                   return self->Close();
                               self->Read();
@@ -147,6 +166,7 @@ private:
     HttpResponse response_;
     asio::ip::address peer_;
     std::string client_;
+    bool answering_ = false; // a request of this connection is counted in answering
     std::array<char, 4096> drain_{};
 };
 
@@ -168,6 +188,17 @@ void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
                     Accept(shared);
             });
         });
+}
+
+// Calls done once nothing is being answered, or at the deadline.
+void WhenAnswered(const std::shared_ptr<HttpServer::Shared>& shared,
+                  std::chrono::steady_clock::time_point deadline, std::function<void()> done) {
+    if (shared->answering == 0 || std::chrono::steady_clock::now() >= deadline)
+        return done();
+    shared->drain.expires_after(std::chrono::milliseconds(5));
+    shared->drain.async_wait([shared, deadline, done = std::move(done)](beast::error_code) mutable {
+        WhenAnswered(shared, deadline, std::move(done));
+    });
 }
 
 } // namespace
@@ -195,6 +226,12 @@ void HttpServer::Stop() {
     beast::error_code ignored;
     shared_->acceptor.close(ignored);
     shared_->retry.cancel();
+}
+
+void HttpServer::StopWhenAnswered(std::chrono::milliseconds deadline, std::function<void()> done) {
+    Stop();
+    shared_->stopping = true;
+    WhenAnswered(shared_, std::chrono::steady_clock::now() + deadline, std::move(done));
 }
 
 } // namespace tiklar

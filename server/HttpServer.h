@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "ClassApi.h"
@@ -26,6 +27,10 @@ public:
     unsigned short Port() const;
     // Stops accepting; connections that are open end by themselves.
     void Stop();
+    // Stops accepting and taking requests, then calls done (on an io thread)
+    // once every request taken has had its response written, or after the
+    // deadline: what was done for a request is also told to its client.
+    void StopWhenAnswered(std::chrono::milliseconds deadline, std::function<void()> done);
 
     struct Shared;
 

@@ -97,7 +97,8 @@ std::string PostgresStatementText(std::string_view sqlite) {
             quoted = !quoted;
         text += !quoted && ch == '?' ? '$' : ch;
     }
-    return text;
+    static const std::regex rowId(R"(\browid\b)");
+    return std::regex_replace(text, rowId, "ctid");
 }
 
 std::string PostgresSchemaText(std::string_view sqlite) {
@@ -162,6 +163,11 @@ void PostgresDatabase::ExecuteSchema(std::string_view script) {
 
 void PostgresDatabase::BeginWriting() {
     Execute("BEGIN");
+}
+
+// An advisory lock held to the end of the transaction, keyed by the name's hash.
+void PostgresDatabase::TakeTurn(const std::string& name) {
+    Query("SELECT pg_advisory_xact_lock(hashtextextended(?1, 7254195))").Bind(1, name).Run();
 }
 
 int64_t PostgresDatabase::SchemaVersion() {

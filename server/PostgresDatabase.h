@@ -24,6 +24,7 @@ public:
     void Execute(Sql sql) override;
     void ExecuteSchema(std::string_view script) override;
     void BeginWriting() override;
+    void TakeTurn(const std::string& name) override;
     int64_t SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;
 
@@ -40,7 +41,8 @@ private:
     int statements_ = 0;
 };
 
-// The statement as PostgreSQL reads it: ?N becomes $N outside quotes.
+// The statement as PostgreSQL reads it: ?N becomes $N outside quotes, and a
+// row's own address, rowid, its ctid.
 std::string PostgresStatementText(std::string_view sqlite);
 // The schema as PostgreSQL reads it.
 std::string PostgresSchemaText(std::string_view sqlite);

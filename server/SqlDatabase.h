@@ -100,6 +100,9 @@ public:
 
     // A transaction that writes; the database waits for other writers.
     virtual void BeginWriting() = 0;
+    // Inside a transaction that writes: waits until no other transaction
+    // that took a turn under this name, on any connection, is open.
+    virtual void TakeTurn(const std::string& name) = 0;
 
     // The schema's number, 0 for an empty database; during a transaction.
     virtual int64_t SchemaVersion() = 0;

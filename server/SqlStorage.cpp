@@ -341,26 +341,59 @@ void SqlStorage::RemoveSession(const std::string& tokenHash) {
     });
 }
 
+namespace {
+
+RecentEvents CountedEvents(SqlDatabase& db, std::string_view kind, const std::string& key,
+                           int64_t since) {
+    SqlQuery q = db.Query("SELECT count(*), coalesce(min(time), 0) FROM limit_events "
+                          "WHERE kind = ?1 AND subject = ?2 AND time >= ?3");
+    q.Bind(1, kind).Bind(2, key).Bind(3, since);
+    return q.Step() ? RecentEvents{static_cast<int>(q.Int(0)), q.Int(1)} : RecentEvents{};
+}
+
+void RecordEvent(SqlDatabase& db, std::string_view kind, const std::string& key, int64_t now,
+                 int64_t forgetBefore) {
+    db.Query("DELETE FROM limit_events WHERE kind = ?1 AND time < ?2")
+        .Bind(1, kind)
+        .Bind(2, forgetBefore)
+        .Run();
+    db.Query("INSERT INTO limit_events (kind, subject, time) VALUES (?1, ?2, ?3)")
+        .Bind(1, kind)
+        .Bind(2, key)
+        .Bind(3, now)
+        .Run();
+}
+
+} // namespace
+
 RecentEvents SqlStorage::CountEvents(std::string_view kind, const std::string& key, int64_t since) {
-    return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query("SELECT count(*), coalesce(min(time), 0) FROM limit_events "
-                              "WHERE kind = ?1 AND subject = ?2 AND time >= ?3");
-        q.Bind(1, kind).Bind(2, key).Bind(3, since);
-        return q.Step() ? RecentEvents{static_cast<int>(q.Int(0)), q.Int(1)} : RecentEvents{};
-    });
+    return pool_.Run(
+        [&](SqlDatabase& db) { return CountedEvents(db, kind, key, since); });
 }
 
 void SqlStorage::AddEvent(std::string_view kind, const std::string& key, int64_t now,
                           int64_t forgetBefore) {
+    Write([&](SqlDatabase& db) { RecordEvent(db, kind, key, now, forgetBefore); });
+}
+
+RecentEvents SqlStorage::TakeEvent(std::string_view kind, const std::string& key, int64_t now,
+                                   int64_t since, int most, int64_t forgetBefore) {
+    return Write([&](SqlDatabase& db) {
+        db.TakeTurn(std::string(kind) + ' ' + key);
+        const RecentEvents before = CountedEvents(db, kind, key, since);
+        if (before.count < most)
+            RecordEvent(db, kind, key, now, forgetBefore);
+        return before;
+    });
+}
+
+void SqlStorage::ReturnEvent(std::string_view kind, const std::string& key, int64_t time) {
     Write([&](SqlDatabase& db) {
-        db.Query("DELETE FROM limit_events WHERE kind = ?1 AND time < ?2")
-            .Bind(1, kind)
-            .Bind(2, forgetBefore)
-            .Run();
-        db.Query("INSERT INTO limit_events (kind, subject, time) VALUES (?1, ?2, ?3)")
+        db.Query("DELETE FROM limit_events WHERE rowid = (SELECT rowid FROM limit_events "
+                 "WHERE kind = ?1 AND subject = ?2 AND time = ?3 LIMIT 1)")
             .Bind(1, kind)
             .Bind(2, key)
-            .Bind(3, now)
+            .Bind(3, time)
             .Run();
     });
 }

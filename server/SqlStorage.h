@@ -34,6 +34,9 @@ public:
     RecentEvents CountEvents(std::string_view kind, const std::string& key, int64_t since) override;
     void AddEvent(std::string_view kind, const std::string& key, int64_t now,
                   int64_t forgetBefore) override;
+    RecentEvents TakeEvent(std::string_view kind, const std::string& key, int64_t now,
+                           int64_t since, int most, int64_t forgetBefore) override;
+    void ReturnEvent(std::string_view kind, const std::string& key, int64_t time) override;
 
     std::optional<int64_t> AddWork(const WorkDraft& draft, const std::string& code,
                                    int64_t now) override;

@@ -19,6 +19,8 @@ public:
     void Execute(Sql sql) override;
     void ExecuteSchema(std::string_view script) override;
     void BeginWriting() override;
+    // A writing transaction holds the whole file: every one takes its turn.
+    void TakeTurn(const std::string&) override {}
     // Kept as PRAGMA user_version.
     int64_t SchemaVersion() override;
     void SetSchemaVersion(int64_t version) override;

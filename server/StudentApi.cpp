@@ -27,6 +27,7 @@ const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
 const char* const kClosedText = "Работа закрыта: ответы больше не принимаются.";
 const char* const kFinishedText = "Работа уже сдана: ответы больше не принимаются.";
 const char* const kTooManyJoinsText = "Слишком много входов в эту работу с этого адреса в сети.";
+const char* const kWrongCodesText = "Слишком много попыток с неверным кодом работы.";
 
 std::string JoinCode(std::string code) {
     code.erase(0, code.find_first_not_of(' '));
@@ -97,12 +98,14 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
     const std::string address = LimitAddress(call);
-    if (auto refusal =
-            Limited(kWrongCodes, address, "Слишком много попыток с неверным кодом работы."))
+    if (auto refusal = Limited(kWrongCodes, address, kWrongCodesText))
         return std::move(*refusal);
     const std::optional<Work> work = storage_.FindWorkByCode(JoinCode(*code));
     if (!work) {
-        Count(kWrongCodes, address);
+        // Guesses at the same moment are counted in turns: past the limit
+        // even a wrong code is told only to wait.
+        if (auto refusal = Take(kWrongCodes, address, kWrongCodesText, clock_()))
+            return std::move(*refusal);
         return ErrorResponse(http::status::not_found,
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
     }
@@ -128,8 +131,10 @@ HttpResponse ClassApi::Join(ApiCall& call) {
         lang = static_cast<int>(*chosen);
     }
 
+    // Counted before the attempt is added, so that joins at the same moment
+    // cannot pass the limit together.
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
-    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
+    if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
     const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
@@ -142,7 +147,6 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    Count(kJoinsPerAddress, joinKey);
     return AttemptCookie(token);
 }
 
@@ -162,16 +166,15 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     }
     const std::string joinKey = std::to_string(work.id) + ' ' + LimitAddress(call);
     const std::string workKey = std::to_string(work.id);
-    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
+    const int64_t now = clock_();
+    if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, now))
         return std::move(*refusal);
-    if (auto refusal = Limited(kContinueRequests, workKey,
-                               "В эту работу пришло слишком много запросов на продолжение."))
+    if (auto refusal = Take(kContinueRequests, workKey,
+                            "В эту работу пришло слишком много запросов на продолжение.", now))
         return std::move(*refusal);
     const std::string token = NewToken();
     storage_.AddJoinRequest(earlier.id, TokenHash(token),
-                            BrowserName(HeaderOf(call.request, "User-Agent")), clock_());
-    Count(kJoinsPerAddress, joinKey);
-    Count(kContinueRequests, workKey);
+                            BrowserName(HeaderOf(call.request, "User-Agent")), now);
     HttpResponse response = JsonResponse(http::status::conflict, waiting);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, token, std::nullopt));
     return response;

@@ -55,7 +55,7 @@ HttpResponse ResultsShownAlready() {
 
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
-// for it; the answer comes back to an io thread.
+// for it; the answer comes back to a thread of the request pool.
 void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
@@ -67,22 +67,18 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
                                    "--set-password на компьютере учителя."));
     std::string browserToken;
     const std::string key = LoginLimitKey(call, browserToken);
-    std::unique_lock pendingLock(pendingMutex_);
-    int& pending = pendingLogins_[key];
-    if (auto refusal =
-            Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.", pending)) {
-        if (pending == 0)
-            pendingLogins_.erase(key);
+    // Counted as a failure before the password is checked, so that a burst of
+    // guesses, on this server or another, cannot slip past the limit; a login
+    // that succeeds takes its count back.
+    const int64_t asked = clock_();
+    if (auto refusal = Take(kLoginFailures, key, "Слишком много неудачных попыток входа.", asked))
         return reply(std::move(*refusal));
-    }
-    ++pending;
-    pendingLock.unlock();
     boost::asio::post(
-        hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
+        hashing_, [this, hash = *hash, password = *password, key, browserToken, asked, reply]() {
             const bool matches = PasswordMatches(hash, password);
-            boost::asio::post(work_, [this, key, browserToken, matches, reply]() {
+            boost::asio::post(work_, [this, key, browserToken, asked, matches, reply]() {
                 try {
-                    LoginChecked(key, browserToken, matches, reply);
+                    LoginChecked(key, browserToken, asked, matches, reply);
                 } catch (const std::exception&) {
                     reply(ErrorResponse(http::status::service_unavailable,
                                         "Сервер не смог записать вход. Попробуйте ещё раз."));
@@ -107,17 +103,11 @@ std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserTok
 }
 
 void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
-                            bool matches, const Reply& reply) {
-    {
-        const std::lock_guard pendingLock(pendingMutex_);
-        if (--pendingLogins_[limitKey] <= 0)
-            pendingLogins_.erase(limitKey);
-    }
-    const int64_t now = clock_();
-    if (!matches) {
-        Count(kLoginFailures, limitKey);
+                            int64_t asked, bool matches, const Reply& reply) {
+    if (!matches)
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
-    }
+    storage_.ReturnEvent(kLoginFailures.kind, limitKey, asked);
+    const int64_t now = clock_();
     const std::string token = NewToken();
     storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
     const std::string browser = browserToken.empty() ? NewToken() : browserToken;

@@ -72,9 +72,10 @@ TEST(ClassServerUnderAttack, SlowClientIsClosedAfterTheReadTimeout) {
     tiklar::ServerLimits limits = RunningServer::TestLimits();
     limits.readTimeout = std::chrono::milliseconds(400);
     RunningServer server(limits);
+    // Before the connection: the server's read time starts once it is accepted.
+    const auto start = std::chrono::steady_clock::now();
     RawClient slow(server.Port());
     slow.Send("GET / HTTP/1.1\r\nHost: x\r\n");
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(server.Browser().Get("/").status, 200);
     for (int i = 0; i < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

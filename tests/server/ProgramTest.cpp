@@ -430,6 +430,67 @@ TEST(ClassProgram, KillingOneOfTwoServersLosesNoAcknowledgedAnswer) {
     ExpectAllStored(teacher, acknowledged);
 }
 
+// A stop (SIGTERM, as systemctl sends it) while students answer as fast as
+// they can: what is being answered is answered before the server ends, so the
+// answers stored are exactly those the students were told of.
+TEST(ClassProgram, AStopAnswersWhatItStores) {
+    TemporaryFolder data, output, againOutput;
+    const std::vector<std::string> arguments = ServeArguments(data.Path());
+    Acknowledged acknowledged;
+    {
+        Program server(output, arguments, "пароль");
+        const unsigned short port = server.Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
+        TestBrowser teacher(port);
+        const std::string code =
+            MakeWork(teacher, {{"title", "Т"}, {"taskCount", 30}, {"lang", 2}, {"mode", "test"}});
+        constexpr int kStudents = 8;
+        std::vector<std::thread> students;
+        for (int student = 0; student < kStudents; ++student)
+            students.emplace_back([&, student] {
+                const std::string surname = "Ученик" + std::to_string(student);
+                TestBrowser browser(port);
+                if (Join(browser, code, surname).status != 200)
+                    return;
+                // Until the server stops: a refused connection or a cut one.
+                for (int task = 1; task <= 30; ++task) {
+                    const std::string answer = std::to_string(task * 7);
+                    try {
+                        if (browser.Post("/api/answer", {{"task", task}, {"answer", answer}})
+                                .status != 200)
+                            return;
+                    } catch (const std::exception&) {
+                        return;
+                    }
+                    const std::lock_guard lock(acknowledged.mutex);
+                    acknowledged.answers[surname].resize(30);
+                    acknowledged.answers[surname][static_cast<std::size_t>(task - 1)] = answer;
+                }
+            });
+        EXPECT_TRUE(acknowledged.WaitUntil([&] {
+            return acknowledged.answers.size() == std::size_t{kStudents};
+        })) << "not every student had an answer acknowledged before the stop";
+        EXPECT_EQ(server.Kill(SIGTERM), 0);
+        for (std::thread& student : students)
+            student.join();
+    }
+    Program again(againOutput, arguments);
+    const unsigned short port = again.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << again.Err();
+    TestBrowser teacher(port);
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    ExpectAllStored(teacher, acknowledged);
+    // And nothing more: no answer stored that its student was not told of.
+    const nlohmann::json students = teacher.Get("/api/teacher/works/1").Json()["students"];
+    for (const nlohmann::json& student : students) {
+        const std::vector<std::string>& told = acknowledged.answers[student["surname"]];
+        for (std::size_t task = 0; task < student["answers"].size(); ++task)
+            EXPECT_EQ(student["answers"][task]["answer"].is_string(),
+                      task < told.size() && !told[task].empty())
+                << student["surname"] << ", task " << task + 1;
+    }
+}
+
 // The database goes away under the students' answers and comes back: while
 // it is away they are told so in Russian, then it goes on, and nothing that
 // was acknowledged is lost.

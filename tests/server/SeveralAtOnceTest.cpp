@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -194,6 +195,55 @@ TEST(ClassAtOnce, AnAnswerCaughtByACloseOnAnotherServerIsRefused) {
         teacher.Get("/api/teacher/works/" + std::to_string(second.workId)).Json()["students"];
     ASSERT_EQ(table.size(), std::size_t{1});
     EXPECT_EQ(table[0]["answered"], 0) << table.dump();
+}
+
+// Requests at the same moment cannot pass a limit together: each is counted
+// in its turn, also across two servers on one database.
+TEST(ClassAtOnce, LimitsHoldForRequestsAtTheSameMoment) {
+    RunningServer first;
+    RunningServer second(RunningServer::TestLimits(), &first);
+    TestBrowser teacher = first.Teacher();
+    const std::string code = first.MakeWork(teacher, {{"taskCount", 1}});
+    struct Burst {
+        const char* what;
+        int limit;
+        std::function<TestReply(TestBrowser&, int)> send;
+        int allowed; // the status of a request the limit lets through
+    };
+    const Burst bursts[] = {
+        {"joins to one work from one address", tiklar::kJoinsPerAddress.count,
+         [&](TestBrowser& browser, int at) {
+             return RunningServer::Join(browser, code, "Участник" + std::to_string(at));
+         },
+         200},
+        {"wrong codes from one address", tiklar::kWrongCodes.count,
+         [](TestBrowser& browser, int at) {
+             return RunningServer::Join(browser, "Z" + std::to_string(20000 + at), "Угадывающий");
+         },
+         404},
+        {"wrong passwords", tiklar::kLoginFailures.count,
+         [](TestBrowser& browser, int) {
+             return browser.Post("/api/teacher/login", {{"password", "не тот"}});
+         },
+         401},
+    };
+    for (const Burst& burst : bursts) {
+        SCOPED_TRACE(burst.what);
+        const int sent = burst.limit + 20;
+        std::vector<TestReply> replies(static_cast<std::size_t>(sent));
+        AllAtOnce(sent, [&](int at) {
+            TestBrowser browser = (at % 2 == 0 ? first : second).Browser();
+            replies[static_cast<std::size_t>(at)] = burst.send(browser, at);
+        });
+        int allowed = 0;
+        for (const TestReply& reply : replies) {
+            if (reply.status == burst.allowed)
+                ++allowed;
+            else
+                EXPECT_EQ(reply.status, 429) << reply.body;
+        }
+        EXPECT_EQ(allowed, burst.limit);
+    }
 }
 
 } // namespace
