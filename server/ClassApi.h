@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 #include "ClassLimits.h"
 #include "ClassStorage.h"
 #include "HttpMessages.h"
+#include "PendingEvents.h"
 
 namespace tiklar {
 
@@ -110,7 +109,7 @@ private:
 
     void Login(ApiCall& call, const Reply& reply);
     void LoginChecked(const std::string& limitKey, const std::string& browserToken, bool matches,
-                      const Reply& reply);
+                      PendingEvents::Place checking, const Reply& reply);
     std::string LoginLimitKey(const ApiCall& call, std::string& browserToken);
     HttpResponse Logout(ApiCall& call);
     HttpResponse Session(ApiCall& call);
@@ -137,8 +136,9 @@ private:
     HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
 
     // nullopt while the limit allows one more event under the key (pending
-    // ones counted as if they had happened); else a 429 that says the
-    // message and when to try again, in words and in Retry-After.
+    // ones, those of requests in progress, counted as if they had happened);
+    // else a 429 that says the message and when to try again, in words and in
+    // Retry-After.
     std::optional<HttpResponse> Limited(const RateLimit& limit, const std::string& key,
                                         std::string_view message, int pending = 0);
     void Count(const RateLimit& limit, const std::string& key);
@@ -147,10 +147,9 @@ private:
     ClassClock clock_;
     std::vector<Route> routes_;
     std::vector<std::string> addresses_;
-    // Logins being checked, by their limit's key: they count as failures
-    // until they are done, so that a burst of guesses cannot slip past the limit.
-    std::map<std::string, int> pendingLogins_;
-    std::mutex pendingMutex_;
+    // Events that requests in progress may still store, by their limit's key;
+    // before the pools, whose waiting requests hold places in it.
+    PendingEvents pending_;
     boost::asio::thread_pool work_;
     boost::asio::thread_pool hashing_{1};
 };

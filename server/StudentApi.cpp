@@ -97,11 +97,17 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
     const std::string address = LimitAddress(call);
+    constexpr std::string_view kTooManyGuesses = "Слишком много попыток с неверным кодом работы.";
     if (auto refusal =
-            Limited(kWrongCodes, address, "Слишком много попыток с неверным кодом работы."))
+            Limited(kWrongCodes, address, kTooManyGuesses, pending_.Held(kWrongCodes, address)))
         return std::move(*refusal);
     const std::optional<Work> work = storage_.FindWorkByCode(JoinCode(*code));
     if (!work) {
+        // Wrong codes sent together are counted one by one: past the limit,
+        // this one learns nothing either.
+        const PendingEvents::Place guess = pending_.Take(kWrongCodes, address);
+        if (auto refusal = Limited(kWrongCodes, address, kTooManyGuesses, guess.Before()))
+            return std::move(*refusal);
         Count(kWrongCodes, address);
         return ErrorResponse(http::status::not_found,
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
@@ -129,12 +135,19 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     }
 
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
-    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
-        return std::move(*refusal);
-    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
-    const std::optional<int64_t> added = storage_.AddAttempt(
-        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
+    std::optional<int64_t> added;
+    {
+        const PendingEvents::Place joining = pending_.Take(kJoinsPerAddress, joinKey);
+        if (auto refusal =
+                Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText, joining.Before()))
+            return std::move(*refusal);
+        const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+        added = storage_.AddAttempt(start, TokenHash(token),
+                                    DrawAttemptTasks(start.seed, lang, work->taskCount));
+        if (added)
+            Count(kJoinsPerAddress, joinKey);
+    }
     // Another browser joined under this name a moment ago.
     if (!added) {
         earlier = storage_.FindAttemptOf(work->id, student);
@@ -142,7 +155,6 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    Count(kJoinsPerAddress, joinKey);
     return AttemptCookie(token);
 }
 
@@ -162,10 +174,13 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     }
     const std::string joinKey = std::to_string(work.id) + ' ' + LimitAddress(call);
     const std::string workKey = std::to_string(work.id);
-    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText))
+    const PendingEvents::Place joining = pending_.Take(kJoinsPerAddress, joinKey);
+    if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText, joining.Before()))
         return std::move(*refusal);
-    if (auto refusal = Limited(kContinueRequests, workKey,
-                               "В эту работу пришло слишком много запросов на продолжение."))
+    const PendingEvents::Place asking = pending_.Take(kContinueRequests, workKey);
+    if (auto refusal =
+            Limited(kContinueRequests, workKey,
+                    "В эту работу пришло слишком много запросов на продолжение.", asking.Before()))
         return std::move(*refusal);
     const std::string token = NewToken();
     storage_.AddJoinRequest(earlier.id, TokenHash(token),

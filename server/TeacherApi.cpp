@@ -55,7 +55,7 @@ HttpResponse ResultsShownAlready() {
 
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
-// for it; the answer comes back to an io thread.
+// for it; the answer comes back to a thread of the pool.
 void ClassApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
@@ -67,28 +67,25 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
                                    "--set-password на компьютере учителя."));
     std::string browserToken;
     const std::string key = LoginLimitKey(call, browserToken);
-    std::unique_lock pendingLock(pendingMutex_);
-    int& pending = pendingLogins_[key];
-    if (auto refusal =
-            Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.", pending)) {
-        if (pending == 0)
-            pendingLogins_.erase(key);
+    // A login being checked counts as a failure until its outcome is stored,
+    // so that a burst of guesses cannot slip past the limit.
+    PendingEvents::Place checking = pending_.Take(kLoginFailures, key);
+    if (auto refusal = Limited(kLoginFailures, key, "Слишком много неудачных попыток входа.",
+                               checking.Before()))
         return reply(std::move(*refusal));
-    }
-    ++pending;
-    pendingLock.unlock();
-    boost::asio::post(
-        hashing_, [this, hash = *hash, password = *password, key, browserToken, reply]() {
-            const bool matches = PasswordMatches(hash, password);
-            boost::asio::post(work_, [this, key, browserToken, matches, reply]() {
-                try {
-                    LoginChecked(key, browserToken, matches, reply);
-                } catch (const std::exception&) {
-                    reply(ErrorResponse(http::status::service_unavailable,
-                                        "Сервер не смог записать вход. Попробуйте ещё раз."));
-                }
-            });
+    boost::asio::post(hashing_, [this, hash = *hash, password = *password, key, browserToken, reply,
+                                 checking = std::move(checking)]() mutable {
+        const bool matches = PasswordMatches(hash, password);
+        boost::asio::post(work_, [this, key, browserToken, matches, reply,
+                                  checking = std::move(checking)]() mutable {
+            try {
+                LoginChecked(key, browserToken, matches, std::move(checking), reply);
+            } catch (const std::exception&) {
+                reply(ErrorResponse(http::status::service_unavailable,
+                                    "Сервер не смог записать вход. Попробуйте ещё раз."));
+            }
         });
+    });
 }
 
 // A browser the teacher logged in from before has a limit of its own, so
@@ -107,17 +104,15 @@ std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserTok
 }
 
 void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
-                            bool matches, const Reply& reply) {
-    {
-        const std::lock_guard pendingLock(pendingMutex_);
-        if (--pendingLogins_[limitKey] <= 0)
-            pendingLogins_.erase(limitKey);
-    }
+                            bool matches, PendingEvents::Place checking, const Reply& reply) {
     const int64_t now = clock_();
-    if (!matches) {
+    if (!matches)
         Count(kLoginFailures, limitKey);
+    // Before the reply, so that the browser's next login finds this one
+    // stored rather than pending.
+    checking.GiveBack();
+    if (!matches)
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
-    }
     const std::string token = NewToken();
     storage_.AddSession(TokenHash(token), now, kSessionIdleLimit);
     const std::string browser = browserToken.empty() ? NewToken() : browserToken;
