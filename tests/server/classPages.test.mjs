@@ -172,8 +172,11 @@ test('a wrong answer that a misreading gives: «Разбор» opens where the t
   const { opensAt, frames } = sent.steps;
   const shown = await shownStep(page);
   assert.equal(shown.position, `Шаг ${opensAt + 1} из ${frames.length}`);
-  const [, inProgram] = shown.parting?.match(
-    /^Здесь ваше решение расходится с программой: в программе c = (-?\d+), а у вас c = -?\d+$/) ?? [];
+  // Both values of c, or, where the reading parts before c does, the one c of both.
+  const [, differs, same] = shown.parting?.match(new RegExp('^Здесь ваше решение расходится с программой: ' +
+    '(?:в программе c = (-?\\d+), а у вас c = -?\\d+|c пока у обоих (-?\\d+), но дальше программа идёт не так, ' +
+    'как ваше решение)$')) ?? [];
+  const inProgram = differs ?? same;
   assert.ok(inProgram, `the parting is shown: ${shown.parting}`);
   assert.equal(shown.c.match(/(?:стало|c =) (-?\d+)/)?.[1], inProgram, `c of the step: ${shown.c}`);
   // The other steps are the program's alone.
