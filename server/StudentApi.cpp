@@ -139,8 +139,7 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     std::optional<int64_t> added;
     {
         const PendingEvents::Place joining = pending_.Take(kJoinsPerAddress, joinKey);
-        if (auto refusal =
-                Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText, joining.Before()))
+        if (auto refusal = Limited(kJoinsPerAddress, joinKey, kTooManyJoinsText, joining.Before()))
             return std::move(*refusal);
         const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
         added = storage_.AddAttempt(start, TokenHash(token),

@@ -123,11 +123,11 @@ TEST(ClassServerUnderAttack, AThousandConnectionsDoNotStopIt) {
 // connection is refused, and the requests taken meanwhile were answered.
 TEST(ClassServerUnderAttack, StoppingWhileBrowsersConnectClosesThePortAtOnce) {
     tiklar::testing::TemporaryFolder folder;
-    const auto storage =
-        tiklar::testing::OpenTestData(tiklar::testing::NewTestData(folder.Path()));
+    const auto storage = tiklar::testing::OpenTestData(tiklar::testing::NewTestData(folder.Path()));
     boost::asio::io_context io(RunningServer::kThreads);
     tiklar::ClassApi api(*storage);
-    tiklar::HttpServer server(io, api, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    tiklar::HttpServer server(io, api,
+                              tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
     const unsigned short port = server.Port();
     std::vector<std::thread> threads;
     for (int at = 0; at < RunningServer::kThreads; ++at)
