@@ -188,14 +188,16 @@ asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int ind
     for (int task = 1; task <= settings.tasks; ++task) {
         // Measured from when the answer was due, so a server that falls
         // behind shows it in the latency instead of slowing the schedule.
-        Clock::time_point due = Clock::now();
+        // As fast as it goes, they still wait for the common start, from
+        // which the answers per second are counted.
+        Clock::time_point due = std::max(Clock::now(), answersAt);
         if (settings.rate > 0) {
             const double at = ((task - 1) * settings.students + index) / settings.rate;
             due = answersAt +
                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(at));
-            timer.expires_at(due);
-            co_await timer.async_wait(asio::use_awaitable);
         }
+        timer.expires_at(due);
+        co_await timer.async_wait(asio::use_awaitable);
         const auto answered = co_await browser.Post("/api/answer", AnswerBody(index, task));
         totals.answerMs.push_back(Milliseconds(Clock::now() - due));
         if (answered.result() == http::status::ok)
@@ -402,11 +404,11 @@ asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::s
     }
 }
 
+// The teacher's browser outlives this coroutine, for the page's polls, but
+// not the io_context its connection belongs to.
 asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> ports,
                            const Settings& settings, Totals& totals,
-                           Clock::time_point& answersStart) {
-    // The teacher's browser outlives this coroutine, for the page's polls.
-    static std::optional<Browser> teacher;
+                           Clock::time_point& answersStart, std::optional<Browser>& teacher) {
     teacher.emplace(io, ports.front());
     co_await teacher->Post("/api/teacher/login", LoginBody());
     std::vector<std::string> codes;
@@ -498,7 +500,9 @@ int main(int argc, char** argv) {
     Totals totals;
     Clock::time_point answersStart;
     asio::io_context io(1);
-    asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart), asio::detached);
+    std::optional<Browser> teacher;
+    asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart, teacher),
+                   asio::detached);
     std::optional<SyncProbe> probe;
     probe.emplace(folder);
     io.run();

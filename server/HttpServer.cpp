@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tiklar {
@@ -26,6 +27,9 @@ struct HttpServer::Shared {
     ClassApi& api;
     ServerLimits limits;
     TrustedProxies proxies;
+    // The acceptor and its retry are used by whichever io thread finishes an
+    // accept, and by Stop on any thread: they are touched under this lock.
+    std::mutex accepting;
     tcp::acceptor acceptor;
     asio::steady_timer retry;
     asio::steady_timer drain;
@@ -170,9 +174,11 @@ private:
     std::array<char, 4096> drain_{};
 };
 
+// Under the accepting lock.
 void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
     shared->acceptor.async_accept(
         asio::make_strand(shared->io), [shared](beast::error_code error, tcp::socket socket) {
+            const std::lock_guard lock(shared->accepting);
             if (error == asio::error::operation_aborted || !shared->acceptor.is_open())
                 return;
             if (!error) {
@@ -184,7 +190,8 @@ void Accept(const std::shared_ptr<HttpServer::Shared>& shared) {
             // nor spin: it is tried again a little later.
             shared->retry.expires_after(std::chrono::milliseconds(50));
             shared->retry.async_wait([shared](beast::error_code waitError) {
-                if (!waitError)
+                const std::lock_guard lock(shared->accepting);
+                if (!waitError && shared->acceptor.is_open())
                     Accept(shared);
             });
         });
@@ -211,6 +218,7 @@ HttpServer::HttpServer(asio::io_context& io, ClassApi& api, const tcp::endpoint&
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(at);
     acceptor.listen(asio::socket_base::max_listen_connections);
+    const std::lock_guard lock(shared_->accepting);
     Accept(shared_);
 }
 
@@ -219,10 +227,12 @@ HttpServer::~HttpServer() {
 }
 
 unsigned short HttpServer::Port() const {
+    const std::lock_guard lock(shared_->accepting);
     return shared_->acceptor.local_endpoint().port();
 }
 
 void HttpServer::Stop() {
+    const std::lock_guard lock(shared_->accepting);
     beast::error_code ignored;
     shared_->acceptor.close(ignored);
     shared_->retry.cancel();

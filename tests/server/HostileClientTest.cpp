@@ -4,9 +4,11 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassServerHarness.h"
@@ -116,6 +118,54 @@ TEST(ClassServerUnderAttack, AThousandConnectionsDoNotStopIt) {
          std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(status, 200);
+}
+
+// Stopping while browsers keep connecting closes the port at once: the next
+// connection is refused, and the requests taken meanwhile were answered.
+TEST(ClassServerUnderAttack, StoppingWhileBrowsersConnectClosesThePortAtOnce) {
+    tiklar::testing::TemporaryFolder folder;
+    const auto storage = tiklar::testing::OpenTestData(tiklar::testing::NewTestData(folder.Path()));
+    boost::asio::io_context io(RunningServer::kThreads);
+    tiklar::ClassApi api(*storage);
+    tiklar::HttpServer server(io, api,
+                              tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    const unsigned short port = server.Port();
+    std::vector<std::thread> threads;
+    for (int at = 0; at < RunningServer::kThreads; ++at)
+        threads.emplace_back([&io] { io.run(); });
+
+    std::atomic<bool> stopping = false;
+    std::atomic<int> answered = 0;
+    std::atomic<int> unanswered = 0;
+    std::vector<std::thread> browsers;
+    for (int at = 0; at < 4; ++at)
+        browsers.emplace_back([&] {
+            while (!stopping) {
+                try {
+                    RawClient client(port);
+                    client.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+                    const std::string status = StatusLine(client.ReadToEnd());
+                    ++(status == "HTTP/1.1 200 OK" ? answered : unanswered);
+                } catch (const boost::system::system_error&) {
+                    // Refused once the port is closed.
+                }
+            }
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (answered < 20 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.Stop();
+    boost::system::error_code refused;
+    tcp::socket late(io);
+    late.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), refused);
+    stopping = true;
+    for (std::thread& browser : browsers)
+        browser.join();
+    io.stop();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_GE(answered, 20) << "the browsers were not served in 30 s";
+    EXPECT_EQ(refused, boost::asio::error::connection_refused);
 }
 
 } // namespace

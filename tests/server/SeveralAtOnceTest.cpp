@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +246,47 @@ TEST(ClassAtOnce, LimitsHoldForRequestsAtTheSameMoment) {
         }
         EXPECT_EQ(allowed, burst.limit);
     }
+}
+
+// A burst from one address at the same moment is held to the limits as the
+// same requests one after another would be: guessed codes, joins and failed
+// logins that all arrive before any of them is stored.
+TEST(ClassAtOnce, ABurstFromOneAddressKeepsToTheLimits) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string code = server.MakeWork(teacher, {{"taskCount", 1}});
+    const auto burst = [&](int count, const std::function<TestReply(TestBrowser&, int)>& send) {
+        std::vector<TestBrowser> browsers(static_cast<std::size_t>(count), server.Browser());
+        for (TestBrowser& browser : browsers)
+            browser.from = "127.0.0.2";
+        std::map<int, int> statuses;
+        std::mutex counting;
+        AllAtOnce(count, [&](int at) {
+            const int status = send(browsers[static_cast<std::size_t>(at)], at).status;
+            const std::lock_guard lock(counting);
+            ++statuses[status];
+        });
+        return statuses;
+    };
+
+    std::map<int, int> guessed = burst(3 * tiklar::kWrongCodes.count, [](TestBrowser& b, int at) {
+        return RunningServer::Join(b, "Z" + std::to_string(10000 + at), "Угадайкин");
+    });
+    EXPECT_LE(guessed[404], tiklar::kWrongCodes.count);
+    EXPECT_EQ(guessed[404] + guessed[429], 3 * tiklar::kWrongCodes.count);
+
+    const int joins = tiklar::kJoinsPerAddress.count;
+    std::map<int, int> joined = burst(joins + 20, [&](TestBrowser& b, int at) {
+        return RunningServer::Join(b, code, "Ученик" + std::to_string(at));
+    });
+    EXPECT_LE(joined[200], joins);
+    EXPECT_EQ(joined[200] + joined[429], joins + 20);
+
+    std::map<int, int> logins = burst(2 * tiklar::kLoginFailures.count, [](TestBrowser& b, int) {
+        return b.Post("/api/teacher/login", {{"password", "наугад"}});
+    });
+    EXPECT_LE(logins[401], tiklar::kLoginFailures.count);
+    EXPECT_EQ(logins[401] + logins[429], 2 * tiklar::kLoginFailures.count);
 }
 
 } // namespace
