@@ -117,14 +117,19 @@ private:
         request_ = parser_->release();
         client_ = ClientAddress(request_, peer_, shared_->proxies);
         // The response may come from another thread (the writer's, say): it is
-        // written on this connection's strand.
-        shared_->api.Handle(request_, client_, [self = shared_from_this()](HttpResponse response) {
-            response.keep_alive(self->request_.keep_alive());
-            asio::post(self->stream_.get_executor(),
-                       [self, response = std::move(response)]() mutable {
-                           self->Write(std::move(response));
-                       });
-        });
+        // written on this connection's strand. Until then the io_context has
+        // work to wait for, even when the acceptor has stopped and no other
+        // connection is open.
+        auto strand =
+            asio::prefer(stream_.get_executor(), asio::execution::outstanding_work.tracked);
+        shared_->api.Handle(request_, client_,
+                            [self = shared_from_this(), strand](HttpResponse response) {
+                                response.keep_alive(self->request_.keep_alive());
+                                asio::post(strand,
+                                           [self, response = std::move(response)]() mutable {
+                                               self->Write(std::move(response));
+                                           });
+                            });
     }
 
     void Write(HttpResponse response) {

@@ -122,8 +122,8 @@ TEST(ClassAtOnce, WritesWaitingForTheDiskKeepNoOneElseWaiting) {
     EXPECT_EQ(table.get().status, 200);
     for (const TestReply& reply : joined)
         EXPECT_EQ(reply.status, 200) << reply.body;
-    // Each join writes twice (the attempt, then its count for the join
-    // limit); the first writes of all of them were one group.
+    // Each join writes twice (its count for the join limit, then the
+    // attempt); the first writes of all of them were one group.
     EXPECT_LE(writer.Commits() - commitsBefore, 1 + kJoins);
 }
 
