@@ -22,8 +22,8 @@ namespace tiklar {
 // so that one wait for the disk serves them all. Each write is told it is done
 // only after the commit that holds it has returned. When a group's commit
 // fails, its writes are tried one by one, so that one bad write does not take
-// the others with it. Every write of a server goes through here, so the
-// threads that serve the network never wait for the disk.
+// the others with it. The storage decides which writes come here: on SQLite
+// every one, on a database server the answers.
 class GroupCommit {
 public:
     static constexpr std::chrono::milliseconds kWindow{2};

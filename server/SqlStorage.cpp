@@ -667,10 +667,7 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
 } // namespace
 
 AnswerSaving SqlStorage::SaveAnswer(int64_t attemptId, const GivenAnswer& answer, int64_t now) {
-    return group_.Run([&](SqlDatabase& db) {
-        const AnswerSaving saving = InsertAnswer(db, attemptId, answer, now);
-        return saving;
-    });
+    return group_.Run([&](SqlDatabase& db) { return InsertAnswer(db, attemptId, answer, now); });
 }
 
 void SqlStorage::QueueAnswer(int64_t workId, int64_t attemptId, const GivenAnswer& answer,
