@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AttemptDraw.h"
+#include "DrawnTask.h"
 
 namespace tiklar {
 
