@@ -19,14 +19,13 @@ constexpr std::array<const char*, kKindCount> kConditions = {
 };
 
 // By action.
-constexpr std::array<const char*, 4> kActions = {
+constexpr std::array<const char*, kActionCount> kActions = {
     "счёт обменов",
     "сумма элементов",
     "сумма разностей",
     "сумма номеров i",
 };
 
-constexpr int kActionCount = static_cast<int>(kActions.size());
 constexpr int kTwoArrayFamily = kKindCount * kActionCount + 1;
 static_assert(kTwoArrayFamily == kTaskFamilyCount);
 
@@ -37,7 +36,7 @@ int TaskFamilyOf(int kind, int variant, int action) {
         action >= kActionCount)
         return 0;
     // A two-array fragment counts signs whatever its action.
-    if (FragmentOf(kind, variant).form == Form::TwoArray)
+    if (IsTwoArray(kind, variant))
         return kTwoArrayFamily;
     return (kind - 1) * kActionCount + action + 1;
 }
