@@ -81,4 +81,8 @@ std::string SizeText(std::size_t bytes);
 // unknown name is a fault of the page and throws std::logic_error.
 std::string FillLimits(std::string_view page);
 
+// The first {{name}} of the page that names no limit, as it is written (an
+// unclosed one up to the page's end); empty when every name is known.
+std::string UnknownLimit(std::string_view page);
+
 } // namespace tiklar

@@ -84,6 +84,17 @@ std::string LanguagesScript() {
 
 } // namespace
 
+std::string PagesFault(std::span<const EmbeddedPage> pages) {
+    for (const EmbeddedPage& page : pages) {
+        if (!page.name.ends_with(".html"))
+            continue;
+        if (const std::string unknown = UnknownLimit(page.bytes); !unknown.empty())
+            return "страница " + std::string(page.name) + " называет значение " + unknown +
+                   ", которого сервер не знает: программа собрана с ошибкой.";
+    }
+    return {};
+}
+
 ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
     : ApiPart(storage, std::move(clock)), work_(static_cast<std::size_t>(workers)),
       student_(storage, clock_), teacher_(storage, clock_, work_, hashing_) {

@@ -7,11 +7,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ApiPart.h"
+#include "EmbeddedPages.h"
 #include "HttpMessages.h"
 #include "StudentApi.h"
 #include "TeacherApi.h"
@@ -21,6 +23,11 @@ namespace tiklar {
 // The script under /assets/ that the server writes itself: the languages'
 // names, which the pages read before display.js.
 inline constexpr std::string_view kLanguagesScriptName = "languages.js";
+
+// What is wrong with the pages, in Russian: an HTML page that names a limit
+// the server does not know, which it could not serve. Empty when they are
+// fine; the program checks its own before it serves anything.
+std::string PagesFault(std::span<const EmbeddedPage> pages = EmbeddedPages());
 
 // The class server's routes: a table of method, path, who may call it and
 // the handler, each handler a small function over the call and the storage,
