@@ -265,7 +265,7 @@ int Serve(const ClassOptions& options, tiklar::ClassStorage& storage, const std:
             return;
         // What is being answered is answered first: an answer stored is one
         // its student was told of.
-        server->StopWhenAnswered(std::chrono::seconds(10), [&io] {
+        server->StopWhenAnswered(tiklar::kStopDeadline, [&io] {
             std::cout << "Сервер остановлен.\n" << std::flush;
             io.stop();
         });
