@@ -1,5 +1,8 @@
 #include "HistoryFile.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -8,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 #include <unistd.h>
 #include <vector>
 
@@ -152,7 +156,54 @@ private:
 
 ReplacementResult AppendHistoryRecord(const HistoryRecord& record, const char* name,
                                       const ReplacementHook& hook) {
-    return HistoryAppend(name, hook).Append(HistoryLine(record));
+    return AppendHistoryRecords({record}, name, hook);
+}
+
+ReplacementResult AppendHistoryRecords(const std::vector<HistoryRecord>& records,
+                                       const char* name, const ReplacementHook& hook) {
+    std::string lines;
+    for (const HistoryRecord& r : records) {
+        if (!lines.empty())
+            lines.append(kHistoryLineEnd);
+        lines.append(HistoryLine(r));
+    }
+    return HistoryAppend(name, hook).Append(lines);
+}
+
+QString HistoryNotSavedText(const ReplacementResult& failed) {
+    return QStringLiteral("Ответ не записан в историю «Мои успехи» (файл \"") +
+           QString::fromUtf8(kHistoryFileName) +
+           QStringLiteral("\"); проверка ответа от этого не меняется.\r") + WhatToCheck(failed);
+}
+
+HistoryImport ImportHistory(const QString& savedPath, const char* name) {
+    HistoryImport import;
+    const QByteArray path = QFile::encodeName(savedPath);
+    const HistoryFileReading saved = ReadHistoryFile(path.constData());
+    if (!saved) {
+        import.errorText = saved.errorText;
+        return import;
+    }
+    const HistoryFileReading kept = ReadHistoryFile(name);
+    if (!kept) {
+        import.errorText = kept.errorText;
+        return import;
+    }
+    std::unordered_set<std::string> have;
+    for (const HistoryRecord& r : kept.reading.records)
+        have.insert(HistoryLine(r));
+    std::vector<HistoryRecord> missing;
+    for (const HistoryRecord& r : MergeHistories(saved.reading.records, {}))
+        if (have.insert(HistoryLine(r)).second)
+            missing.push_back(r);
+    if (missing.empty())
+        return import;
+    if (const ReplacementResult appended = AppendHistoryRecords(missing, name); !appended) {
+        import.errorText = appended.errorText;
+        return import;
+    }
+    import.added = static_cast<int>(missing.size());
+    return import;
 }
 
 HistoryFileReading ReadHistoryFile(const char* name) {

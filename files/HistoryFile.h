@@ -22,6 +22,10 @@ namespace tiklar {
 ReplacementResult AppendHistoryRecord(const HistoryRecord& record,
                                       const char* name = kHistoryFileName,
                                       const ReplacementHook& hook = {});
+// Several records in one write, as AppendHistoryRecord does with one.
+ReplacementResult AppendHistoryRecords(const std::vector<HistoryRecord>& records,
+                                       const char* name = kHistoryFileName,
+                                       const ReplacementHook& hook = {});
 
 // The history in the file; a missing file is an empty history. errorText
 // (Russian, naming the file) says why a file that is there could not be read.
@@ -31,5 +35,19 @@ struct HistoryFileReading {
     explicit operator bool() const { return errorText.isEmpty(); }
 };
 HistoryFileReading ReadHistoryFile(const char* name = kHistoryFileName);
+
+// The box text for an answer that could not be put into the history: the
+// verdict stands and the results log has it.
+QString HistoryNotSavedText(const ReplacementResult& failed);
+
+// Reads a saved history (the page's file, or another trainer's) into the one in
+// the working folder: the records it has that the history lacks are appended.
+// added tells how many; errorText (Russian) what went wrong.
+struct HistoryImport {
+    int added = 0;
+    QString errorText;
+    explicit operator bool() const { return errorText.isEmpty(); }
+};
+HistoryImport ImportHistory(const QString& savedPath, const char* name = kHistoryFileName);
 
 } // namespace tiklar
