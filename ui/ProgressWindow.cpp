@@ -36,7 +36,9 @@ QString MisreadingSentence(const std::string& code) {
     if (name.empty())
         return QString::fromStdString(code);
     QString sentence = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    sentence[0] = sentence[0].toUpper();
+    // A variable's name («m принято равным 0») keeps its letter.
+    if (sentence.size() > 1 && sentence[1] != u' ')
+        sentence[0] = sentence[0].toUpper();
     return sentence + u'.';
 }
 
@@ -44,7 +46,8 @@ QString FamilyText(int family) {
     return QString::fromStdString(TaskFamilyName(family));
 }
 
-QTableWidget* MakeTable(QWidget* parent, const char* name, const QStringList& headers) {
+// lines: the lines of text a row holds.
+QTableWidget* MakeTable(QWidget* parent, const char* name, const QStringList& headers, int lines) {
     auto* table = new QTableWidget(parent);
     table->setObjectName(QString::fromLatin1(name));
     table->setColumnCount(static_cast<int>(headers.size()));
@@ -52,14 +55,22 @@ QTableWidget* MakeTable(QWidget* parent, const char* name, const QStringList& he
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setWordWrap(true);
+    table->setFocusPolicy(Qt::NoFocus);
+    // Rows of one height; a text too long for its lines ends in «…» and shows
+    // whole as the cell's tip.
+    table->setWordWrap(lines > 1);
+    table->setTextElideMode(Qt::ElideRight);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(lines * table->fontMetrics().lineSpacing() + 8);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setStretchLastSection(false);
     return table;
 }
 
 void Put(QTableWidget* table, int row, int column, const QString& text, bool number = false) {
     auto* item = new QTableWidgetItem(text);
+    item->setToolTip(text);
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table->setItem(row, column, item);
@@ -90,7 +101,7 @@ ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     setWindowTitle(QStringLiteral("Мои успехи"));
     // The trainer's window narrows its font for its fixed captions.
     setFont(QFont());
-    resize(820, 700);
+    resize(900, 720);
 
     auto* layout = new QVBoxLayout(this);
     lblSummary = new QLabel(this);
@@ -111,17 +122,22 @@ ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     tblFamilies = MakeTable(results, "tblFamilies",
                             {QStringLiteral("Семейство заданий"), QStringLiteral("Ответов"),
                              QStringLiteral("Верных"), QStringLiteral("Доля верных"),
-                             QStringLiteral("Последние 10"), QStringLiteral("Чаще всего ошибка")});
+                             QStringLiteral("Последние 10"), QStringLiteral("Чаще всего ошибка")},
+                            2);
+    tblFamilies->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     shown->addWidget(tblFamilies, 3);
     auto* misreadingsTitle = new QLabel(QStringLiteral("Ошибки, которые встречаются чаще всего"),
                                         results);
     shown->addWidget(misreadingsTitle);
     tblMisreadings = MakeTable(results, "tblMisreadings",
                                {QStringLiteral("Ошибка"), QStringLiteral("Сколько раз"),
-                                QStringLiteral("Последний раз")});
-    tblMisreadings->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tblMisreadings->horizontalHeader()->setStretchLastSection(false);
-    shown->addWidget(tblMisreadings, 2);
+                                QStringLiteral("Последний раз")},
+                               1);
+    tblMisreadings->setFixedHeight(
+        tblMisreadings->horizontalHeader()->sizeHint().height() +
+        static_cast<int>(kMisreadingsShown) * tblMisreadings->verticalHeader()->defaultSectionSize() +
+        2 * tblMisreadings->frameWidth());
+    shown->addWidget(tblMisreadings, 0);
     shown->addWidget(new QLabel(QStringLiteral("Доля верных ответов по неделям"), results));
     chart = new WeekChart(results, locale_);
     shown->addWidget(chart, 3);
@@ -164,7 +180,7 @@ void ProgressWindow::keyPressEvent(QKeyEvent* event) {
 
 QString ProgressWindow::WhenText(int64_t time) const {
     return locale_.toString(QDateTime::fromSecsSinceEpoch(time).toLocalTime(),
-                            QLocale::ShortFormat);
+                            QStringLiteral("d MMMM yyyy, HH:mm"));
 }
 
 void ProgressWindow::Show(const std::vector<HistoryRecord>& records) {
@@ -206,7 +222,7 @@ void ProgressWindow::fillFamilies(const HistoryProgress& progress) {
                                        : MisreadingSentence(family.misreadings.front().code));
         ++row;
     }
-    tblFamilies->resizeRowsToContents();
+
 }
 
 void ProgressWindow::fillMisreadings(const HistoryProgress& progress) {
@@ -219,7 +235,7 @@ void ProgressWindow::fillMisreadings(const HistoryProgress& progress) {
         Put(tblMisreadings, row, 1, QString::number(m.made), true);
         Put(tblMisreadings, row, 2, WhenText(m.last));
     }
-    tblMisreadings->resizeRowsToContents();
+
 }
 
 } // namespace tiklar

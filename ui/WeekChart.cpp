@@ -48,7 +48,7 @@ void WeekChart::paintEvent(QPaintEvent*) {
     const int legendLine = metrics.height() + 4;
     const int legendHeight = legendLine * static_cast<int>(series_.size());
     const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 10;
-    const QRect plot(left, 8, width() - left - 24,
+    const QRect plot(left, 8, width() - left - metrics.horizontalAdvance(QStringLiteral("00.00.00")),
                      height() - 20 - metrics.height() - legendHeight);
     if (plot.width() < 20 || plot.height() < 20 || series_.empty() || series_[0].weeks.empty())
         return;
