@@ -146,6 +146,8 @@ ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
         {verb::post, "/api/answer", Student,
          [this](ApiCall& call, const Reply& reply) { Answer(call, reply); }},
         {verb::post, "/api/finish", Student, Now<&ClassApi::Finish>()},
+        {verb::get, "/api/works", Anyone, Now<&ClassApi::HeldWorks>()},
+        {verb::post, "/api/works/open", Anyone, Now<&ClassApi::OpenHeldWork>()},
 
         {verb::post, "/api/teacher/login", Anyone,
          [this](ApiCall& call, const Reply& reply) { Login(call, reply); }},

@@ -24,6 +24,9 @@ inline constexpr const char* kStorageFailedText =
 
 inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
+// The tokens of the earlier attempts of a browser, newest first, so that a
+// student who joins the next lesson's work can still open the last one.
+inline constexpr const char* kWorksCookie = "tiklar_works";
 inline constexpr const char* kSessionCookie = "tiklar_session";
 // A browser the teacher logged in from: its failed logins are counted apart
 // from those of its address, which the students' machines may share.
@@ -104,6 +107,8 @@ private:
     HttpResponse GetAttempt(ApiCall& call);
     void Answer(ApiCall& call, const Reply& reply);
     HttpResponse Finish(ApiCall& call);
+    HttpResponse HeldWorks(ApiCall& call);
+    HttpResponse OpenHeldWork(ApiCall& call);
 
     void Login(ApiCall& call, const Reply& reply);
     void LoginChecked(const std::string& limitKey, const std::string& browserToken, int64_t asked,
@@ -130,7 +135,7 @@ private:
     std::vector<AttemptAnswers> WorkAnswers(const Work& work);
     HttpResponse SetClosed(ApiCall& call, bool closed);
     HttpResponse Decide(ApiCall& call, bool allow);
-    HttpResponse AttemptCookie(const std::string& token);
+    HttpResponse AttemptCookie(const ApiCall& call, const std::string& token);
     HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
 
     // nullopt while the limit allows one more event under the key; else a
