@@ -1,25 +1,21 @@
-// The student's side of the API: joining a work, the own attempt, answers.
 #include <algorithm>
 
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
 #include "Languages.h"
 #include "LimitAddress.h"
 #include "Secrets.h"
+#include "StudentApi.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
 
 namespace {
-
-// The attempt cookie outlives a browser restart.
-constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 
 // The room is Russian: a decimal comma, a space between digit groups.
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
@@ -94,7 +90,7 @@ std::vector<std::string> HeldTokens(const HttpRequest& request) {
 
 // The token becomes this browser's attempt; the one it held before goes to
 // the head of its earlier works.
-HttpResponse ClassApi::AttemptCookie(const ApiCall& call, const std::string& token) {
+HttpResponse StudentApi::AttemptCookie(const ApiCall& call, const std::string& token) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie,
                     CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
@@ -109,7 +105,7 @@ HttpResponse ClassApi::AttemptCookie(const ApiCall& call, const std::string& tok
     return response;
 }
 
-HttpResponse ClassApi::HeldWorks(ApiCall& call) {
+HttpResponse StudentApi::HeldWorks(ApiCall& call) {
     const std::string current = CookieValue(call.request, kAttemptCookie);
     nlohmann::json works = nlohmann::json::array();
     for (const std::string& token : HeldTokens(call.request)) {
@@ -130,7 +126,7 @@ HttpResponse ClassApi::HeldWorks(ApiCall& call) {
     return JsonResponse(http::status::ok, {{"works", std::move(works)}});
 }
 
-HttpResponse ClassApi::OpenHeldWork(ApiCall& call) {
+HttpResponse StudentApi::OpenHeldWork(ApiCall& call) {
     const std::string* code = TextField(call.body, "code");
     const std::string wanted = code ? JoinCode(*code) : std::string();
     for (const std::string& token : HeldTokens(call.request)) {
@@ -144,7 +140,7 @@ HttpResponse ClassApi::OpenHeldWork(ApiCall& call) {
                          "Этой работы нет среди начатых в этом браузере: войдите по её коду.");
 }
 
-HttpResponse ClassApi::Join(ApiCall& call) {
+HttpResponse StudentApi::Join(ApiCall& call) {
     const std::string* code = TextField(call.body, "code");
     if (!code || JoinCode(*code).empty())
         return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
@@ -219,7 +215,7 @@ HttpResponse ClassApi::Join(ApiCall& call) {
 // The same name (as names are compared) is in the work already: this browser
 // waits for the teacher's consent. Pressing «Войти» again while waiting asks
 // nothing new.
-HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
+HttpResponse StudentApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
     const nlohmann::json waiting = {{"error",
                                      "Под этим именем в работе уже есть ученик. Учитель увидит "
                                      "запрос и может разрешить продолжить работу здесь."},
@@ -246,7 +242,7 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     return response;
 }
 
-HttpResponse ClassApi::JoinStatus(ApiCall& call) {
+HttpResponse StudentApi::JoinStatus(ApiCall& call) {
     const std::string token = CookieValue(call.request, kJoinCookie);
     std::optional<JoinRequest> request;
     if (LooksLikeToken(token))
@@ -271,7 +267,7 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
     return response;
 }
 
-HttpResponse ClassApi::GetAttempt(ApiCall& call) {
+HttpResponse StudentApi::GetAttempt(ApiCall& call) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -326,7 +322,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-void ClassApi::Answer(ApiCall& call, const Reply& reply) {
+void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -405,7 +401,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         });
 }
 
-HttpResponse ClassApi::Finish(ApiCall& call) {
+HttpResponse StudentApi::Finish(ApiCall& call) {
     storage_.FinishAttempt(call.attempt->id, clock_());
     return JsonResponse(http::status::ok, {{"finished", true}});
 }
