@@ -19,14 +19,13 @@ constexpr std::array<const char*, kKindCount> kConditions = {
 };
 
 // By action.
-constexpr std::array<const char*, 4> kActions = {
+constexpr std::array<const char*, kActionCount> kActions = {
     "счёт обменов",
     "сумма элементов",
     "сумма разностей",
     "сумма номеров i",
 };
 
-constexpr int kActionCount = static_cast<int>(kActions.size());
 constexpr int kTwoArrayFamily = kKindCount * kActionCount + 1;
 static_assert(kTwoArrayFamily == kTaskFamilyCount);
 
