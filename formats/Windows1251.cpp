@@ -1,6 +1,7 @@
 #include "Windows1251.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -164,6 +165,8 @@ Windows1251Writer::Windows1251Writer(ByteBuffer& bytes, std::size_t room) : buff
 }
 
 Windows1251Writer::~Windows1251Writer() {
+    // Room() refuses to write past the end, so the text ends inside the room.
+    assert(out_ <= end_);
     if (string_)
         string_->resize(static_cast<std::size_t>(out_ - string_->data()));
     else

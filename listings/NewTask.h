@@ -11,8 +11,7 @@ namespace tiklar {
 // told every step of the fragment's run.
 void NewTask(TaskState& s, RandomSource& random, FragmentTrace* trace = nullptr);
 
-// The part of the sequence after DrawTask, which draws nothing: a run of many
-// tasks draws them in turn and completes them anywhere.
+// The sequence after DrawTask, for a draw that chooses among drawn tasks.
 void CompleteTask(TaskState& s, FragmentTrace* trace = nullptr);
 
 } // namespace tiklar

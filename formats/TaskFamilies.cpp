@@ -1,13 +1,15 @@
-#include "TaskFamily.h"
+#include "TaskFamilies.h"
 
 #include <array>
+
+#include "FragmentCatalogue.h"
 
 namespace tiklar {
 
 namespace {
 
-// By kind; kind 6 variants 0 to 5 exchange with the end element.
-constexpr std::array<const char*, 6> kConditions = {
+// By kind; kind 6 exchanges with the end element, except in its two-array variants.
+constexpr std::array<const char*, kKindCount> kConditions = {
     "обмен соседних, если левый меньше",
     "обмен соседних при сравнении разности с m",
     "обмен соседних, если левый больше",
@@ -17,31 +19,33 @@ constexpr std::array<const char*, 6> kConditions = {
 };
 
 // By action.
-constexpr std::array<const char*, 4> kActions = {
+constexpr std::array<const char*, kActionCount> kActions = {
     "счёт обменов",
     "сумма элементов",
     "сумма разностей",
     "сумма номеров i",
 };
 
-constexpr int kTwoArrays = static_cast<int>(kConditions.size() * kActions.size()) + 1;
+constexpr int kTwoArrayFamily = kKindCount * kActionCount + 1;
+static_assert(kTwoArrayFamily == kTaskFamilyCount);
 
 } // namespace
 
-int FamilyOf(const FragmentKind& fragment) {
-    if (fragment.kind < 1 || fragment.kind > static_cast<int>(kConditions.size()) ||
-        fragment.action < 0 || fragment.action >= static_cast<int>(kActions.size()))
+int TaskFamilyOf(int kind, int variant, int action) {
+    if (kind < 1 || kind > kKindCount || variant < 0 || variant >= kVariantCount || action < 0 ||
+        action >= kActionCount)
         return 0;
-    if (fragment.kind == 6 && fragment.variant >= 6)
-        return kTwoArrays;
-    return (fragment.kind - 1) * static_cast<int>(kActions.size()) + fragment.action + 1;
+    // A two-array fragment counts signs whatever its action.
+    if (IsTwoArray(kind, variant))
+        return kTwoArrayFamily;
+    return (kind - 1) * kActionCount + action + 1;
 }
 
-std::string FamilyName(int family) {
-    if (family == kTwoArrays)
+std::string TaskFamilyName(int family) {
+    if (family == kTwoArrayFamily)
         return "два массива: знак B[i]";
-    if (family < 1 || family > kTwoArrays)
-        return "задание прежней версии сервера";
+    if (family < 1 || family > kTwoArrayFamily)
+        return {};
     const auto at = static_cast<std::size_t>(family - 1);
     return std::string(kConditions[at / kActions.size()]) + ", " + kActions[at % kActions.size()];
 }

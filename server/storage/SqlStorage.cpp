@@ -1,6 +1,7 @@
 #include "SqlStorage.h"
 
 #include <array>
+#include <cassert>
 #include <map>
 #include <set>
 #include <utility>
@@ -661,6 +662,8 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
         .Bind(6, DiagnosisColumn(answer.diagnosis))
         .Bind(7, answer.diagnosisText)
         .Run();
+    // One row, or none where the task already has its answer.
+    assert(q.Changes() == 0 || q.Changes() == 1);
     return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
 }
 
