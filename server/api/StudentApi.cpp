@@ -1,25 +1,21 @@
-// The student's side of the API: joining a work, the own attempt, answers.
 #include <algorithm>
 
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
 #include "Languages.h"
 #include "LimitAddress.h"
 #include "Secrets.h"
+#include "StudentApi.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
 
 namespace {
-
-// The attempt cookie outlives a browser restart.
-constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 
 // The room is Russian: a decimal comma, a space between digit groups.
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
@@ -70,16 +66,81 @@ nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
                                                       : nlohmann::json(given.diagnosisText);
 }
 
+// The tokens of the attempts this browser holds: its attempt cookie's first,
+// then the earlier ones, each once, at most kHeldWorks earlier ones.
+std::vector<std::string> HeldTokens(const HttpRequest& request) {
+    std::vector<std::string> tokens;
+    const auto hold = [&tokens](std::string_view token) {
+        if (LooksLikeToken(token) && tokens.size() <= kHeldWorks &&
+            std::find(tokens.begin(), tokens.end(), token) == tokens.end())
+            tokens.emplace_back(token);
+    };
+    hold(CookieValue(request, kAttemptCookie));
+    const std::string cookie = CookieValue(request, kWorksCookie);
+    std::string_view earlier = cookie;
+    while (!earlier.empty()) {
+        const std::size_t dot = earlier.find('.');
+        hold(earlier.substr(0, dot));
+        earlier.remove_prefix(dot == std::string_view::npos ? earlier.size() : dot + 1);
+    }
+    return tokens;
+}
+
 } // namespace
 
-HttpResponse ClassApi::AttemptCookie(const std::string& token) {
+// The token becomes this browser's attempt; the one it held before goes to
+// the head of its earlier works.
+HttpResponse StudentApi::AttemptCookie(const ApiCall& call, const std::string& token) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie,
                     CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    std::string earlier;
+    std::size_t kept = 0;
+    for (const std::string& held : HeldTokens(call.request))
+        if (held != token && kept++ < kHeldWorks)
+            earlier += (earlier.empty() ? "" : ".") + held;
+    if (!earlier.empty())
+        response.insert(http::field::set_cookie,
+                        CookieHeader(kWorksCookie, earlier, kAttemptCookieAge));
     return response;
 }
 
-HttpResponse ClassApi::Join(ApiCall& call) {
+HttpResponse StudentApi::HeldWorks(ApiCall& call) {
+    const std::string current = CookieValue(call.request, kAttemptCookie);
+    nlohmann::json works = nlohmann::json::array();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (!work)
+            continue;
+        works.push_back({{"code", work->code},
+                         {"title", work->title},
+                         {"student",
+                          {{"surname", attempt->student.surname},
+                           {"name", attempt->student.name},
+                           {"class", attempt->student.className}}},
+                         {"started", IsoTime(attempt->started)},
+                         {"current", token == current}});
+    }
+    return JsonResponse(http::status::ok, {{"works", std::move(works)}});
+}
+
+HttpResponse StudentApi::OpenHeldWork(ApiCall& call) {
+    const std::string* code = TextField(call.body, "code");
+    const std::string wanted = code ? JoinCode(*code) : std::string();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (work && work->code == wanted)
+            return AttemptCookie(call, token);
+    }
+    return ErrorResponse(http::status::not_found,
+                         "Этой работы нет среди начатых в этом браузере: войдите по её коду.");
+}
+
+HttpResponse StudentApi::Join(ApiCall& call) {
     const std::string* code = TextField(call.body, "code");
     if (!code || JoinCode(*code).empty())
         return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
@@ -110,14 +171,15 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
     }
     std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
-    // The browser that holds the attempt goes on where it was, even in a closed
-    // work, whose results it may now see.
-    const std::string held = CookieValue(call.request, kAttemptCookie);
-    if (earlier && LooksLikeToken(held)) {
-        const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
-        if (own && own->id == earlier->id)
-            return AttemptCookie(held);
-    }
+    // The browser that holds the attempt, as its current one or an earlier
+    // one, goes on where it was, even in a closed work, whose results it may
+    // now see.
+    if (earlier)
+        for (const std::string& held : HeldTokens(call.request)) {
+            const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
+            if (own && own->id == earlier->id)
+                return AttemptCookie(call, held);
+        }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
     if (earlier)
@@ -147,13 +209,13 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    return AttemptCookie(token);
+    return AttemptCookie(call, token);
 }
 
 // The same name (as names are compared) is in the work already: this browser
 // waits for the teacher's consent. Pressing «Войти» again while waiting asks
 // nothing new.
-HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
+HttpResponse StudentApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
     const nlohmann::json waiting = {{"error",
                                      "Под этим именем в работе уже есть ученик. Учитель увидит "
                                      "запрос и может разрешить продолжить работу здесь."},
@@ -180,7 +242,7 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     return response;
 }
 
-HttpResponse ClassApi::JoinStatus(ApiCall& call) {
+HttpResponse StudentApi::JoinStatus(ApiCall& call) {
     const std::string token = CookieValue(call.request, kJoinCookie);
     std::optional<JoinRequest> request;
     if (LooksLikeToken(token))
@@ -200,12 +262,12 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
     }
     const std::string attemptToken = NewToken();
     storage_.HandOverAttempt(*request, TokenHash(attemptToken));
-    HttpResponse response = AttemptCookie(attemptToken);
+    HttpResponse response = AttemptCookie(call, attemptToken);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
     return response;
 }
 
-HttpResponse ClassApi::GetAttempt(ApiCall& call) {
+HttpResponse StudentApi::GetAttempt(ApiCall& call) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -241,6 +303,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
         {{"csrf", CsrfOf(call.token)},
          {"work",
           {{"title", work->title},
+           {"code", work->code},
            {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
@@ -259,7 +322,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-void ClassApi::Answer(ApiCall& call, const Reply& reply) {
+void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -338,7 +401,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         });
 }
 
-HttpResponse ClassApi::Finish(ApiCall& call) {
+HttpResponse StudentApi::Finish(ApiCall& call) {
     storage_.FinishAttempt(call.attempt->id, clock_());
     return JsonResponse(http::status::ok, {{"finished", true}});
 }
