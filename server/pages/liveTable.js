@@ -1,12 +1,15 @@
 'use strict';
 // The class table of one work: a row per student, a column per task, the
 // total, how many are answered and when the student last did something
-// (marked after five quiet minutes), and a row with the share right per task. It is redrawn every second
-// in place, so that focus, selection and the tooltip under the mouse survive.
-// The marks are one stop for Tab; the arrow keys walk between them.
+// (marked after the server's idle limit), and a row with the share right per task. It is redrawn
+// every second in place, so that focus, selection and the tooltip under the mouse survive. The
+// marks are one stop for Tab; the arrow keys walk between them.
 
 const MARKS = { true: ['✓', 'right', 'верно'], false: ['✗', 'wrong', 'неверно'], null: ['—', 'none', 'нет ответа'] };
-const STUDENT_COLUMNS = ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил'];
+// The columns' names and the idle mark come from /assets/classTexts.js,
+// which the server writes from the lists its CSV uses.
+const STUDENT_COLUMNS = CLASS_TEXTS.studentColumns;
+const TOTAL_COLUMNS = CLASS_TEXTS.totalColumns;
 
 function headerCell(text, scope) {
   const cell = element('th', '', text);
@@ -23,12 +26,12 @@ function makeLiveTable(head, body, foot) {
     taskCount = count;
     const numbers = Array.from({ length: count }, (_, i) => i + 1);
     head.replaceChildren(...STUDENT_COLUMNS.map((text) => headerCell(text, 'col')),
-      ...numbers.map((n) => headerCell(String(n), 'col')), headerCell('Верно', 'col'),
-      headerCell('Отвечено', 'col'), headerCell('Активность', 'col'));
+                         ...numbers.map((n) => headerCell(String(n), 'col')),
+                         ...TOTAL_COLUMNS.map((text) => headerCell(text, 'col')));
     const label = headerCell('Доля верных', 'row');
     label.colSpan = STUDENT_COLUMNS.length;
     const rest = element('td');
-    rest.colSpan = 3;
+    rest.colSpan = TOTAL_COLUMNS.length;
     foot.replaceChildren(label, ...numbers.map(() => element('td', 'share')), rest);
     body.replaceChildren();
     rows.clear();
@@ -75,7 +78,7 @@ function makeLiveTable(head, body, foot) {
     });
     setText(entry.total, String(student.right));
     setText(entry.answered, `${student.answered} из ${taskCount}`);
-    const quiet = student.idle ? ' · нет ответа 5 мин' : '';
+    const quiet = student.idle ? ` · ${CLASS_TEXTS.idleMark}` : '';
     setText(entry.activity, `${timeAgo(student.lastActivity)}${quiet}`);
     setAttribute(entry.activity, 'title', fullTime(student.lastActivity));
     entry.row.classList.toggle('idle', Boolean(student.idle));
