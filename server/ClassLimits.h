@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr int kMaxTaskCount = 30;
 inline constexpr int kMaxTimeLimitMinutes = 600;
 inline constexpr std::size_t kJoinCodeLength = 6;
+// The earlier works a browser keeps in its list of «Мои работы».
+inline constexpr std::size_t kHeldWorks = 20;
 
 // At most count events of a kind within window seconds; beyond it the caller
 // waits, told for how long. The events are kept by the storage, so that

@@ -29,7 +29,11 @@ function showOnly(section) {
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
-  for (const id of ['loginForm', 'works', 'work']) $(id).hidden = id !== section;
+  $('screenQr').hidden = true;
+  $('screenQr').removeAttribute('src');
+  for (const field of ['screenTitle', 'screenCode', 'screenAddress', 'screenCount']) setText($(field), '');
+  for (const id of ['loginForm', 'works', 'work', 'screen']) $(id).hidden = id !== section;
+  document.body.classList.toggle('on-screen', section === 'screen');
   $('cmdLogout').hidden = section === 'loginForm';
 }
 
@@ -49,9 +53,10 @@ function failed(error, place = $('pageMessage')) {
 
 function route() {
   setText($('pageMessage'), '');
-  const match = /^#work\/(\d+)$/.exec(window.location.hash);
-  if (match) showWork(Number(match[1]));
-  else showWorks();
+  const match = /^#(work|screen)\/(\d+)$/.exec(window.location.hash);
+  if (!match) showWorks();
+  else if (match[1] === 'work') showWork(Number(match[2]));
+  else showScreen(Number(match[2]));
 }
 
 async function login(event) {
@@ -162,7 +167,8 @@ async function createWork(event) {
       mode: document.querySelector('input[name="newMode"]:checked').value,
       timeLimit: time === '' ? null : Number(time),
     });
-    $('newTitle').value = '';
+    // The next work starts from the defaults, not from this one's settings.
+    $('createForm').reset();
     window.location.hash = `#work/${data.id}`;
   } catch (error) {
     failed(error, $('createMessage'));
@@ -194,7 +200,7 @@ function showAddresses(work, addresses) {
     return item;
   }));
   if (addresses.length === 0) {
-    list.append(element('li', 'hint', 'Адрес сервера в сети не известен: его показал tiklar-class при запуске.'));
+    list.append(element('li', 'hint', 'Адрес сервера в сети неизвестен: его показал tiklar-class при запуске.'));
     $('workQr').hidden = true;
     return;
   }
@@ -396,7 +402,56 @@ function showWork(id) {
   shownTag = '';
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
   $('linkPrintAll').href = `/teacher/works/${id}/print`;
+  $('linkScreen').href = `#screen/${id}`;
   refreshWork(id);
+}
+
+// The screen for the projector asks less often: only the address, the count
+// of students and the state change there.
+const SCREEN_POLL_MS = 3000;
+
+function showScreenDetail(detail) {
+  const { work } = detail;
+  const addresses = detail.addresses ?? [];
+  setText($('screenTitle'), work.title);
+  document.title = `${work.code} — ${work.title}`;
+  setText($('screenCode'), work.code);
+  setAttribute($('screenCode'), 'aria-label', `Код работы: ${work.code.split('').join(' ')}`);
+  setText($('screenAddress'), addresses.length ? addresses[0].address : '');
+  setText($('screenCount'), work.closed ? 'Работа закрыта' : `Начали работу: ${detail.students.length}`);
+  const qr = addresses.length ? `/api/teacher/works/${work.id}/qr.svg?v=${encodeURIComponent(addresses[0].link)}` : '';
+  if ((qr && $('screenQr').getAttribute('src') !== qr) || (!qr && !$('screenQr').hidden)) {
+    setAttribute($('screenQr'), 'src', qr || null);
+    $('screenQr').alt = qr ? `QR-код ссылки ${addresses[0].link}` : '';
+  }
+  $('screenQr').hidden = !qr;
+}
+
+async function refreshScreen(id) {
+  try {
+    const { status, data, headers } =
+      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
+    if (shownWork !== id) return;
+    setText($('pageMessage'), '');
+    if (status !== 304) {
+      shownTag = headers.get('ETag') ?? '';
+      showScreenDetail(data);
+    }
+  } catch (error) {
+    if (shownWork !== id) return;
+    failed(error);
+    if (error.status === 401 || error.status === 404) return;
+  }
+  clearTimeout(pollTimer);
+  pollTimer = setTimeout(() => refreshScreen(id), SCREEN_POLL_MS);
+}
+
+function showScreen(id) {
+  showOnly('screen');
+  shownWork = id;
+  shownTag = '';
+  $('linkScreenBack').href = `#work/${id}`;
+  refreshScreen(id);
 }
 
 async function post(path) {
@@ -428,6 +483,10 @@ $('cmdReopen').addEventListener('click', () => post(`/api/teacher/works/${shownW
 $('cmdResults').addEventListener('click', showResults);
 $('cmdRepeat').addEventListener('click', () => repeatWork(shownWork));
 $('cmdPrint').addEventListener('click', () => window.print());
+$('cmdFullScreen').addEventListener('click', () => {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => {});
+});
 window.addEventListener('hashchange', () => {
   if (!$('loginForm').hidden) return;
   route();

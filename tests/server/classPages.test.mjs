@@ -373,7 +373,8 @@ test('the live table names its columns as the results file does and marks a quie
     await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
     assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
       ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
-    assert.equal(await teacher.page.$eval('#liveShare th', (cell) => cell.colSpan), 5);
+    // The share row spans the same columns.
+    assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
     timed.moveClockOn('+6m');
     await eventually(async () => assert.match(
       await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
