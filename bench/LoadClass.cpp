@@ -441,12 +441,32 @@ asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> por
                        asio::detached);
 }
 
+constexpr const char* kUsage =
+    "load_class [--students 1000] [--tasks 10] [--rate 300] [--teacher 0]\n"
+    "           [--works 1] [--busy-disk]\n"
+    "           [--database postgresql://... [--instances 3] [--nginx]]\n"
+    "Rooms of students over loopback against the real tiklar-class.\n"
+    "  --students N   students, each with a connection of their own (1000)\n"
+    "  --tasks N      tasks of each work (10)\n"
+    "  --rate R       answers per second of all students together; 0: as fast as it goes (300)\n"
+    "  --teacher 0|1  the teacher's page asks for the class table every second (0)\n"
+    "  --works N      works the students are spread over (1)\n"
+    "  --busy-disk    another process writes and syncs a file in the data folder meanwhile\n"
+    "  --database URL the servers keep their data in that empty PostgreSQL database\n"
+    "  --instances N  servers on that database, the students spread over them (1)\n"
+    "  --nginx        the students reach the servers through one nginx\n"
+    "  -h, --help     this text; no load is run\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
     Settings settings;
     for (int at = 1; at < argc; ++at) {
         const std::string option = argv[at];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (option == "--busy-disk") {
             settings.busyDisk = true;
             continue;
@@ -472,6 +492,10 @@ int main(int argc, char** argv) {
             settings.instances = std::max(1, std::atoi(value));
         else if (option == "--teacher")
             settings.teacher = std::atoi(value) != 0;
+        else {
+            std::cerr << "load_class: unknown option " << option << "\n" << kUsage;
+            return 2;
+        }
     }
     // A connection per student, and nginx's own.
     rlimit files{};
