@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
     // lesson of an hour grows the server to hundreds of megabytes. Two arenas
     // keep it small; the threads' own caches keep them from waiting for each other.
     mallopt(M_ARENA_MAX, 2);
-    return tiklar::RunClassProgram(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    tiklar::HideDatabasePasswords(argc, argv);
+    return tiklar::RunClassProgram(arguments);
 }
