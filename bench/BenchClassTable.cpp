@@ -34,7 +34,7 @@ std::vector<tiklar::AttemptAnswers> Class(int students, int tasks) {
                 if (!given.right)
                     for (int n = below(3); n > 0; --n)
                         given.diagnosis.emplace_back(
-                            tiklar::kMisreadingCodes[static_cast<std::size_t>(below(23))]);
+                            tiklar::CodeOf(tiklar::AllMisreadings()[static_cast<std::size_t>(below(23))]));
             }
         }
         attempts.push_back(std::move(record));

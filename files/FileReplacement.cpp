@@ -107,6 +107,12 @@ Copied CopyThroughBuffer(FileHandle& from, FileHandle& to, const std::function<b
     }
 }
 
+QString InItsFolder(const QString& path) {
+    const QFileInfo file(path);
+    return "\"" + file.fileName() + "\" в папке \"" +
+           QDir::toNativeSeparators(file.absolutePath()) + "\"";
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(QString path, ReplacementHook hook, TempName tempName)
@@ -133,9 +139,11 @@ bool FileReplacement::Refused(QString text) {
 // "~name" in the folder "/full/path": someone sitting at a shared folder has to
 // find that file to take it away.
 QString FileReplacement::TempInItsFolder() const {
-    const QFileInfo temp(tempPath_);
-    return "\"" + temp.fileName() + "\" в папке \"" +
-           QDir::toNativeSeparators(temp.absolutePath()) + "\"";
+    return InItsFolder(tempPath_);
+}
+
+QString FileReplacement::NameInItsFolder() const {
+    return InItsFolder(path_);
 }
 
 ReplacementResult FileReplacement::Result(bool done) const {
@@ -172,16 +180,23 @@ FileReplacement* FileReplacement::BeginInOrder(std::initializer_list<FileReplace
     return nullptr;
 }
 
-// A symbolic link stays a link: the file it points to is the one replaced,
-// through a temporary file beside that file. Only a regular file is replaced, so
-// that no temporary file is ever made beside a device or inside a directory and
-// no pipe is ever opened; and only one this user may write, as writing it in
-// place would have required: the rename itself asks only for the folder.
+// A symbolic link at the file's name is followed only where no one else could
+// have put it there: a link of this user's own (or root's) in a folder that only
+// this user (or root) may change. Anywhere else it may have been planted by
+// another user to make this run rewrite a file of its own, so it is refused and
+// nothing it points to is opened. A followed link stays a link: the file it
+// points to is the one replaced, through a temporary file beside that file.
+// Only a regular file is replaced, so that no temporary file is ever made beside
+// a device or inside a directory and no pipe is ever opened; and only one this
+// user may write, as writing it in place would have required: the rename itself
+// asks only for the folder.
 bool FileReplacement::FindTarget() {
     if (targetFound_)
         return true;
     struct stat status {};
     if (::lstat(targetName_.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (const QString refusal = LinkRefusal(status); !refusal.isEmpty())
+            return Refused(refusal);
         char resolved[PATH_MAX];
         if (!::realpath(targetName_.c_str(), resolved))
             return Failed("Не удалось найти файл, на который указывает ссылка", path_, errno);
@@ -195,19 +210,47 @@ bool FileReplacement::FindTarget() {
     struct stat folderStatus {};
     ::stat(folder.empty() ? "." : folder.c_str(), &folderStatus);
     lockOrder_ = {folderStatus.st_dev, folderStatus.st_ino, tempName_.substr(folder.size())};
-    if (::stat(targetName_.c_str(), &status) != 0) {
+    if (::lstat(targetName_.c_str(), &status) != 0) {
         targetFound_ = true; // a missing file is started afresh; other failures show on opening
         return true;
     }
+    if (S_ISLNK(status.st_mode))
+        return Refused(LinkPlantedText()); // put there since the link was resolved
     if (!S_ISREG(status.st_mode))
         return Refused("\"" + path_ + "\" не обычный файл: записать в него нельзя.");
-    if (::faccessat(AT_FDCWD, targetName_.c_str(), W_OK, AT_EACCESS) != 0)
+    if (::faccessat(AT_FDCWD, targetName_.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         return errno == EACCES ? Refused("Файл \"" + path_ +
                                          "\" защищён от записи: у этого пользователя нет права "
                                          "изменять его.")
                                : Failed("Не удалось открыть файл", path_, errno);
     targetFound_ = true;
     return true;
+}
+
+// Empty when the link found at the file's name (link, as lstat gives it) may be
+// followed; otherwise the refusal, which says whose link it is and what to do.
+QString FileReplacement::LinkRefusal(const struct stat& link) const {
+    const uid_t user = ::geteuid();
+    if (link.st_uid != user && link.st_uid != 0)
+        return LinkPlantedText();
+    const std::string folder = DirectoryPart(targetName_);
+    struct stat folderStatus {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &folderStatus) == 0 &&
+        (folderStatus.st_uid == user || folderStatus.st_uid == 0) &&
+        (folderStatus.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return {};
+    return NameInItsFolder() +
+           " — символическая ссылка в папке, куда могут писать и другие пользователи: "
+           "её могли подменить, поэтому программа через неё не записывает. Положите на место "
+           "ссылки сам файл или работайте в папке, где он лежит.";
+}
+
+QString FileReplacement::LinkPlantedText() const {
+    return NameInItsFolder() +
+           " — символическая ссылка, которую сделал другой пользователь: программа через "
+           "такие ссылки не записывает, чтобы не испортить файл, на который она указывает. "
+           "Ссылку нужно убрать (её может удалить тот, кто её сделал, или учитель), после "
+           "чего файл будет создан заново.";
 }
 
 // The temporary file is locked for as long as it is written and until it has
@@ -288,11 +331,16 @@ bool FileReplacement::Lock(const FileHandle& file) {
 }
 
 // The new file takes over the old one's permission bits, and its owner where
-// that can be given; only the bytes are copied when they are kept.
+// that can be given; only the bytes are copied when they are kept. What is read
+// is the file found at the start, never a link put at its name since.
 bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
     struct stat status {};
-    if (::stat(targetName_.c_str(), &status) != 0)
+    if (::lstat(targetName_.c_str(), &status) != 0)
         return errno == ENOENT || Failed("Не удалось открыть файл", path_, errno);
+    if (!S_ISREG(status.st_mode))
+        return Refused(S_ISLNK(status.st_mode)
+                           ? LinkPlantedText()
+                           : "\"" + path_ + "\" не обычный файл: записать в него нельзя.");
     if (::fchmod(temp_.Descriptor(), status.st_mode & 07777) != 0)
         return Failed("Не удалось задать права временного файла", tempPath_, errno);
     // Only root can give the file back to its owner; anyone else owns it anyway.
@@ -315,12 +363,23 @@ bool FileReplacement::CopyOldBytes(bool keepOldBytes) {
     return copied == Copied::All;
 }
 
-// Non-blocking, so that a pipe put in the file's place meanwhile cannot stop the run.
+// Non-blocking, so that a pipe put in the file's place meanwhile cannot stop the
+// run; never through a link, so that one put there meanwhile opens nothing.
 std::optional<FileHandle> FileReplacement::OpenOld() {
-    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK));
-    if (old.IsOpen() || errno == ENOENT)
+    FileHandle old(OpenRetrying(targetName_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW));
+    struct stat status {};
+    if (old.IsOpen() && ::fstat(old.Descriptor(), &status) == 0 && S_ISREG(status.st_mode))
         return old;
-    Failed("Не удалось открыть файл", path_, errno);
+    if (old.IsOpen()) {
+        Refused("\"" + path_ + "\" не обычный файл: записать в него нельзя.");
+        return std::nullopt;
+    }
+    if (errno == ENOENT)
+        return old;
+    if (errno == ELOOP)
+        Refused(LinkPlantedText());
+    else
+        Failed("Не удалось открыть файл", path_, errno);
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -103,6 +104,9 @@ private:
     bool Failed(const char* what, const QString& path, int error);
     bool Refused(QString text);
     QString TempInItsFolder() const;
+    QString NameInItsFolder() const;
+    QString LinkRefusal(const struct stat& link) const;
+    QString LinkPlantedText() const;
     bool StepDone(ReplacementStep step);
     bool FindTarget();
     bool OpenTemp();

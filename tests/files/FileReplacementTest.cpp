@@ -14,6 +14,7 @@
 #include "FileReplacement.h"
 #include "HostilePlaces.h"
 #include "NewTask.h"
+#include "PlantedLinks.h"
 #include "RandomSource.h"
 #include "ResultsLog.h"
 #include "ScratchDirectory.h"
@@ -269,6 +270,30 @@ TEST(FileReplacementInASharedFolder, NoLinkFollowedNoPipeOpenedNoFileReplacedTha
                     std::fputs(" (not a refusal)", stderr);
             });
             ExpectPlaceKept(place, writer.file, writer.temp, error);
+        }
+}
+
+// The trainer's two files under a link that someone left at their names.
+TEST(FileReplacementInASharedFolder, LinkAtTheNameIsFollowedOnlyWhereNobodyElseCouldHaveLeftIt) {
+    const struct {
+        const char* file;
+        std::function<tiklar::ReplacementResult()> write;
+    } writers[] = {
+        {tiklar::kResultsLogName, [] { return tiklar::PrependResultLine("NEW"); }},
+        {kTasksFileName, [] { return AppendWhole(kTasksFileName, kEntry); }},
+    };
+    for (const auto& writer : writers)
+        for (const PlantedLink& link : PlantedLinksToTry()) {
+            SCOPED_TRACE(writer.file);
+            ScratchDirectory scratch;
+            PlantLink(link, writer.file);
+            const auto error = RunAsRunner(link, [&writer] {
+                const tiklar::ReplacementResult result = writer.write();
+                std::fputs(result.errorText.toStdString().c_str(), stderr);
+                if (!result && !result.refused)
+                    std::fputs(" (not a refusal)", stderr);
+            });
+            ExpectLinkHandled(link, writer.file, error);
         }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "HostilePlaces.h"
+#include "PlantedLinks.h"
 #include "SheetFiles.h"
 #include "SheetOptions.h"
 #include "SheetProgram.h"
@@ -418,6 +419,43 @@ TEST_F(SheetProgramTest,
                 std::perror(program.Path());
             });
             tiklar::testing::ExpectPlaceKept(place, writer.file, temp, error);
+        }
+}
+
+// Every file tiklar-sheet writes, under a link that someone left at its name.
+TEST_F(SheetProgramTest, LinkAtAWrittenNameIsFollowedOnlyWhereNobodyElseCouldHaveLeftIt) {
+    const struct {
+        const char* file;
+        std::vector<const char*> arguments;
+    } writers[] = {
+        {"sheet.txt", {"-n", "2", "-o", "sheet.txt"}},
+        {"key.txt", {"-n", "2", "-o", "sheet.txt", "--key", "key.txt"}},
+        {"sheet.pdf", {"--pdf", "sheet.pdf", "-n", "1", "--variants", "1"}},
+        {"key.pdf", {"--pdf", "sheet.pdf", "-n", "1", "--variants", "1", "--key-pdf", "key.pdf"}},
+    };
+    const tiklar::testing::CopyForEveryone program(TIKLAR_SHEET_PROGRAM);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755); // the runner resolves the link
+    for (const auto& writer : writers)
+        for (const tiklar::testing::PlantedLink& link : tiklar::testing::PlantedLinksToTry()) {
+            SCOPED_TRACE(writer.file);
+            const QString sub = QString("link-%1-%2-%3-%4")
+                                    .arg(&writer - writers)
+                                    .arg(link.runner)
+                                    .arg(static_cast<int>(link.planter))
+                                    .arg(static_cast<int>(link.folder));
+            ASSERT_TRUE(QDir::setCurrent(dir.path()) && QDir().mkdir(sub) && QDir::setCurrent(sub));
+            tiklar::testing::PlantLink(link, writer.file);
+            const auto error = tiklar::testing::RunAsRunner(link, [&] {
+                std::vector<char*> argv = {const_cast<char*>(program.Path())};
+                for (const char* argument : writer.arguments)
+                    argv.push_back(const_cast<char*>(argument));
+                argv.push_back(nullptr);
+                ::setenv("LC_ALL", "C", 1);
+                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+                ::execv(program.Path(), argv.data());
+                std::perror(program.Path());
+            });
+            tiklar::testing::ExpectLinkHandled(link, writer.file, error);
         }
 }
 

@@ -115,11 +115,10 @@ inline void MakePlace(const HostilePlace& place, const std::string& file, const 
     place.make(file, temp);
 }
 
-// Runs the writer in a forked copy of the test program, as nobody when asked
-// and possible, and gives back what it wrote to its standard error (the error
-// text; empty when it wrote the file). None when it hung for 20 seconds or
-// crashed.
-inline std::optional<std::string> RunWriter(bool unprivileged, const std::function<void()>& body) {
+// Runs body in a forked copy of the test program as the user uid (when that is
+// not this user, only root can), and gives back what it wrote to its standard
+// error. None when it hung for 20 seconds or crashed.
+inline std::optional<std::string> RunAs(uid_t uid, const std::function<void()>& body) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return std::nullopt;
@@ -128,9 +127,9 @@ inline std::optional<std::string> RunWriter(bool unprivileged, const std::functi
         ::close(pipeEnds[0]);
         ::dup2(pipeEnds[1], 2);
         ::alarm(20);
-        if (unprivileged && IsRoot() &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-             ::setresuid(kNobody, kNobody, kNobody) != 0))
+        if (uid != ::geteuid() &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+             ::setresuid(uid, uid, uid) != 0))
             ::_exit(3);
         body();
         ::_exit(0);
@@ -148,6 +147,13 @@ inline std::optional<std::string> RunWriter(bool unprivileged, const std::functi
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return std::nullopt;
     return text;
+}
+
+// Runs the writer in a forked copy of the test program, as nobody when asked
+// and possible, and gives back what it wrote to its standard error (the error
+// text; empty when it wrote the file). None when it hung or crashed.
+inline std::optional<std::string> RunWriter(bool unprivileged, const std::function<void()>& body) {
+    return RunAs(unprivileged && IsRoot() ? kNobody : ::geteuid(), body);
 }
 
 // A copy of a program that nobody may run wherever the build lies (a checkout

@@ -344,7 +344,7 @@ int Amount(const ReadPass& p) {
 
 // What a misreading gives, before its sentence is written.
 struct Candidate {
-    std::size_t code = 0; // index in kMisreadingCodes
+    Misreading misreading{};
     int c = 0;
     std::size_t pass = 0;  // pass of the right run where the runs part
     int misreadC = 0;      // c after that pass in the misreading's run
@@ -352,41 +352,35 @@ struct Candidate {
     std::size_t until = 0; // stopped-early: the last pass done
 };
 
-std::size_t CodeOf(std::string_view code) {
-    const auto* found = std::find(std::begin(kMisreadingCodes), std::end(kMisreadingCodes), code);
-    assert(found != std::end(kMisreadingCodes));
-    return static_cast<std::size_t>(found - std::begin(kMisreadingCodes));
-}
-
 std::string Sentence(const Task& t, const Candidate& k) {
-    const std::string_view code = kMisreadingCodes[k.code];
     const ReadPass& p = t.right.passes[k.pass];
     const std::string at = "при i = " + Num(p.i);
     const bool two = t.f.form == Form::TwoArray;
     const auto [left, right] = Sides(t, k.pass);
     const std::string lastText = "до i = " + Num(t.last);
-    if (code == "no-exchange")
+    switch (k.misreading) {
+    case Misreading::NoExchange:
         return "Вы не учли, что после обмена массив меняется: " + at +
                (ComparedOf(t, k.pass).find(" и ") == std::string::npos ? " в условии уже "
                                                                         : " сравниваются уже ") +
                ComparedOf(t, k.pass);
-    if (code == "exchange-first")
+    case Misreading::ExchangeFirst:
         return "Вы сначала поменяли элементы местами, а потом изменили c, а в программе c меняется "
                "до обмена: " +
                at + " c увеличивается на " + Num(Amount(p)) + ", а не на " + Num(k.misreadAmount);
-    if (code == "other-end") {
+    case Misreading::OtherEnd: {
         const int end = EndIndex(t.s);
         const int other = end == t.s.lowBound ? t.s.highBound : t.s.lowBound;
         return "Вы взяли элемент с другого конца массива: в условии A[" + Num(end) + "] — " +
                (end == t.s.lowBound ? "первый" : "последний") + " элемент, а не A[" + Num(other) +
                "]";
     }
-    if (code == "other-pair") {
+    case Misreading::OtherPair: {
         const int neighbour = t.f.form == Form::Backward ? p.i + 1 : p.i - 1;
         return "Вы взяли не того соседа: " + at + " в условии " + ComparedOf(t, k.pass) +
                ", а не A[" + Num(neighbour) + "]";
     }
-    if (code == "relation-reversed") {
+    case Misreading::RelationReversed: {
         if (two)
             return "Вы посчитали элементы с другим знаком: считаются те i, где B[i] " +
                    Word(RelationOf(t)) + " 0, а не " + Opposite(RelationOf(t)) + " 0";
@@ -394,7 +388,7 @@ std::string Sentence(const Task& t, const Candidate& k) {
                Opposite(t.f.relation) + "»: " + at + ": " + Num(left) + " " + Word(t.f.relation) +
                " " + Num(right) + "? " + YesNo(p.held);
     }
-    if (code == "non-strict") {
+    case Misreading::NonStrict: {
         if (two)
             return "Вы посчитали и B[i] = 0, а сравнение «" + Word(RelationOf(t)) +
                    "» строгое: " + at + " B[" + Num(p.i) + "] = 0, и c не меняется";
@@ -402,64 +396,67 @@ std::string Sentence(const Task& t, const Candidate& k) {
                "» — строгое сравнение: " + at + " обе части равны " + Num(left) +
                ", и условие не выполняется";
     }
-    if (code == "difference-reversed-both")
+    case Misreading::DifferenceReversedBoth:
         return "Вы вычитали наоборот и в условии, и в том, что прибавляется к c: " + at +
                " в условии " + ConditionDifferenceOf(t, k.pass) + ", а к c прибавляется " +
                ActionDifferenceOf(t, k.pass);
-    if (code == "difference-reversed-condition")
+    case Misreading::DifferenceReversedCondition:
         return "Вы вычли в условии наоборот: " + at + " в условии " +
                ConditionDifferenceOf(t, k.pass);
-    if (code == "difference-reversed-action")
+    case Misreading::DifferenceReversedAction:
         return "Вы вычли наоборот в том, что прибавляется к c: " + at + " прибавляется " +
                ActionDifferenceOf(t, k.pass);
-    if (code == "m-zero")
+    case Misreading::MZero:
         return "Вы взяли m равным 0, а в программе m = " + Num(t.s.m);
-    if (code == "start-zero")
+    case Misreading::StartZero:
         return std::string("Вы начали счёт с нуля, а до цикла c = ") + Num(t.s.c) +
                (two ? ": к нему прибавляется число подходящих i" : "");
-    if (code == "i-for-element")
+    case Misreading::IForElement:
         return "Вы прибавляли к c номер i вместо элемента массива: " + at + " прибавляется A[" +
                Num(p.i + EarlierOffset(t.f.form) + (SideOf(t.s) == Side::Earlier ? 0 : 1)) +
                "] = " + Num(Amount(p)) + ", а не " + Num(p.i);
-    if (code == "element-for-i")
+    case Misreading::ElementForI:
         return "Вы прибавляли к c элемент A[i] вместо самого i: " + at + " прибавляется " +
                Num(p.i) + ", а не " + El(p.i, Before(t, k.pass, p.i));
-    if (code == "count-only")
+    case Misreading::CountOnly:
         return "Вы прибавляли к c по 1, а прибавляется не единица: " + at + " c увеличивается на " +
                Num(Amount(p));
-    if (code == "index-base")
+    case Misreading::IndexBase:
         return "Вы нумеровали элементы не с того индекса: индексы массива — от " +
                Num(t.s.lowBound) + " до " + Num(t.s.highBound) + ", " +
                El(t.s.lowBound, t.s.a[t.s.lowBound]);
-    if (code == "loop-short-start")
+    case Misreading::LoopShortStart:
         return "Вы пропустили первый проход цикла: он начинается с i = " + Num(t.first);
-    if (code == "loop-short-end")
+    case Misreading::LoopShortEnd:
         return "Вы не сделали последний проход цикла: он идёт " + lastText + " включительно";
-    if (code == "loop-long-start")
+    case Misreading::LoopLongStart:
         return "Вы начали цикл на проход раньше: он начинается с i = " + Num(t.first) +
                ", а не с i = " + Num(t.first - 1);
-    if (code == "loop-long-end")
+    case Misreading::LoopLongEnd:
         return "Вы сделали лишний проход: цикл заканчивается на i = " + Num(t.last);
-    if (code == "stopped-at-false")
+    case Misreading::StoppedAtFalse:
         return "Вы остановились там, где условие впервые не выполнилось (i = " + Num(p.i) +
                "), а цикл идёт дальше, " + lastText;
-    if (code == "stopped-early")
+    case Misreading::StoppedEarly:
         return "Вы остановились раньше времени: c = " + Num(k.c) + " получается после прохода i = " +
                Num(t.right.passes[k.until].i) + ", но цикл идёт " + lastText + ", и " + at +
                " c меняется снова";
-    if (code == "one-missed")
+    case Misreading::OneMissed:
         return "Вы пропустили одно изменение c: " + at + " c меняется с " + Num(p.cBefore) +
                " на " + Num(p.cAfter);
-    return "Вы изменили c дважды " + at + ": там c меняется с " + Num(p.cBefore) + " на " +
-           Num(p.cAfter) + " один раз";
+    case Misreading::OneDoubled:
+        return "Вы изменили c дважды " + at + ": там c меняется с " + Num(p.cBefore) + " на " +
+               Num(p.cAfter) + " один раз";
+    }
+    return {};
 }
 
 
 // The pass where a misreading's run first leaves the right one: a pass it
 // leaves out, or one whose condition or c differs; where the runs part only
 // after the right one's end, its last pass.
-Candidate Parting(const Task& t, std::size_t code, const Run& misread) {
-    Candidate k{code, misread.c};
+Candidate Parting(const Task& t, Misreading misreading, const Run& misread) {
+    Candidate k{misreading, misread.c};
     const Passes& right = t.right.passes;
     // The passes of a run are one after another, i counting up by one.
     const auto at = [&](int i) -> const ReadPass* {
@@ -498,75 +495,133 @@ bool HasConditionDifference(const Fragment& f) {
     return f.left.term == Term::Difference || f.right.term == Term::Difference;
 }
 
-// The readings that change the run, each with whether it can be made in the task.
-struct Misread {
-    std::string_view code;
-    Reading reading;
-    bool (*applies)(const TaskState& s, const Fragment& f);
-};
-
 bool SingleArray(const TaskState&, const Fragment& f) {
     return f.form != Form::TwoArray;
 }
 bool Always(const TaskState&, const Fragment&) {
     return true;
 }
-
-Reading With(void (*change)(Reading&)) {
-    Reading r;
-    change(r);
-    return r;
+bool Ordered(const TaskState&, const Fragment& f) {
+    return f.relation != Relation::Equal;
 }
 
-const Misread kReadings[] = {
-    {"no-exchange", With([](Reading& r) { r.exchange = false; }), SingleArray},
-    {"exchange-first", With([](Reading& r) { r.exchangeFirst = true; }), SingleArray},
-    {"other-end", With([](Reading& r) { r.otherEnd = true; }),
+// One row of the catalogue. A misreading without `applies` is a partial run of
+// the program's own (stopped, one change of c missed or doubled), found from
+// its passes; the others are a run as read, made where `applies` says.
+struct MisreadingRow {
+    Misreading misreading;
+    std::string_view code;
+    std::string_view teacherName;
+    Reading reading;
+    bool (*applies)(const TaskState& s, const Fragment& f);
+};
+
+using Compare = Reading::Compare;
+using Adds = Reading::Adds;
+
+constexpr MisreadingRow kCatalogue[] = {
+    // the exchange is ignored: every condition on the start array
+    {Misreading::NoExchange, "no-exchange", "не учтено, что обмен меняет массив",
+     {.exchange = false}, SingleArray},
+    // the exchange done before the action, which then adds values after it
+    {Misreading::ExchangeFirst, "exchange-first", "обмен сделан до изменения c",
+     {.exchangeFirst = true}, SingleArray},
+    // the end element taken from the other end of the array
+    {Misreading::OtherEnd, "other-end", "взят элемент с другого конца массива", {.otherEnd = true},
      [](const TaskState&, const Fragment& f) { return f.partner.term == Term::EndElement; }},
-    {"relation-reversed", With([](Reading& r) { r.compare = Reading::Compare::Reversed; }),
-     [](const TaskState&, const Fragment& f) { return f.relation != Relation::Equal; }},
-    {"non-strict", With([](Reading& r) { r.compare = Reading::Compare::NonStrict; }),
-     [](const TaskState&, const Fragment& f) { return f.relation != Relation::Equal; }},
-    {"other-pair", With([](Reading& r) { r.mirror = true; }),
+    // < read as > and back (the opposite sign counted in a two-array fragment)
+    {Misreading::RelationReversed, "relation-reversed", "сравнение прочитано наоборот",
+     {.compare = Compare::Reversed}, Ordered},
+    // a strict comparison taken for a non-strict one (B[i] = 0 counted in a
+    // two-array fragment)
+    {Misreading::NonStrict, "non-strict", "строгое сравнение принято за нестрогое",
+     {.compare = Compare::NonStrict}, Ordered},
+    // the pair read the other way: A[i + 1] for A[i - 1] and back, the loop
+    // bounds to match
+    {Misreading::OtherPair, "other-pair", "взят не тот сосед", {.mirror = true},
      [](const TaskState&, const Fragment& f) {
          return f.form != Form::TwoArray && f.partner.term != Term::EndElement;
      }},
-    {"difference-reversed-both", With([](Reading& r) {
-         r.conditionDifferenceReversed = true;
-         r.actionDifferenceReversed = true;
-     }),
+    // a difference subtracted the other way round in the condition and in the action
+    {Misreading::DifferenceReversedBoth, "difference-reversed-both",
+     "разность вычтена наоборот в условии и в c",
+     {.conditionDifferenceReversed = true, .actionDifferenceReversed = true},
      [](const TaskState& s, const Fragment& f) {
          return HasConditionDifference(f) && ActionOf(s) == Action::Difference;
      }},
-    {"difference-reversed-condition",
-     With([](Reading& r) { r.conditionDifferenceReversed = true; }),
+    // ... in the condition only
+    {Misreading::DifferenceReversedCondition, "difference-reversed-condition",
+     "разность в условии вычтена наоборот", {.conditionDifferenceReversed = true},
      [](const TaskState&, const Fragment& f) { return HasConditionDifference(f); }},
-    {"difference-reversed-action", With([](Reading& r) { r.actionDifferenceReversed = true; }),
+    // ... in the action only
+    {Misreading::DifferenceReversedAction, "difference-reversed-action",
+     "разность, прибавляемая к c, вычтена наоборот", {.actionDifferenceReversed = true},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::Difference;
      }},
-    {"m-zero", With([](Reading& r) { r.mZero = true; }),
+    {Misreading::MZero, "m-zero", "m принято равным 0", {.mZero = true},
      [](const TaskState& s, const Fragment& f) { return UsesM(f) && s.m != 0; }},
-    {"start-zero", With([](Reading& r) { r.startZero = true; }),
+    // the start value of c forgotten: c counted from 0
+    {Misreading::StartZero, "start-zero", "забыто начальное значение c", {.startZero = true},
      [](const TaskState& s, const Fragment&) { return s.c != 0; }},
-    {"i-for-element", With([](Reading& r) { r.adds = Reading::Adds::LoopVar; }),
+    // i added where the element was meant
+    {Misreading::IForElement, "i-for-element", "прибавлялось i вместо элемента",
+     {.adds = Adds::LoopVar},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::Element;
      }},
-    {"element-for-i", With([](Reading& r) { r.adds = Reading::Adds::Element; }),
+    // the element A[i] added where i was meant
+    {Misreading::ElementForI, "element-for-i", "прибавлялся элемент вместо i",
+     {.adds = Adds::Element},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::LoopVariable;
      }},
-    {"count-only", With([](Reading& r) { r.adds = Reading::Adds::One; }),
+    // 1 added where an element, a difference or i was meant
+    {Misreading::CountOnly, "count-only", "прибавлялось по 1", {.adds = Adds::One},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) != Action::Count;
      }},
-    {"index-base", {}, SingleArray}, // the shift depends on the task's lowBound
-    {"loop-short-start", With([](Reading& r) { r.firstShift = 1; }), Always},
-    {"loop-short-end", With([](Reading& r) { r.lastShift = -1; }), Always},
-    {"loop-long-start", With([](Reading& r) { r.firstShift = -1; }), Always},
-    {"loop-long-end", With([](Reading& r) { r.lastShift = 1; }), Always},
+    // the array indexed from 0 instead of 1, or from 1 instead of 0: the shift
+    // depends on the task's lowBound
+    {Misreading::IndexBase, "index-base", "индексы массива не с того числа", {}, SingleArray},
+    {Misreading::LoopShortStart, "loop-short-start", "пропущен первый проход цикла",
+     {.firstShift = 1}, Always},
+    {Misreading::LoopShortEnd, "loop-short-end", "пропущен последний проход цикла",
+     {.lastShift = -1}, Always},
+    {Misreading::LoopLongStart, "loop-long-start", "лишний проход в начале цикла",
+     {.firstShift = -1}, Always},
+    {Misreading::LoopLongEnd, "loop-long-end", "лишний проход в конце цикла", {.lastShift = 1},
+     Always},
+    // stopped at the first pass where the condition fails
+    {Misreading::StoppedAtFalse, "stopped-at-false", "остановка на первом невыполненном условии",
+     {}, nullptr},
+    // stopped after some pass: c as that pass left it
+    {Misreading::StoppedEarly, "stopped-early", "цикл остановлен раньше времени", {}, nullptr},
+    // the right total less the amount of one pass
+    {Misreading::OneMissed, "one-missed", "пропущено одно изменение c", {}, nullptr},
+    // the right total plus the amount of one pass
+    {Misreading::OneDoubled, "one-doubled", "одно изменение c учтено дважды", {}, nullptr},
 };
+static_assert(std::size(kCatalogue) == kMisreadingCount);
+
+constexpr bool InItsPlace() {
+    for (std::size_t n = 0; n < std::size(kCatalogue); ++n)
+        if (static_cast<std::size_t>(kCatalogue[n].misreading) != n)
+            return false;
+    return true;
+}
+static_assert(InItsPlace(), "the catalogue's rows follow the enum's order");
+
+constexpr std::array<Misreading, kMisreadingCount> kAll = [] {
+    std::array<Misreading, kMisreadingCount> all{};
+    for (std::size_t n = 0; n < all.size(); ++n)
+        all[n] = kCatalogue[n].misreading;
+    return all;
+}();
+
+const MisreadingRow& RowOf(Misreading m) {
+    return kCatalogue[static_cast<std::size_t>(m)];
+}
 
 Task RightRun(const TaskState& s) {
     Task t{s, FragmentOf(s), *RunAsRead(s, Reading{}, true)};
@@ -582,25 +637,25 @@ std::vector<Candidate> Candidates(const Task& t) {
         if (k.c == t.right.c)
             return;
         // Candidates of one code are added one after another.
-        for (auto earlier = found.rbegin(); earlier != found.rend() && earlier->code == k.code;
+        for (auto earlier = found.rbegin(); earlier != found.rend() && earlier->misreading == k.misreading;
              ++earlier)
             if (earlier->c == k.c)
                 return;
         found.push_back(k);
     };
-    for (const Misread& m : kReadings) {
-        if (!m.applies(t.s, t.f))
+    for (const MisreadingRow& m : kCatalogue) {
+        if (!m.applies || !m.applies(t.s, t.f))
             continue;
         Reading r = m.reading;
-        if (m.code == "index-base")
+        if (m.misreading == Misreading::IndexBase)
             r.indexShift = t.s.lowBound == 1 ? 1 : -1;
         if (const std::optional<Run> run = RunAsRead(t.s, r))
-            add(Parting(t, CodeOf(m.code), *run));
+            add(Parting(t, m.misreading, *run));
     }
     const Passes& passes = t.right.passes;
     for (std::size_t j = 0; j < passes.size(); ++j)
         if (!passes[j].held) {
-            add({CodeOf("stopped-at-false"), passes[j].cBefore, j, passes[j].cBefore});
+            add({Misreading::StoppedAtFalse, passes[j].cBefore, j, passes[j].cBefore});
             break;
         }
     for (std::size_t k = 0; k + 1 < passes.size(); ++k) {
@@ -609,23 +664,23 @@ std::vector<Candidate> Candidates(const Task& t) {
         while (j < passes.size() && passes[j].cAfter == c)
             ++j;
         if (j < passes.size())
-            add({CodeOf("stopped-early"), c, j, c, 0, k});
+            add({Misreading::StoppedEarly, c, j, c, 0, k});
     }
-    for (const std::string_view code : {"one-missed", "one-doubled"}) {
-        const int sign = code == "one-missed" ? -1 : 1;
+    for (const Misreading m : {Misreading::OneMissed, Misreading::OneDoubled}) {
+        const int sign = m == Misreading::OneMissed ? -1 : 1;
         for (std::size_t j = 0; j < passes.size(); ++j)
             if (const int d = Amount(passes[j]); d != 0)
-                add({CodeOf(code), t.right.c + sign * d, j, passes[j].cAfter + sign * d});
+                add({m, t.right.c + sign * d, j, passes[j].cAfter + sign * d});
     }
     return found;
 }
 
 Diagnosis Diagnosed(const Task& t, const Candidate& k) {
-    Diagnosis d{kMisreadingCodes[k.code], Sentence(t, k), k.c};
+    Diagnosis d{k.misreading, RowOf(k.misreading).code, Sentence(t, k), k.c};
     if (t.f.form == Form::TwoArray) {
         // The steps of a two-array fragment are the fill, the differences, the
         // sign test and the count; only the count changes c.
-        const bool fill = d.code == "m-zero";
+        const bool fill = k.misreading == Misreading::MZero;
         d.pass = fill ? 0 : 3;
         d.rightC = fill ? t.s.c : t.right.c;
         d.misreadC = fill ? t.s.c : k.c;
@@ -638,6 +693,35 @@ Diagnosis Diagnosed(const Task& t, const Candidate& k) {
 }
 
 } // namespace
+
+std::span<const Misreading> AllMisreadings() {
+    return kAll;
+}
+
+std::string_view CodeOf(Misreading m) {
+    return RowOf(m).code;
+}
+
+std::string_view TeacherNameOf(Misreading m) {
+    return RowOf(m).teacherName;
+}
+
+std::optional<Misreading> MisreadingOfCode(std::string_view code) {
+    for (const MisreadingRow& row : kCatalogue)
+        if (row.code == code)
+            return row.misreading;
+    return std::nullopt;
+}
+
+std::string_view MisreadingName(std::string_view code) {
+    const std::optional<Misreading> m = MisreadingOfCode(code);
+    return m ? TeacherNameOf(*m) : std::string_view{};
+}
+
+std::size_t PrecedenceOf(std::string_view code) {
+    const std::optional<Misreading> m = MisreadingOfCode(code);
+    return m ? static_cast<std::size_t>(*m) : kMisreadingCount;
+}
 
 std::vector<Diagnosis> Misreadings(const TaskState& start) {
     const Task t = RightRun(start);
@@ -654,7 +738,7 @@ std::vector<Diagnosis> Diagnose(const TaskState& start, int answer) {
         if (k.c != answer)
             continue;
         const bool known = std::any_of(found.begin(), found.end(), [&](const Diagnosis& d) {
-            return d.code == kMisreadingCodes[k.code];
+            return d.misreading == k.misreading;
         });
         if (!known)
             found.push_back(Diagnosed(t, k));

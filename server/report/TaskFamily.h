@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "AttemptDraw.h"
+#include "DrawnTask.h"
 
 namespace tiklar {
 

@@ -4,6 +4,8 @@
 # from disk. Run at build time:
 #   cmake -DPAGES_DIR=... -DSHARED_PAGES=... -DOUTPUT=... -P EmbedPages.cmake
 file(GLOB pages LIST_DIRECTORIES false "${PAGES_DIR}/*")
+# The folder's build files and header are no pages.
+list(FILTER pages EXCLUDE REGEX "/(CMakeLists\\.txt|[^/]*\\.cmake|[^/]*\\.h)$")
 string(REPLACE "|" ";" shared "${SHARED_PAGES}")
 list(APPEND pages ${shared})
 list(SORT pages)

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,17 @@ namespace tiklar {
 namespace http = boost::beast::http;
 using HttpRequest = http::request<http::string_body>;
 using HttpResponse = http::response<http::string_body>;
+
+// Gives the response to a request; called on any thread, at once or later.
+using Reply = std::function<void(HttpResponse)>;
+
+// What answers the requests a server takes: the request, the caller's
+// address, and where the response goes.
+class RequestHandler {
+public:
+    virtual ~RequestHandler() = default;
+    virtual void Handle(const HttpRequest& request, const std::string& peer, Reply reply) = 0;
+};
 
 // An answer of the API: the JSON body, never cached.
 HttpResponse JsonResponse(http::status status, const nlohmann::json& body);

@@ -40,9 +40,6 @@ inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
 using ClassClock = std::function<int64_t()>;
 int64_t SystemClock();
 
-// Gives the response to a request; called on any thread, at once or later.
-using Reply = std::function<void(HttpResponse)>;
-
 // Who may call a route.
 enum class Access {
     Anyone,
@@ -67,7 +64,7 @@ struct ApiCall {
 // thread of its own pool, which may wait for the storage, so that the io
 // threads never wait for the disk or the database. The password hash, which
 // is slow on purpose, is computed on a thread of its own.
-class ClassApi {
+class ClassApi : public RequestHandler {
 public:
     // The threads that wait for the storage while requests are served.
     static constexpr int kDefaultWorkers = 8;
@@ -76,7 +73,7 @@ public:
                       int workers = kDefaultWorkers);
     ~ClassApi();
 
-    void Handle(const HttpRequest& request, const std::string& peer, Reply reply);
+    void Handle(const HttpRequest& request, const std::string& peer, Reply reply) override;
 
     // This machine's addresses on the network, as "http://192.168.1.10:8080/",
     // shown to the teacher when the teacher's own browser uses the loopback.

@@ -8,18 +8,18 @@
 #include <functional>
 #include <memory>
 
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "ClientAddress.h"
+#include "HttpMessages.h"
 
 namespace tiklar {
 
-// Accepts connections on one address and hands each request to the API. Any
+// Accepts connections on one address and hands each request to its handler. Any
 // number of threads may run the io_context: each connection's work runs on a
 // strand of its own, one piece at a time.
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context& io, ClassApi& api, const boost::asio::ip::tcp::endpoint& at,
+    HttpServer(boost::asio::io_context& io, RequestHandler& api, const boost::asio::ip::tcp::endpoint& at,
                ServerLimits limits = {}, TrustedProxies proxies = {});
     ~HttpServer();
 

@@ -20,11 +20,11 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 struct HttpServer::Shared {
-    Shared(asio::io_context& io, ClassApi& api, ServerLimits limits, TrustedProxies proxies)
+    Shared(asio::io_context& io, RequestHandler& api, ServerLimits limits, TrustedProxies proxies)
         : io(io), api(api), limits(limits), proxies(std::move(proxies)), acceptor(io), retry(io),
           drain(io) {}
     asio::io_context& io;
-    ClassApi& api;
+    RequestHandler& api;
     ServerLimits limits;
     TrustedProxies proxies;
     // The acceptor and its retry are used by whichever io thread finishes an
@@ -215,7 +215,7 @@ void WhenAnswered(const std::shared_ptr<HttpServer::Shared>& shared,
 
 } // namespace
 
-HttpServer::HttpServer(asio::io_context& io, ClassApi& api, const tcp::endpoint& at,
+HttpServer::HttpServer(asio::io_context& io, RequestHandler& api, const tcp::endpoint& at,
                        ServerLimits limits, TrustedProxies proxies)
     : shared_(std::make_shared<Shared>(io, api, limits, std::move(proxies))) {
     tcp::acceptor& acceptor = shared_->acceptor;

@@ -122,10 +122,7 @@ nlohmann::json Misreadings(const std::vector<AttemptAnswers>& attempts) {
     }
     std::vector<std::pair<std::string, Explained>> sorted(byCode.begin(), byCode.end());
     // Equal counts in the order of precedence, the most specific first.
-    const auto rank = [](const std::string& code) {
-        return std::find(std::begin(kMisreadingCodes), std::end(kMisreadingCodes), code) -
-               std::begin(kMisreadingCodes);
-    };
+    const auto rank = [](const std::string& code) { return PrecedenceOf(code); };
     std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
         return a.second.count != b.second.count ? a.second.count > b.second.count
                                                 : rank(a.first) < rank(b.first);

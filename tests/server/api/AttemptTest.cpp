@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ApiFields.h"
+#include "ApiMisreadings.h"
 #include "ClassServerHarness.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
@@ -228,7 +229,13 @@ TEST(ClassAttempt, AWrongAnswerKeepsTheMisreadingsThatGiveIt) {
     ASSERT_FALSE(table["misreadings"].empty()) << table.dump();
     const nlohmann::json& first = table["misreadings"][0];
     EXPECT_EQ(first["code"], code0);
-    EXPECT_EQ(first["name"], std::string(tiklar::MisreadingName(code0)));
+    // The name the API documents for the code, not the one the code looks up.
+    std::string documentedName;
+    for (const auto& row : tiklar::testing::DocumentedMisreadings(TIKLAR_API_MD))
+        if (row.code == code0)
+            documentedName = row.name;
+    EXPECT_FALSE(documentedName.empty()) << code0;
+    EXPECT_EQ(first["name"], documentedName);
     EXPECT_EQ(first["count"], 1);
     EXPECT_EQ(first["students"], nlohmann::json::array({"Иванова Мария (9А)"}));
     EXPECT_EQ(table["misreadings"].size(), reply["diagnosis"].size());

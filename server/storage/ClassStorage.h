@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "AttemptDraw.h"
+#include "DrawnTask.h"
 
 namespace tiklar {
 
@@ -90,7 +90,7 @@ struct GivenAnswer {
     bool right = false;
     int64_t time = 0;
     // The codes of the misreadings that give a wrong answer, the most specific
-    // first (listings/Misreadings.h), and the lines that tell the student.
+    // first (explain/Misreadings.h), and the lines that tell the student.
     std::vector<std::string> diagnosis{};
     std::string diagnosisText{};
 };
