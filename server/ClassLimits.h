@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr int kMaxTaskCount = 30;
 inline constexpr int kMaxTimeLimitMinutes = 600;
 inline constexpr std::size_t kJoinCodeLength = 6;
+// A homework is due at most this many days ahead.
+inline constexpr int kMaxDueDays = 60;
+// A student's page lists at most this many of his earlier works.
+inline constexpr int kMaxEarlierWorks = 50;
 
 // At most count events of a kind within window seconds; beyond it the caller
 // waits, told for how long. The events are kept by the storage, so that

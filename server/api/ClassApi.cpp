@@ -165,6 +165,17 @@ ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
         {verb::get, "/api/teacher/works/{id}/results.csv", Teacher, Now<&ClassApi::ResultsCsv>()},
         {verb::post, "/api/teacher/requests/{id}/allow", Teacher, Now<&ClassApi::AllowRequest>()},
         {verb::post, "/api/teacher/requests/{id}/deny", Teacher, Now<&ClassApi::DenyRequest>()},
+        {verb::get, "/api/teacher/classes", Teacher, Now<&ClassApi::ListClasses>()},
+        {verb::get, "/api/teacher/classes/{id}", Teacher, Now<&ClassApi::ClassJournal>()},
+        {verb::get, "/api/teacher/classes/{id}/chart.svg", Teacher, Now<&ClassApi::ClassChart>()},
+        {verb::get, "/api/teacher/classes/{id}/journal.csv", Teacher,
+         Now<&ClassApi::ClassJournalCsvFile>()},
+        {verb::get, "/teacher/classes/{id}/print", Teacher, Now<&ClassApi::ClassJournalPrint>()},
+        {verb::get, "/api/teacher/students/{id}", Teacher, Now<&ClassApi::StudentJournal>()},
+        {verb::get, "/api/teacher/students/{id}/chart.svg", Teacher, Now<&ClassApi::StudentChart>()},
+        {verb::post, "/api/teacher/students/{id}/merge", Teacher, Now<&ClassApi::MergeStudent>()},
+        {verb::post, "/api/teacher/students/{id}/split", Teacher, Now<&ClassApi::SplitStudent>()},
+        {verb::post, "/api/teacher/students/{id}/rename", Teacher, Now<&ClassApi::RenameStudent>()},
     };
 }
 

@@ -28,6 +28,14 @@ inline constexpr const char* kSessionCookie = "tiklar_session";
 // A browser the teacher logged in from: its failed logins are counted apart
 // from those of its address, which the students' machines may share.
 inline constexpr const char* kTeacherBrowserCookie = "tiklar_teacher";
+// A student's browser: it lists the student's earlier works begun in it.
+inline constexpr const char* kStudentBrowserCookie = "tiklar_student";
+
+// Percent-encoded for Content-Disposition's filename*=UTF-8''.
+std::string EncodedFileName(const std::string& name);
+// The surname, name and class of a request's JSON object, checked as at a
+// join; the Russian message naming the field when one is not fit, else empty.
+std::string StudentFields(const nlohmann::json& body, Student& student);
 
 // The script under /assets/ that the server writes itself: the languages'
 // names, which the pages read before display.js.
@@ -125,12 +133,25 @@ private:
     HttpResponse DenyRequest(ApiCall& call);
     HttpResponse ResultsCsv(ApiCall& call);
 
+    HttpResponse ListClasses(ApiCall& call);
+    HttpResponse ClassJournal(ApiCall& call);
+    HttpResponse ClassChart(ApiCall& call);
+    HttpResponse ClassJournalCsvFile(ApiCall& call);
+    HttpResponse ClassJournalPrint(ApiCall& call);
+    HttpResponse StudentJournal(ApiCall& call);
+    HttpResponse StudentChart(ApiCall& call);
+    HttpResponse MergeStudent(ApiCall& call);
+    HttpResponse SplitStudent(ApiCall& call);
+    HttpResponse RenameStudent(ApiCall& call);
+
     HttpResponse AddWork(const WorkDraft& draft);
     void EndIfTimeOver(const Work& work, Attempt& attempt);
     std::vector<AttemptAnswers> WorkAnswers(const Work& work);
     HttpResponse SetClosed(ApiCall& call, bool closed);
     HttpResponse Decide(ApiCall& call, bool allow);
-    HttpResponse AttemptCookie(const std::string& token);
+    HttpResponse AttemptCookie(const std::string& token, const std::string& browserToken = {});
+    // The browser's own token, a new one when it holds none.
+    std::string StudentBrowser(const ApiCall& call, bool& isNew);
     HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
 
     // nullopt while the limit allows one more event under the key; else a

@@ -20,6 +20,8 @@ namespace {
 
 // The attempt cookie outlives a browser restart.
 constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
+// The browser's own cookie lasts the school year.
+constexpr int64_t kStudentBrowserAge = 365 * 24 * 60 * 60;
 
 // The room is Russian: a decimal comma, a space between digit groups.
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
@@ -70,13 +72,52 @@ nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
                                                       : nlohmann::json(given.diagnosisText);
 }
 
+// The student's other works begun in this browser: the score only where it is
+// due, as in the work itself.
+nlohmann::json EarlierJson(const std::vector<EarlierAttempt>& earlier) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const EarlierAttempt& one : earlier) {
+        const bool due = one.work.mode == WorkMode::Training || one.work.resultsShown;
+        list.push_back({{"title", one.work.title},
+                        {"started", IsoTime(one.attempt.started)},
+                        {"taskCount", one.work.taskCount},
+                        {"answered", one.answered},
+                        {"right", due ? nlohmann::json(one.right) : nlohmann::json(nullptr)},
+                        {"resultsShown", one.work.resultsShown}});
+    }
+    return list;
+}
+
 } // namespace
 
-HttpResponse ClassApi::AttemptCookie(const std::string& token) {
+std::string StudentFields(const nlohmann::json& body, Student& student) {
+    const std::pair<const char*, std::string Student::*> fields[] = {
+        {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
+    const char* const labels[] = {"Фамилия", "Имя", "Класс"};
+    for (std::size_t at = 0; at < std::size(fields); ++at) {
+        const std::string* text = TextField(body, fields[at].first);
+        const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
+        if (!field.error.empty())
+            return field.error;
+        student.*fields[at].second = field.value;
+    }
+    return {};
+}
+
+HttpResponse ClassApi::AttemptCookie(const std::string& token, const std::string& browserToken) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie,
                     CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    if (!browserToken.empty())
+        response.insert(http::field::set_cookie,
+                        CookieHeader(kStudentBrowserCookie, browserToken, kStudentBrowserAge));
     return response;
+}
+
+std::string ClassApi::StudentBrowser(const ApiCall& call, bool& isNew) {
+    const std::string held = CookieValue(call.request, kStudentBrowserCookie);
+    isNew = !LooksLikeToken(held);
+    return isNew ? NewToken() : held;
 }
 
 HttpResponse ClassApi::Join(ApiCall& call) {
@@ -84,16 +125,8 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     if (!code || JoinCode(*code).empty())
         return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
     Student student;
-    const std::pair<const char*, std::string Student::*> fields[] = {
-        {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
-    const char* const labels[] = {"Фамилия", "Имя", "Класс"};
-    for (std::size_t at = 0; at < std::size(fields); ++at) {
-        const std::string* text = TextField(call.body, fields[at].first);
-        const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
-        if (!field.error.empty())
-            return ErrorResponse(http::status::bad_request, field.error);
-        student.*fields[at].second = field.value;
-    }
+    if (const std::string error = StudentFields(call.body, student); !error.empty())
+        return ErrorResponse(http::status::bad_request, error);
 
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
@@ -120,6 +153,9 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
+    if (work->due && clock_() >= *work->due)
+        return ErrorResponse(http::status::conflict,
+                             "Срок сдачи работы истёк: войти в неё уже нельзя.");
     if (earlier)
         return AskToContinue(call, *work, *earlier);
 
@@ -136,7 +172,10 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
     if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
-    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    bool newBrowser = false;
+    const std::string browser = StudentBrowser(call, newBrowser);
+    AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    start.browserHash = TokenHash(browser);
     const std::string token = NewToken();
     const std::optional<int64_t> added = storage_.AddAttempt(
         start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
@@ -147,7 +186,7 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    return AttemptCookie(token);
+    return AttemptCookie(token, newBrowser ? browser : std::string());
 }
 
 // The same name (as names are compared) is in the work already: this browser
@@ -199,8 +238,10 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
         break;
     }
     const std::string attemptToken = NewToken();
-    storage_.HandOverAttempt(*request, TokenHash(attemptToken));
-    HttpResponse response = AttemptCookie(attemptToken);
+    bool newBrowser = false;
+    const std::string browser = StudentBrowser(call, newBrowser);
+    storage_.HandOverAttempt(*request, TokenHash(attemptToken), TokenHash(browser));
+    HttpResponse response = AttemptCookie(attemptToken, newBrowser ? browser : std::string());
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
     return response;
 }
@@ -246,7 +287,8 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
            {"closed", work->closed},
            {"resultsShown", work->resultsShown},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
-           {"deadline", IsoTimeOrNull(deadline)}}},
+           {"deadline", IsoTimeOrNull(deadline)},
+           {"due", IsoTimeOrNull(work->due)}}},
          {"student",
           {{"surname", attempt.student.surname},
            {"name", attempt.student.name},
@@ -254,6 +296,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"lang", attempt.lang},
          {"langName", kLanguageNames[static_cast<std::size_t>(attempt.lang)]},
          {"tasks", shown},
+         {"earlier", EarlierJson(storage_.EarlierAttempts(attempt, kMaxEarlierWorks))},
          {"finished", attempt.finished.has_value()},
          {"timeOver", deadline && attempt.finished && *attempt.finished >= *deadline},
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
@@ -285,7 +328,8 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     if (deadline && now >= *deadline) {
         EndIfTimeOver(*work, attempt);
         return reply(ErrorResponse(http::status::conflict,
-                                   "Время на работу истекло: ответы больше не принимаются."));
+                                   work->due ? "Срок сдачи работы истёк: ответы больше не принимаются."
+                                             : "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
         return reply(ErrorResponse(http::status::conflict, kFinishedText));

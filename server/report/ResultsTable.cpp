@@ -23,11 +23,13 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+} // namespace
+
 // Quoted when it holds a separator, a quote or a line break. A text that a
 // spreadsheet would take for a formula (a leading = + @, or a minus that
 // does not begin a number) gets an apostrophe, so that it is shown as text
 // and never run; a number such as -11 stays a number.
-std::string Cell(std::string text) {
+std::string CsvCell(std::string text) {
     const bool formula = !text.empty() &&
                          (std::string_view("=+@").find(text.front()) != std::string_view::npos ||
                           (text.front() == '-' && !IsNumber(text)));
@@ -43,6 +45,8 @@ std::string Cell(std::string text) {
     }
     return quoted + '"';
 }
+
+namespace {
 
 std::string Trimmed(const std::string& answer) {
     const std::size_t first = answer.find_first_not_of(' ');
@@ -71,7 +75,7 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
     header.insert(header.end(), {"Верно", "Процент", "Ошибки"});
     const auto row = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t at = 0; at < cells.size(); ++at)
-            csv += (at ? ";" : "") + Cell(cells[at]);
+            csv += (at ? ";" : "") + CsvCell(cells[at]);
         csv += "\r\n";
     };
     row(header);

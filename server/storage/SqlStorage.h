@@ -67,7 +67,19 @@ public:
     std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) override;
     std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) override;
     bool DecideJoinRequest(int64_t id, bool allow) override;
-    void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) override;
+    void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash,
+                         const std::string& newBrowserHash) override;
+
+    std::vector<SchoolClass> Classes() override;
+    std::optional<int64_t> StudentOfName(const Student& student) override;
+    std::optional<ClassJournalData> ClassJournal(int64_t classId) override;
+    std::optional<StudentJournalData> StudentJournal(int64_t studentId) override;
+    RosterResult MergeStudents(int64_t from, int64_t into) override;
+    RosterResult SplitStudent(int64_t studentId, int64_t attemptId) override;
+    RosterResult RenameStudent(int64_t studentId, const Student& name) override;
+    std::vector<EarlierAttempt> EarlierAttempts(const Attempt& attempt, int most) override;
+    std::vector<RosterStudent> NotStarted(const Work& work) override;
+    std::vector<AnsweredTask> StudentAnswers(int64_t studentId) override;
 
     // The schema's number that this program writes.
     static int64_t CurrentSchema();
@@ -76,6 +88,9 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // The schema's steps from one number to another, inside the caller's
+    // transaction: also how a test makes the data of an older program.
+    static void StepSchema(SqlDatabase& db, int64_t from, int64_t to);
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
     // The writer that commits the writes in groups.

@@ -31,7 +31,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 4);
+    EXPECT_EQ(UserVersion(path), tiklar::SqlStorage::CurrentSchema());
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
@@ -99,7 +99,7 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
     sqlite3_close(db);
 
     tiklar::SqliteStorage storage(path);
-    EXPECT_EQ(UserVersion(path), 4);
+    EXPECT_EQ(UserVersion(path), tiklar::SqlStorage::CurrentSchema());
     EXPECT_EQ(storage.FindWork(1).value().students, 2);
     for (const char* name : {"Мария", "Мaрия", "МАРИЯ"}) {
         const std::optional<tiklar::Attempt> found =
