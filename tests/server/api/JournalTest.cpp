@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ApiFields.h"
 #include "ClassServerHarness.h"
 
 namespace {
@@ -178,6 +179,217 @@ TEST(ClassRoster, JoinsAcrossWorksMakeOneStudentOrTwo) {
     const TestReply renamed =
         post(split.Json()["student"], "rename", {{"surname", "Иванова"}, {"name", "Мария"}, {"class", "9В"}});
     EXPECT_EQ(renamed.status, 200) << renamed.body;
+}
+
+} // namespace
+
+namespace {
+
+// A term of three works and four students of 9А, their answers scripted: the
+// journal, its CSV and its print page hold exactly the hand-counted scores.
+TEST(ClassJournal, TermOfThreeWorksGivesTheHandCountedTable) {
+    Term term;
+    for (const char* title : {"Первая", "Вторая", "Третья"})
+        term.MakeWork({{"title", title}});
+    const struct {
+        const char* surname;
+        const char* name;
+        const char* marks[3]; // per work; nullptr: not joined
+    } students[] = {
+        {"Алексеева", "Анна", {"rrw", "wwr", "rrr"}},
+        {"Борисов", "Борис", {"rrr", nullptr, "r-w"}},
+        {"Васильева", "Вера", {"w--", "rr-", nullptr}},
+        {"Григорьев", "Глеб", {nullptr, "rrr", "www"}},
+    };
+    for (const auto& student : students)
+        for (int work = 0; work < 3; ++work)
+            if (student.marks[work]) {
+                Joined joined = term.Join(work + 1, student.surname, student.name, "9А");
+                term.Answer(joined, student.marks[work]);
+            }
+
+    const std::string classPath = "/api/teacher/classes/" + std::to_string(term.ClassId("9А"));
+    const nlohmann::json journal = term.Teacher().Get(classPath).Json();
+    EXPECT_EQ(ScoreRows(journal),
+              (std::vector<std::string>{"Алексеева Анна: 2 1 3", "Борисов Борис: 3 — 1",
+                                        "Васильева Вера: 0 2 —", "Григорьев Глеб: — 3 0"}));
+    // Right / given among those who joined, unanswered tasks counted as given.
+    const double shares[] = {5.0 / 9, 6.0 / 9, 4.0 / 9};
+    const char* const titles[] = {"Первая", "Вторая", "Третья"};
+    for (int work = 0; work < 3; ++work) {
+        EXPECT_EQ(journal["works"][work]["title"], titles[work]);
+        EXPECT_DOUBLE_EQ(journal["works"][work]["share"].get<double>(), shares[work]) << work;
+        EXPECT_EQ(journal["works"][work]["students"], 3) << work;
+    }
+    int given = 0, right = 0;
+    for (const nlohmann::json& family : journal["families"]) {
+        given += family["given"].get<int>();
+        right += family["right"].get<int>();
+    }
+    EXPECT_EQ(given, 27);
+    EXPECT_EQ(right, 15);
+
+    const int64_t anna = journal["students"][0]["id"];
+    const nlohmann::json page =
+        term.Teacher().Get("/api/teacher/students/" + std::to_string(anna)).Json();
+    std::string scores;
+    for (const nlohmann::json& work : page["works"])
+        scores += work["title"].get<std::string>() + ' ' + std::to_string(work["right"].get<int>()) + ';';
+    EXPECT_EQ(scores, "Первая 2;Вторая 1;Третья 3;");
+
+    const TestReply csv = term.Teacher().Get(classPath + "/journal.csv");
+    EXPECT_EQ(csv.status, 200);
+    EXPECT_NE(csv.body.find("\r\nАлексеева;Анна;2;1;3;"), std::string::npos) << csv.body;
+    EXPECT_NE(csv.body.find("\r\nГригорьев;Глеб;;3;0;"), std::string::npos) << csv.body;
+    const TestReply print =
+        term.Teacher().Get("/teacher/classes/" + std::to_string(term.ClassId("9А")) + "/print");
+    EXPECT_EQ(print.status, 200);
+    EXPECT_NE(print.body.find("<td>2 из 3</td><td>1 из 3</td><td>3 из 3</td>"), std::string::npos);
+    const TestReply chart = term.Teacher().Get(classPath + "/chart.svg");
+    EXPECT_EQ(chart.Header("Content-Type"), "image/svg+xml");
+    EXPECT_NE(chart.body.find("<svg"), std::string::npos);
+}
+
+// What the teacher typed reaches the pictures and the print page as text only;
+// the journal's routes are the teacher's and refuse what is not there.
+TEST(ClassJournal, RoutesAreTheTeachersAndEscapeWhatWasTyped) {
+    Term term;
+    term.MakeWork({{"title", "<script>&\"'"}});
+    Joined joined = term.Join(1, "<b>Иванов</b>", "Иван", "9А");
+    term.Answer(joined, "r");
+    const std::string id = std::to_string(term.ClassId("9А"));
+    for (const std::string& path :
+         {"/api/teacher/classes/" + id + "/chart.svg", "/teacher/classes/" + id + "/print"}) {
+        const TestReply reply = term.Teacher().Get(path);
+        EXPECT_EQ(reply.status, 200) << path;
+        EXPECT_EQ(reply.body.find("<script>"), std::string::npos) << path;
+        EXPECT_EQ(reply.body.find("<b>"), std::string::npos) << path;
+    }
+    TestBrowser stranger = term.Server().Browser();
+    const struct {
+        TestBrowser* who;
+        std::string path;
+        int status;
+    } cases[] = {
+        {&stranger, "/api/teacher/classes", 401},
+        {&stranger, "/api/teacher/classes/" + id, 401},
+        {&stranger, "/teacher/classes/" + id + "/print", 401},
+        {&term.Teacher(), "/api/teacher/classes/99999", 404},
+        {&term.Teacher(), "/api/teacher/classes/99999/journal.csv", 404},
+        {&term.Teacher(), "/api/teacher/students/99999", 404},
+        {&term.Teacher(), "/api/teacher/students/99999/chart.svg", 404},
+        {&term.Teacher(), "/api/teacher/classes/x", 404},
+    };
+    for (const auto& c : cases) {
+        const TestReply reply = c.who->Get(c.path);
+        EXPECT_EQ(reply.status, c.status) << c.path;
+        if (c.path.starts_with("/api/") && c.status != 200)
+            EXPECT_FALSE(reply.Error().empty()) << c.path;
+    }
+    EXPECT_EQ(stranger.Post("/api/teacher/students/1/merge", {{"into", 2}}).status, 401);
+}
+
+} // namespace
+
+namespace {
+
+std::string IsoAfter(const RunningServer& server, int64_t seconds) {
+    return tiklar::IsoTime(server.now.load() + seconds);
+}
+
+constexpr int64_t kDay = 24 * 60 * 60;
+
+// A homework is open for days: answers until its due time, a Russian 409
+// after it; the list of works puts the soonest due first, and the table
+// names the class's students who have not begun.
+TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
+    Term term;
+    RunningServer& server = term.Server();
+    TestBrowser& teacher = term.Teacher();
+    const struct {
+        nlohmann::json fields;
+        const char* error;
+    } refused[] = {
+        {{{"due", IsoAfter(server, kDay)}, {"timeLimit", 40}}, "что-то одно"},
+        {{{"due", IsoAfter(server, -60)}}, "уже прошёл"},
+        {{{"due", IsoAfter(server, 61 * kDay)}}, "60 дней"},
+        {{{"due", "завтра"}}, "не прочитан"},
+        {{{"due", "2027-02-30T10:00:00Z"}}, "не прочитан"},
+        {{{"due", 1800000000}}, "не прочитан"},
+        {{{"class", "9\u200BА"}}, "Класс"},
+        {{{"aimed", "да"}}, "aimed"},
+    };
+    for (const auto& c : refused) {
+        nlohmann::json work = {{"title", "Д"}, {"taskCount", 2}, {"lang", 0}, {"mode", "training"}};
+        work.update(c.fields);
+        const TestReply reply = teacher.Post("/api/teacher/works", work);
+        EXPECT_EQ(reply.status, 400) << c.fields.dump();
+        EXPECT_NE(reply.Error().find(c.error), std::string::npos) << reply.Error();
+    }
+
+    term.MakeWork({{"title", "Урок"}});
+    Joined early = term.Join(1, "Петров", "Пётр", "9А");
+    term.MakeWork({{"title", "Позже"}, {"due", IsoAfter(server, 3 * kDay)}});
+    term.MakeWork({{"title", "Раньше"}, {"due", IsoAfter(server, kDay) }, {"class", "9а"},
+                   {"taskCount", 2}});
+    std::string order;
+    const nlohmann::json works = teacher.Get("/api/teacher/works").Json();
+    for (const nlohmann::json& work : works["works"])
+        order += work["title"].get<std::string>() + ';';
+    EXPECT_EQ(order, "Раньше;Позже;Урок;");
+
+    Joined student = term.Join(3, "Сидорова", "Анна", "9А");
+    nlohmann::json attempt = student.browser.Get("/api/attempt").Json();
+    EXPECT_EQ(attempt["work"]["due"], IsoAfter(server, kDay));
+    EXPECT_EQ(attempt["work"]["deadline"], IsoAfter(server, kDay));
+    term.Answer(student, "r");
+    nlohmann::json table = teacher.Get("/api/teacher/works/" + std::to_string(term.WorkId(3))).Json();
+    ASSERT_EQ(table["notStarted"].size(), 1u) << table["notStarted"].dump();
+    EXPECT_EQ(table["notStarted"][0]["surname"], "Петров");
+    EXPECT_EQ(table["work"]["class"], "9А") << "the roster's name of the class";
+
+    server.now += kDay;
+    const TestReply late = student.browser.Post("/api/answer", {{"task", 2}, {"answer", "5"}});
+    EXPECT_EQ(late.status, 409);
+    EXPECT_EQ(late.Error(), "Срок сдачи работы истёк: ответы больше не принимаются.");
+    TestBrowser latecomer = server.Browser();
+    const TestReply join = RunningServer::Join(latecomer, term.Code(3), "Петров", "Пётр", "9А");
+    EXPECT_EQ(join.status, 409);
+    EXPECT_EQ(join.Error(), "Срок сдачи работы истёк: войти в неё уже нельзя.");
+    // The browser that holds its attempt still opens it, to see its results.
+    EXPECT_EQ(RunningServer::Join(student.browser, term.Code(3), "Сидорова", "Анна", "9А").status, 200);
+    teacher = server.Teacher(); // a day later: the session has ended
+    table = teacher.Get("/api/teacher/works/" + std::to_string(term.WorkId(3))).Json();
+    EXPECT_EQ(table["students"][0]["finished"], IsoAfter(server, 0)) << table.dump();
+    attempt = student.browser.Get("/api/attempt").Json();
+    EXPECT_EQ(attempt["finished"], true);
+    (void)early;
+}
+
+// A student's own page lists his earlier works begun in this browser, and
+// nobody else's who used the same browser.
+TEST(ClassRoster, AStudentSeesHisEarlierWorksFromThisBrowser) {
+    Term term;
+    term.MakeWork({{"title", "Тренировка 1"}});
+    term.MakeWork({{"title", "Контрольная"}, {"mode", "test"}});
+    term.MakeWork({{"title", "Сегодня"}});
+    Joined first = term.Join(1, "Петров", "Пётр", "9А");
+    term.Answer(first, "rrw");
+    // Another student on the same computer.
+    TestBrowser& computer = first.browser;
+    ASSERT_EQ(RunningServer::Join(computer, term.Code(1), "Кузнецова", "Ольга", "9А").status, 200);
+    ASSERT_EQ(RunningServer::Join(computer, term.Code(2), "петров", "пётр", "9а").status, 200);
+    ASSERT_EQ(RunningServer::Join(computer, term.Code(3), "Петров", "Пётр", "9А").status, 200);
+    const nlohmann::json attempt = computer.Get("/api/attempt").Json();
+    std::string earlier;
+    for (const nlohmann::json& work : attempt["earlier"])
+        earlier += work["title"].get<std::string>() + ' ' +
+                   (work["right"].is_null() ? "?" : std::to_string(work["right"].get<int>())) + ';';
+    EXPECT_EQ(earlier, "Контрольная ?;Тренировка 1 2;");
+    // Another browser under his name sees none of them.
+    TestBrowser other = term.Server().Browser();
+    TestReply moved = RunningServer::Join(other, term.Code(3), "Петров", "Пётр", "9А");
+    EXPECT_EQ(moved.status, 409);
 }
 
 } // namespace
