@@ -130,6 +130,9 @@ function canAnswer() {
 // The countdown runs only while answers are taken.
 function showTimeLeft() {
   const left = secondsLeft();
+  // A homework is due on a day: its date, not a countdown.
+  if (attempt?.work.due && canAnswer())
+    return setText($('timeLeft'), `Домашняя работа: сдать до ${fullTime(attempt.work.due)}.`);
   if (!attempt?.work.timeLimit || !canAnswer() || left === null) return setText($('timeLeft'), '');
   const minutes = Math.floor(left / 60);
   const seconds = String(left % 60).padStart(2, '0');
@@ -144,7 +147,9 @@ function stateText() {
   const later = work.mode === 'test' ? ` ${RESULTS_LATER}` : '';
   if (work.resultsShown) return 'Работа закрыта. Учитель показал результаты.';
   if (work.closed) return `Работа закрыта учителем.${later}`;
-  if (attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0)) return `Время на работу вышло.${later}`;
+  const over = attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0);
+  if (over && work.due) return `Срок сдачи истёк.${later}`;
+  if (over) return `Время на работу вышло.${later}`;
   if (attempt.finished) return `Вы завершили работу.${later}`;
   if (work.mode === 'test') return `Контрольная: ответы принимаются без проверки. ${RESULTS_LATER}`;
   return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
@@ -266,10 +271,23 @@ function showAttempt() {
   for (const task of attempt.tasks) showTask(task, open);
   $('cmdFinish').hidden = !open;
   if (!open) $('finishConfirm').hidden = true;
+  showEarlier(attempt.earlier ?? []);
   if (firstShown) {
     firstShown = false;
     focusNextTask(0);
   }
+}
+
+// The student's other works begun in this browser, with the score where it is due.
+function showEarlier(earlier) {
+  $('earlier').hidden = earlier.length === 0;
+  const key = JSON.stringify(earlier);
+  if ($('earlierList').dataset.key === key) return;
+  $('earlierList').dataset.key = key;
+  $('earlierList').replaceChildren(...earlier.map((work) => element('li', '',
+    `${work.title} · ${shortTime(work.started)} · ` +
+    (work.right === null ? `отвечено ${work.answered} из ${work.taskCount}, результаты ещё не показаны`
+      : `верно ${work.right} из ${work.taskCount}`))));
 }
 
 function focusNextTask(after) {

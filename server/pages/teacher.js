@@ -29,8 +29,10 @@ function showOnly(section) {
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
-  for (const id of ['loginForm', 'works', 'work']) $(id).hidden = id !== section;
+  $('notStarted').hidden = true;
+  for (const id of ['loginForm', 'works', 'work', 'journal']) $(id).hidden = id !== section;
   $('cmdLogout').hidden = section === 'loginForm';
+  $('mainNav').hidden = section === 'loginForm';
 }
 
 function showLogin(text) {
@@ -49,8 +51,11 @@ function failed(error, place = $('pageMessage')) {
 
 function route() {
   setText($('pageMessage'), '');
-  const match = /^#work\/(\d+)$/.exec(window.location.hash);
-  if (match) showWork(Number(match[1]));
+  const hash = window.location.hash;
+  const match = /^#(work|class|student)\/(\d+)$/.exec(hash);
+  const show = { work: showWork, class: showClass, student: showStudent };
+  if (match) show[match[1]](Number(match[2]));
+  else if (hash === '#journal') showJournal();
   else showWorks();
 }
 
@@ -102,7 +107,8 @@ function worksRow(work) {
   const created = element('td', '', shortTime(work.created));
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
-    work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
+    work.timeLimit ? `${work.timeLimit} мин` : work.due ? `до ${shortTime(work.due)}` : '—',
+    String(work.students), workState(work)];
   const actionsCell = element('td');
   const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
@@ -153,6 +159,8 @@ async function createWork(event) {
   event.preventDefault();
   setText($('createMessage'), '');
   const time = $('newTime').value.trim();
+  const due = $('newDue').value;
+  const className = $('newClass').value.trim();
   $('cmdCreate').disabled = true;
   try {
     const { data } = await api.post('/api/teacher/works', {
@@ -161,6 +169,10 @@ async function createWork(event) {
       lang: Number($('newLang').value),
       mode: document.querySelector('input[name="newMode"]:checked').value,
       timeLimit: time === '' ? null : Number(time),
+      // The local date and time the teacher picked, as the server's UTC.
+      due: due === '' ? null : new Date(due).toISOString(),
+      class: className === '' ? null : className,
+      aimed: $('newAimed').checked,
     });
     $('newTitle').value = '';
     window.location.hash = `#work/${data.id}`;
@@ -173,7 +185,9 @@ async function createWork(event) {
 
 function workInfo(work) {
   const parts = [MODE_NAMES[work.mode], `язык: ${languageName(work.lang)}`, `заданий: ${work.taskCount}`,
-    work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    work.due ? `домашняя, сдать до ${fullTime(work.due)}`
+      : work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    ...(work.class ? [`класс ${work.class}`] : []), ...(work.aimed ? ['по слабым местам'] : []),
     work.resultsShown ? 'работа закрыта, результаты показаны ученикам'
       : work.closed ? 'работа закрыта, результаты ученикам ещё не показаны' : 'работа открыта'];
   return parts.join(' · ');
@@ -366,6 +380,9 @@ function showDetail(detail) {
   showFamilies(detail.families ?? []);
   showRequests(detail.requests);
   showCommands(detail.students);
+  const absent = detail.notStarted ?? [];
+  $('notStarted').hidden = absent.length === 0;
+  setText($('notStartedList'), absent.map((student) => `${student.surname} ${student.name}`).join(', '));
 }
 
 // The version of the shown table: the server answers 304 while it holds.

@@ -477,7 +477,8 @@ std::string Number(double value) {
 std::string ColumnChart(const std::vector<Bar>& bars, const std::string& caption) {
     const double width = 40.0 * std::max<std::size_t>(bars.size(), 4) + 60;
     const double height = 240, top = 30, bottom = 200, left = 50;
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(width) +
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) +
+                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) +
                       ' ' + Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
                       "\" font-family=\"sans-serif\" font-size=\"12\"><title>" + Escaped(caption) +
                       "</title>";
@@ -507,11 +508,12 @@ std::string ColumnChart(const std::vector<Bar>& bars, const std::string& caption
 }
 
 std::string RowChart(const std::vector<Bar>& bars, const std::string& caption) {
-    const double width = 640, left = 10, barWidth = 520, rowHeight = 38;
+    const double width = 470, left = 6, barWidth = 400, rowHeight = 38;
     const double height = rowHeight * static_cast<double>(std::max<std::size_t>(bars.size(), 1)) + 10;
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(width) +
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) +
+                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) +
                       ' ' + Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
-                      "\" font-family=\"sans-serif\" font-size=\"13\"><title>" + Escaped(caption) +
+                      "\" font-family=\"sans-serif\" font-size=\"11\"><title>" + Escaped(caption) +
                       "</title>";
     for (std::size_t at = 0; at < bars.size(); ++at) {
         const Bar& bar = bars[at];
