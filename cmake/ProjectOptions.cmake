@@ -12,8 +12,9 @@ endif()
 # The hardening Debian builds its packages with: checked buffer functions,
 # stack protectors, position-independent executables and read-only relocations
 # bound at start. Checked functions need the optimiser, so not in Debug; the
-# web build links WebAssembly, where none of this applies.
-if(NOT EMSCRIPTEN)
+# web build links WebAssembly and the Windows build a PE file, where none of
+# this applies.
+if(NOT EMSCRIPTEN AND NOT WIN32)
   target_compile_options(tiklar_options INTERFACE
     -fstack-protector-strong -Wformat -Werror=format-security
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)

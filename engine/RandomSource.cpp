@@ -10,7 +10,11 @@ uint64_t NanosecondsSinceMidnight() {
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds); // the same, with its arguments the other way round
+#else
     localtime_r(&seconds, &local);
+#endif
     const auto sinceEpoch = duration_cast<nanoseconds>(now.time_since_epoch());
     const auto fraction = sinceEpoch - duration_cast<nanoseconds>(std::chrono::seconds(seconds));
     const uint64_t wholeSeconds =

@@ -9,8 +9,9 @@ namespace {
 
 // A box would wrap a long path at a space inside the name of a folder ("Мои
 // документы"), so the path is broken into lines here, only after a separator,
-// each short enough for the box that shows the message. A single name longer
-// than that keeps a line of its own.
+// each short enough for the box that shows the message, the quotes around the
+// path counted as they are shown. A single name longer than that keeps a line
+// of its own.
 constexpr qsizetype kPathLineLength = 48;
 
 QString BrokenAfterSeparators(const QString& path) {
@@ -36,8 +37,9 @@ QString InWorkingFolder() {
     const QString path = QDir::currentPath();
     if (path.isEmpty())
         return QStringLiteral("в текущей папке ");
-    return QStringLiteral("в папке\r\"") + BrokenAfterSeparators(QDir::toNativeSeparators(path)) +
-           QStringLiteral("\"\r");
+    return QStringLiteral("в папке\r") +
+           BrokenAfterSeparators(u'"' + QDir::toNativeSeparators(path) + u'"') +
+           QStringLiteral("\r");
 }
 
 QString WhatToCheck(const ReplacementResult& failed) {

@@ -1,6 +1,7 @@
 #include "Windows1251.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -159,6 +160,8 @@ Windows1251Writer::Windows1251Writer(std::string& bytes, std::size_t room) : byt
 }
 
 Windows1251Writer::~Windows1251Writer() {
+    // Room() refuses to write past the end, so the text ends inside the room.
+    assert(out_ >= bytes_.data() && out_ <= end_);
     bytes_.resize(static_cast<std::size_t>(out_ - bytes_.data()));
 }
 

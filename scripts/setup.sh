@@ -22,6 +22,7 @@ tiklar_packages=(
   libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev libutf8proc-dev   # the class server
   libpq-dev postgresql-15   # the class server on PostgreSQL, and its tests' own database
   zbar-tools libfaketime   # the class pages' test: the QR code read back, a server clock moved on
+  g++-mingw-w64-x86-64-posix googletest wine64 xdotool locales   # tiklar.exe, its tests under wine
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.
@@ -39,6 +40,18 @@ tiklar_install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" apt-get update
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# wine takes its file names' code page from the locale: the Windows tests run
+# in ru_RU.UTF-8 and en_US.UTF-8, which a fresh Debian does not have yet.
+tiklar_make_locales() {
+  local name
+  for name in ru_RU en_US; do
+    locale -a 2>/dev/null | grep -qix "$name.utf8" && continue
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  done
 }
 
 # puppeteer-core drives the system's Chromium; it downloads no browser.
@@ -66,6 +79,7 @@ tiklar_ctest() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   tiklar_install_missing
+  tiklar_make_locales
   tiklar_install_npm
   tiklar_build "${1:-default}"
 fi

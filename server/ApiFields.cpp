@@ -104,4 +104,21 @@ std::optional<int64_t> ReadIsoTime(std::string_view text) {
     return seconds;
 }
 
+std::string EncodedFileName(const std::string& name) {
+    static const char* const digits = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_' || byte == '.') {
+            encoded += ch;
+        } else {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 15];
+        }
+    }
+    return encoded;
+}
+
 } // namespace tiklar

@@ -1,7 +1,8 @@
 // The teacher's journal: the roster of classes and students across works,
 // their progress, and the teacher's merges, splits and renames.
 #include "ApiFields.h"
-#include "ClassApi.h"
+#include "JournalApi.h"
+#include "StudentApi.h"
 #include "ClassLimits.h"
 #include "Journal.h"
 #include "StudentName.h"
@@ -52,7 +53,7 @@ HttpResponse Refused(RosterChange change) {
 
 } // namespace
 
-HttpResponse ClassApi::ListClasses(ApiCall&) {
+HttpResponse JournalApi::ListClasses(ApiCall&) {
     nlohmann::json classes = nlohmann::json::array();
     for (const SchoolClass& schoolClass : storage_.Classes())
         classes.push_back({{"id", schoolClass.id},
@@ -62,21 +63,21 @@ HttpResponse ClassApi::ListClasses(ApiCall&) {
     return JsonResponse(http::status::ok, {{"classes", std::move(classes)}});
 }
 
-HttpResponse ClassApi::ClassJournal(ApiCall& call) {
+HttpResponse JournalApi::ClassJournal(ApiCall& call) {
     const std::optional<ClassJournalData> journal = storage_.ClassJournal(call.ids[0]);
     if (!journal)
         return NoSuchClass();
     return JsonResponse(http::status::ok, ClassJournalJson(*journal));
 }
 
-HttpResponse ClassApi::ClassChart(ApiCall& call) {
+HttpResponse JournalApi::ClassChart(ApiCall& call) {
     const std::optional<ClassJournalData> journal = storage_.ClassJournal(call.ids[0]);
     if (!journal)
         return NoSuchClass();
     return Svg(ClassChartSvg(*journal));
 }
 
-HttpResponse ClassApi::ClassJournalCsvFile(ApiCall& call) {
+HttpResponse JournalApi::ClassJournalCsvFile(ApiCall& call) {
     const std::optional<ClassJournalData> journal = storage_.ClassJournal(call.ids[0]);
     if (!journal)
         return NoSuchClass();
@@ -89,7 +90,7 @@ HttpResponse ClassApi::ClassJournalCsvFile(ApiCall& call) {
     return response;
 }
 
-HttpResponse ClassApi::ClassJournalPrint(ApiCall& call) {
+HttpResponse JournalApi::ClassJournalPrint(ApiCall& call) {
     const std::optional<ClassJournalData> journal = storage_.ClassJournal(call.ids[0]);
     if (!journal)
         return NotFoundPage();
@@ -97,21 +98,21 @@ HttpResponse ClassApi::ClassJournalPrint(ApiCall& call) {
                            ClassJournalPrintPage(*journal, clock_()));
 }
 
-HttpResponse ClassApi::StudentJournal(ApiCall& call) {
+HttpResponse JournalApi::StudentJournal(ApiCall& call) {
     const std::optional<StudentJournalData> journal = storage_.StudentJournal(call.ids[0]);
     if (!journal)
         return NoSuchStudent();
     return JsonResponse(http::status::ok, StudentJournalJson(*journal));
 }
 
-HttpResponse ClassApi::StudentChart(ApiCall& call) {
+HttpResponse JournalApi::StudentChart(ApiCall& call) {
     const std::optional<StudentJournalData> journal = storage_.StudentJournal(call.ids[0]);
     if (!journal)
         return NoSuchStudent();
     return Svg(StudentChartSvg(*journal));
 }
 
-HttpResponse ClassApi::MergeStudent(ApiCall& call) {
+HttpResponse JournalApi::MergeStudent(ApiCall& call) {
     const std::optional<int64_t> into = WholeField(call.body, "into");
     if (!into || *into <= 0)
         return ErrorResponse(http::status::bad_request,
@@ -124,7 +125,7 @@ HttpResponse ClassApi::MergeStudent(ApiCall& call) {
     return JsonResponse(http::status::ok, {{"student", merged.student}});
 }
 
-HttpResponse ClassApi::SplitStudent(ApiCall& call) {
+HttpResponse JournalApi::SplitStudent(ApiCall& call) {
     const std::optional<int64_t> attempt = WholeField(call.body, "attempt");
     if (!attempt || *attempt <= 0)
         return ErrorResponse(http::status::bad_request,
@@ -136,7 +137,7 @@ HttpResponse ClassApi::SplitStudent(ApiCall& call) {
     return JsonResponse(http::status::created, {{"student", split.student}});
 }
 
-HttpResponse ClassApi::RenameStudent(ApiCall& call) {
+HttpResponse JournalApi::RenameStudent(ApiCall& call) {
     Student student;
     if (const std::string error = StudentFields(call.body, student); !error.empty())
         return ErrorResponse(http::status::bad_request, error);

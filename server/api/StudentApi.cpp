@@ -1,27 +1,21 @@
-// The student's side of the API: joining a work, the own attempt, answers.
 #include <algorithm>
 
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
 #include "Languages.h"
 #include "LimitAddress.h"
 #include "Secrets.h"
+#include "StudentApi.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
 
 namespace {
-
-// The attempt cookie outlives a browser restart.
-constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
-// The browser's own cookie lasts the school year.
-constexpr int64_t kStudentBrowserAge = 365 * 24 * 60 * 60;
 
 // The room is Russian: a decimal comma, a space between digit groups.
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
@@ -72,22 +66,6 @@ nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
                                                       : nlohmann::json(given.diagnosisText);
 }
 
-// The student's other works begun in this browser: the score only where it is
-// due, as in the work itself.
-nlohmann::json EarlierJson(const std::vector<EarlierAttempt>& earlier) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const EarlierAttempt& one : earlier) {
-        const bool due = one.work.mode == WorkMode::Training || one.work.resultsShown;
-        list.push_back({{"title", one.work.title},
-                        {"started", IsoTime(one.attempt.started)},
-                        {"taskCount", one.work.taskCount},
-                        {"answered", one.answered},
-                        {"right", due ? nlohmann::json(one.right) : nlohmann::json(nullptr)},
-                        {"resultsShown", one.work.resultsShown}});
-    }
-    return list;
-}
-
 } // namespace
 
 std::string StudentFields(const nlohmann::json& body, Student& student) {
@@ -104,23 +82,14 @@ std::string StudentFields(const nlohmann::json& body, Student& student) {
     return {};
 }
 
-HttpResponse ClassApi::AttemptCookie(const std::string& token, const std::string& browserToken) {
+HttpResponse StudentApi::AttemptCookie(const std::string& token) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie,
                     CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
-    if (!browserToken.empty())
-        response.insert(http::field::set_cookie,
-                        CookieHeader(kStudentBrowserCookie, browserToken, kStudentBrowserAge));
     return response;
 }
 
-std::string ClassApi::StudentBrowser(const ApiCall& call, bool& isNew) {
-    const std::string held = CookieValue(call.request, kStudentBrowserCookie);
-    isNew = !LooksLikeToken(held);
-    return isNew ? NewToken() : held;
-}
-
-HttpResponse ClassApi::Join(ApiCall& call) {
+HttpResponse StudentApi::Join(ApiCall& call) {
     const std::string* code = TextField(call.body, "code");
     if (!code || JoinCode(*code).empty())
         return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
@@ -172,10 +141,7 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
     if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
-    bool newBrowser = false;
-    const std::string browser = StudentBrowser(call, newBrowser);
-    AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
-    start.browserHash = TokenHash(browser);
+    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
     const std::string token = NewToken();
     const std::optional<int64_t> added = storage_.AddAttempt(
         start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
@@ -186,13 +152,13 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    return AttemptCookie(token, newBrowser ? browser : std::string());
+    return AttemptCookie(token);
 }
 
 // The same name (as names are compared) is in the work already: this browser
 // waits for the teacher's consent. Pressing «Войти» again while waiting asks
 // nothing new.
-HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
+HttpResponse StudentApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
     const nlohmann::json waiting = {{"error",
                                      "Под этим именем в работе уже есть ученик. Учитель увидит "
                                      "запрос и может разрешить продолжить работу здесь."},
@@ -219,7 +185,7 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     return response;
 }
 
-HttpResponse ClassApi::JoinStatus(ApiCall& call) {
+HttpResponse StudentApi::JoinStatus(ApiCall& call) {
     const std::string token = CookieValue(call.request, kJoinCookie);
     std::optional<JoinRequest> request;
     if (LooksLikeToken(token))
@@ -238,15 +204,13 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
         break;
     }
     const std::string attemptToken = NewToken();
-    bool newBrowser = false;
-    const std::string browser = StudentBrowser(call, newBrowser);
-    storage_.HandOverAttempt(*request, TokenHash(attemptToken), TokenHash(browser));
-    HttpResponse response = AttemptCookie(attemptToken, newBrowser ? browser : std::string());
+    storage_.HandOverAttempt(*request, TokenHash(attemptToken));
+    HttpResponse response = AttemptCookie(attemptToken);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
     return response;
 }
 
-HttpResponse ClassApi::GetAttempt(ApiCall& call) {
+HttpResponse StudentApi::GetAttempt(ApiCall& call) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -296,13 +260,12 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"lang", attempt.lang},
          {"langName", kLanguageNames[static_cast<std::size_t>(attempt.lang)]},
          {"tasks", shown},
-         {"earlier", EarlierJson(storage_.EarlierAttempts(attempt, kMaxEarlierWorks))},
          {"finished", attempt.finished.has_value()},
          {"timeOver", deadline && attempt.finished && *attempt.finished >= *deadline},
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-void ClassApi::Answer(ApiCall& call, const Reply& reply) {
+void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -382,7 +345,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         });
 }
 
-HttpResponse ClassApi::Finish(ApiCall& call) {
+HttpResponse StudentApi::Finish(ApiCall& call) {
     storage_.FinishAttempt(call.attempt->id, clock_());
     return JsonResponse(http::status::ok, {{"finished", true}});
 }

@@ -271,23 +271,11 @@ function showAttempt() {
   for (const task of attempt.tasks) showTask(task, open);
   $('cmdFinish').hidden = !open;
   if (!open) $('finishConfirm').hidden = true;
-  showEarlier(attempt.earlier ?? []);
+
   if (firstShown) {
     firstShown = false;
     focusNextTask(0);
   }
-}
-
-// The student's other works begun in this browser, with the score where it is due.
-function showEarlier(earlier) {
-  $('earlier').hidden = earlier.length === 0;
-  const key = JSON.stringify(earlier);
-  if ($('earlierList').dataset.key === key) return;
-  $('earlierList').dataset.key = key;
-  $('earlierList').replaceChildren(...earlier.map((work) => element('li', '',
-    `${work.title} · ${shortTime(work.started)} · ` +
-    (work.right === null ? `отвечено ${work.answered} из ${work.taskCount}, результаты ещё не показаны`
-      : `верно ${work.right} из ${work.taskCount}`))));
 }
 
 function focusNextTask(after) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ApiFields.h"
+#include "ClassLimits.h"
 #include "Misreadings.h"
 #include "ResultsTable.h"
 #include "TaskFamily.h"

@@ -69,8 +69,6 @@ struct AttemptStart {
     int lang = 0;
     uint64_t seed = 0;
     int64_t started = 0;
-    // The hash of the browser's own cookie, which lists its student's works.
-    std::string browserHash{};
     // What an aimed draw weighted, as tiklar-sheet's options say it; empty
     // for an ordinary variant.
     std::string aim{};
@@ -175,14 +173,6 @@ struct StudentJournalData {
     RosterStudent student;
     std::vector<Work> works;              // of his attempts
     std::vector<AttemptAnswers> attempts; // the oldest first
-};
-
-// An earlier attempt of a student in the same browser, for his own page.
-struct EarlierAttempt {
-    Work work;
-    Attempt attempt;
-    int answered = 0;
-    int right = 0;
 };
 
 // One answered task of a student, for the aimed draw: when, which fragment,
@@ -325,8 +315,7 @@ public:
     virtual bool DecideJoinRequest(int64_t id, bool allow) = 0;
     // The attempt of an allowed request moves to the token of the browser that
     // asked; the old browser's token stops working. One transaction.
-    virtual void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash,
-                                 const std::string& newBrowserHash) = 0;
+    virtual void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) = 0;
 
     // The roster. A join finds its student by the spelling, or adds him (and
     // his class) in the attempt's own transaction.
@@ -344,9 +333,8 @@ public:
     virtual RosterResult SplitStudent(int64_t studentId, int64_t attemptId) = 0;
     // The name the journal shows; the new spelling becomes the student's.
     virtual RosterResult RenameStudent(int64_t studentId, const Student& name) = 0;
-    // The other attempts of the attempt's student begun in the same browser,
-    // the newest first, at most `most`.
-    virtual std::vector<EarlierAttempt> EarlierAttempts(const Attempt& attempt, int most) = 0;
+    // How many tasks of the attempt are answered, and how many right.
+    virtual std::pair<int, int> AttemptScore(int64_t attemptId) = 0;
     // The roster's students of the work's class (or of its students'
     // classes when it names none) who have not joined it.
     virtual std::vector<RosterStudent> NotStarted(const Work& work) = 0;

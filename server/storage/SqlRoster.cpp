@@ -404,37 +404,13 @@ RosterResult SqlStorage::RenameStudent(int64_t studentId, const Student& name) {
     });
 }
 
-namespace {
-
-constexpr auto kEarlierAttempts = SqlJoin(
-    "SELECT ", kWorkColumns,
-    ", e.id, e.started, (SELECT count(*) FROM answers x WHERE x.attempt_id = e.id), "
-    "(SELECT count(*) FROM answers x WHERE x.attempt_id = e.id AND x.is_right = 1) "
-    "FROM attempts e JOIN works w ON w.id = e.work_id WHERE e.browser_hash = ?1 AND "
-    "e.student_id = ?2 AND e.id <> ?3 ORDER BY e.started DESC, e.id DESC LIMIT ?4");
-
-} // namespace
-
-std::vector<EarlierAttempt> SqlStorage::EarlierAttempts(const Attempt& attempt, int most) {
-    if (attempt.browserHash.empty() || attempt.studentId == 0)
-        return {};
+std::pair<int, int> SqlStorage::AttemptScore(int64_t attemptId) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query(kEarlierAttempts.data());
-        q.Bind(1, attempt.browserHash)
-            .Bind(2, attempt.studentId)
-            .Bind(3, attempt.id)
-            .Bind(4, int64_t{most});
-        std::vector<EarlierAttempt> earlier;
-        while (q.Step()) {
-            EarlierAttempt one;
-            one.work = ReadWork(q);
-            one.attempt.id = q.Int(18);
-            one.attempt.started = q.Int(19);
-            one.answered = static_cast<int>(q.Int(20));
-            one.right = static_cast<int>(q.Int(21));
-            earlier.push_back(std::move(one));
-        }
-        return earlier;
+        SqlQuery q = db.Query("SELECT count(*), coalesce(sum(is_right), 0) FROM answers "
+                              "WHERE attempt_id = ?1");
+        q.Bind(1, attemptId);
+        return q.Step() ? std::pair<int, int>(static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)))
+                        : std::pair<int, int>();
     });
 }
 

@@ -52,7 +52,7 @@ inline Work ReadWork(const SqlQuery& q) {
 // ReadAttempt reads the columns in this order.
 constexpr char kAttemptColumns[] =
     "id, work_id, surname, name, class, lang, seed, started, finished, "
-    "coalesce(student_id, 0), coalesce(browser_hash, ''), aim";
+    "coalesce(student_id, 0), aim";
 
 inline Attempt ReadAttempt(const SqlQuery& q) {
     Attempt attempt;
@@ -64,8 +64,7 @@ inline Attempt ReadAttempt(const SqlQuery& q) {
     attempt.started = q.Int(7);
     attempt.finished = q.OptionalInt(8);
     attempt.studentId = q.Int(9);
-    attempt.browserHash = q.Text(10);
-    attempt.aim = q.Text(11);
+    attempt.aim = q.Text(10);
     return attempt;
 }
 

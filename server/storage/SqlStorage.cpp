@@ -2,6 +2,7 @@
 #include "SqlRows.h"
 
 #include <array>
+#include <cassert>
 #include <map>
 #include <set>
 #include <utility>
@@ -107,8 +108,7 @@ constexpr std::array kMigrations = {
     // under one or more spellings (StudentKey), each attempt a student's
     // (filled in by FillRoster); a work's due date (a homework), its class,
     // whether it is aimed at each student's weak spots, and what an aimed
-    // attempt was given; the browser an attempt was begun in, for the
-    // student's own list of works; the misreadings each task had at stake.
+    // attempt was given; the misreadings each task had at stake.
     R"(CREATE TABLE classes (
          id INTEGER PRIMARY KEY,
          name TEXT NOT NULL,
@@ -124,10 +124,8 @@ constexpr std::array kMigrations = {
          student_id INTEGER NOT NULL REFERENCES students (id));
        CREATE INDEX student_spellings_by_student ON student_spellings (student_id);
        ALTER TABLE attempts ADD COLUMN student_id INTEGER REFERENCES students (id);
-       ALTER TABLE attempts ADD COLUMN browser_hash TEXT;
        ALTER TABLE attempts ADD COLUMN aim TEXT NOT NULL DEFAULT '';
        CREATE INDEX attempts_by_roster_student ON attempts (student_id);
-       CREATE INDEX attempts_by_browser ON attempts (browser_hash);
        ALTER TABLE tasks ADD COLUMN at_stake TEXT NOT NULL DEFAULT '';
        ALTER TABLE works ADD COLUMN due INTEGER;
        ALTER TABLE works ADD COLUMN class_id INTEGER REFERENCES classes (id);
@@ -471,8 +469,8 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
             // insert writes nothing.
             SqlQuery q = db.Query(
                 "INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
-                "started, student_key, browser_hash, aim) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+                "started, student_key, aim) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                 "ON CONFLICT DO NOTHING RETURNING id");
             q.Bind(1, start.workId)
                 .Bind(2, tokenHash)
@@ -483,8 +481,7 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                 .Bind(7, std::to_string(start.seed))
                 .Bind(8, start.started)
                 .Bind(9, StudentKey(start.student))
-                .Bind(10, start.browserHash)
-                .Bind(11, start.aim);
+                .Bind(10, start.aim);
             id = First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
         }
         if (!id)
@@ -647,6 +644,8 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
         .Bind(6, DiagnosisColumn(answer.diagnosis))
         .Bind(7, answer.diagnosisText)
         .Run();
+    // One row, or none where the task already has its answer.
+    assert(q.Changes() == 0 || q.Changes() == 1);
     return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
 }
 
@@ -727,8 +726,7 @@ bool SqlStorage::DecideJoinRequest(int64_t id, bool allow) {
     });
 }
 
-void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash,
-                                 const std::string& newBrowserHash) {
+void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) {
     Write([&](SqlDatabase& db) {
         // Used once: a second browser asking at the same moment moves nothing.
         // The old browser's token is kept with the request, so that it can be
@@ -739,10 +737,9 @@ void SqlStorage::HandOverAttempt(const JoinRequest& request, const std::string& 
         used.Bind(1, request.id).Bind(2, request.attemptId).Run();
         if (used.Changes() == 0)
             return;
-        db.Query("UPDATE attempts SET token_hash = ?2, browser_hash = ?3 WHERE id = ?1")
+        db.Query("UPDATE attempts SET token_hash = ?2 WHERE id = ?1")
             .Bind(1, request.attemptId)
             .Bind(2, newTokenHash)
-            .Bind(3, newBrowserHash)
             .Run();
         BumpWorkOfAttempt(db, request.attemptId);
     });

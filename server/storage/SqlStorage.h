@@ -67,8 +67,7 @@ public:
     std::optional<JoinRequest> FindJoinRequest(const std::string& tokenHash) override;
     std::vector<JoinRequest> WaitingJoinRequests(int64_t workId) override;
     bool DecideJoinRequest(int64_t id, bool allow) override;
-    void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash,
-                         const std::string& newBrowserHash) override;
+    void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) override;
 
     std::vector<SchoolClass> Classes() override;
     std::optional<int64_t> StudentOfName(const Student& student) override;
@@ -77,7 +76,7 @@ public:
     RosterResult MergeStudents(int64_t from, int64_t into) override;
     RosterResult SplitStudent(int64_t studentId, int64_t attemptId) override;
     RosterResult RenameStudent(int64_t studentId, const Student& name) override;
-    std::vector<EarlierAttempt> EarlierAttempts(const Attempt& attempt, int most) override;
+    std::pair<int, int> AttemptScore(int64_t attemptId) override;
     std::vector<RosterStudent> NotStarted(const Work& work) override;
     std::vector<AnsweredTask> StudentAnswers(int64_t studentId) override;
 

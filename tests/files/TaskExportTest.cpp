@@ -19,6 +19,7 @@
 #include "SmallDisk.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "WorkingFolder.h"
 
 namespace {
 
@@ -282,10 +283,11 @@ TEST(TaskExport, NearlyFullDiskIsReportedAndLeavesTheTasksFileByteIdentical) {
         EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
-        // The disk, not the file, is in the way: the message says what to check.
-        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что в папке\r\"" +
-                                           QDir::currentPath().toStdString() +
-                                           "\"\rможно создавать файлы и на диске есть место."),
+        // The disk, not the file, is in the way: the message says what to check,
+        // in the folder named as its own test shows it, on lines of their own.
+        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что " +
+                                           tiklar::InWorkingFolder().toStdString() +
+                                           "можно создавать файлы и на диске есть место."),
                   std::string::npos)
             << c.name << ": " << boxes.asked[1].text;
         EXPECT_TRUE(ReadBytes(kTasksFileName) == old) << c.name;

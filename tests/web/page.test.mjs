@@ -524,6 +524,48 @@ test('two tabs checking and exporting at the same instant keep both lines and bo
     Array.from({ length: 2 * rounds }, (_, at) => at + 1));
 });
 
+// Clicks the box's button and, in the same moment, leaves the page: a reload
+// in the same task as the click, or the tab closed as the click is sent.
+async function answerAndLeave(tab, caption, leave) {
+  await tab.page.waitForSelector('#box[open]');
+  if (leave === 'close') assert.deepEqual(tab.errors, [], 'errors in the page');
+  const clicked = tab.page.evaluate((text, reload) => {
+    [...document.querySelectorAll('#boxButtons button')].find((b) => b.textContent === text).click();
+    if (reload) window.location.reload();
+  }, caption, leave === 'reload');
+  if (leave === 'close') {
+    await Promise.all([clicked.catch(() => {}), tab.page.close()]);
+  } else {
+    await clicked;
+    await tab.page.waitForSelector('body[data-ready]');
+  }
+}
+
+test('leaving the page at once after ОК or after the export\'s Да loses no line and no entry', async () => {
+  const keeper = await open({ seed: 14 });
+  const reloaded = await open({ seed: 15, tabOf: keeper });
+  const rounds = 30;
+  for (let round = 1; round <= rounds; ++round) {
+    for (const leave of ['reload', 'close']) {
+      const tab = leave === 'reload' ? reloaded : await openPage(chromium.browser, { seed: round, tabOf: keeper });
+      await click(tab.page, '#cmdTask');
+      await typeAnswer(tab.page, '1');
+      await tab.page.click('#cmdAnswer');
+      await answerAndLeave(tab, 'ОК', leave);
+    }
+    assert.equal(await storedCount(keeper.page, 'tiklar.results', '\r\n', 2 * round), 2 * round,
+      `round ${round}: a log line was lost`);
+    for (const leave of ['reload', 'close']) {
+      const tab = leave === 'reload' ? reloaded : await openPage(chromium.browser, { seed: round, tabOf: keeper });
+      await click(tab.page, '#cmdTask');
+      await tab.page.click('#cmdFile');
+      await answerAndLeave(tab, 'Да', leave);
+    }
+    assert.equal(await storedCount(keeper.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
+      `round ${round}: an exported task was lost`);
+  }
+});
+
 test('a stored lone surrogate becomes U+FFFD and its neighbours stay', async () => {
   const { page, download } = await open({
     seed: 13,

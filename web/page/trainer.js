@@ -116,16 +116,19 @@ function startTrainer(engine) {
     const explanation = trainer.explanation();
     const steps = explanation ? trainer.stepListing() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
-    const answer = await askBox(check.title, check.text, 'ok', more);
+    // The task closes at once, so that a second click checks nothing, and its
+    // line is stored before the verdict is shown: leaving the page right after
+    // ОК loses nothing. A log that cannot be read is not replaced by one
+    // without its lines.
     setTaskOpen(false);
-    $('txtAnswer').value = '';
-    $('cmdTask').focus();
-    // A log that cannot be read is not replaced by one without its lines.
     const saved = await underStorageLock(() => {
       const log = readStored(STORED.results);
       return log !== null &&
         writeStored(STORED.results, engine.prependToLog(wellFormed(log), check.logLine));
     });
+    const answer = await askBox(check.title, check.text, 'ok', more);
+    $('txtAnswer').value = '';
+    $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');

@@ -283,8 +283,9 @@ TEST(ClassJournal, RoutesAreTheTeachersAndEscapeWhatWasTyped) {
     for (const auto& c : cases) {
         const TestReply reply = c.who->Get(c.path);
         EXPECT_EQ(reply.status, c.status) << c.path;
-        if (c.path.starts_with("/api/") && c.status != 200)
+        if (c.path.starts_with("/api/")) {
             EXPECT_FALSE(reply.Error().empty()) << c.path;
+        }
     }
     EXPECT_EQ(stranger.Post("/api/teacher/students/1/merge", {{"into", 2}}).status, 401);
 }
@@ -364,32 +365,6 @@ TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
     attempt = student.browser.Get("/api/attempt").Json();
     EXPECT_EQ(attempt["finished"], true);
     (void)early;
-}
-
-// A student's own page lists his earlier works begun in this browser, and
-// nobody else's who used the same browser.
-TEST(ClassRoster, AStudentSeesHisEarlierWorksFromThisBrowser) {
-    Term term;
-    term.MakeWork({{"title", "Тренировка 1"}});
-    term.MakeWork({{"title", "Контрольная"}, {"mode", "test"}});
-    term.MakeWork({{"title", "Сегодня"}});
-    Joined first = term.Join(1, "Петров", "Пётр", "9А");
-    term.Answer(first, "rrw");
-    // Another student on the same computer.
-    TestBrowser& computer = first.browser;
-    ASSERT_EQ(RunningServer::Join(computer, term.Code(1), "Кузнецова", "Ольга", "9А").status, 200);
-    ASSERT_EQ(RunningServer::Join(computer, term.Code(2), "петров", "пётр", "9а").status, 200);
-    ASSERT_EQ(RunningServer::Join(computer, term.Code(3), "Петров", "Пётр", "9А").status, 200);
-    const nlohmann::json attempt = computer.Get("/api/attempt").Json();
-    std::string earlier;
-    for (const nlohmann::json& work : attempt["earlier"])
-        earlier += work["title"].get<std::string>() + ' ' +
-                   (work["right"].is_null() ? "?" : std::to_string(work["right"].get<int>())) + ';';
-    EXPECT_EQ(earlier, "Контрольная ?;Тренировка 1 2;");
-    // Another browser under his name sees none of them.
-    TestBrowser other = term.Server().Browser();
-    TestReply moved = RunningServer::Join(other, term.Code(3), "Петров", "Пётр", "9А");
-    EXPECT_EQ(moved.status, 409);
 }
 
 } // namespace
