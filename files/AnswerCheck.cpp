@@ -47,7 +47,9 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
             QString::fromUtf8(kErrorTitle),
             QStringLiteral("Результат не сохранён в файл \"") + QString::fromUtf8(kResultsLogName) +
                 QStringLiteral("\".\rПрежние записи файла не изменены. ") + WhatToCheck(saved));
-    return chosen == BoxAnswer::Explain ? CheckOutcome::ExplainWanted : CheckOutcome::TaskClosed;
+    if (chosen == BoxAnswer::Explain)
+        return CheckOutcome::ExplainWanted;
+    return chosen == BoxAnswer::Progress ? CheckOutcome::ProgressWanted : CheckOutcome::TaskClosed;
 }
 
 } // namespace tiklar

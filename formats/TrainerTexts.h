@@ -21,6 +21,8 @@ inline constexpr const char* kVerdictTitle = "Проверка ответа";
 // The button of the verdict box that opens the explanation, and its window.
 inline constexpr const char* kExplanationButton = "Разбор";
 inline constexpr const char* kExplanationTitle = "Разбор задания";
+// The button of the verdict box and of «Разбор» that opens the student's progress.
+inline constexpr const char* kProgressButton = "Мои успехи";
 // The explanation's title once it knows its task, drawn at drawnAt (a time of
 // day); once a newer task has been drawn it says it shows the previous one.
 std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn);

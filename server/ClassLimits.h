@@ -21,8 +21,8 @@ inline constexpr int kMaxTimeLimitMinutes = 600;
 inline constexpr std::size_t kJoinCodeLength = 6;
 // A homework is due at most this many days ahead.
 inline constexpr int kMaxDueDays = 60;
-// A student's page lists at most this many of his earlier works.
-inline constexpr int kMaxEarlierWorks = 50;
+// The earlier works a browser keeps in its list of «Мои работы».
+inline constexpr std::size_t kHeldWorks = 20;
 
 // At most count events of a kind within window seconds; beyond it the caller
 // waits, told for how long. The events are kept by the storage, so that

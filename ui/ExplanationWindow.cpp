@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScreen>
@@ -69,6 +70,11 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
     txtExplanation->setFont(MonospaceFont());
     tabs->addTab(stepPage, QStringLiteral("Пошагово"));
     tabs->addTab(txtExplanation, QStringLiteral("Вся таблица"));
+    auto* cmdProgress = new QPushButton(QString::fromUtf8(kProgressButton), tabs);
+    cmdProgress->setObjectName(QStringLiteral("cmdProgress"));
+    cmdProgress->setAutoDefault(false);
+    tabs->setCornerWidget(cmdProgress, Qt::TopRightCorner);
+    connect(cmdProgress, &QPushButton::clicked, this, &ExplanationWindow::progressWanted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     lblDiagnosis = new QLabel(this);

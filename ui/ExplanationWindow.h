@@ -45,6 +45,10 @@ public:
     // Opens the step view at step `step` (from 0) of what is shown.
     void ShowStep(int step);
 
+signals:
+    // Its «Мои успехи» button was clicked.
+    void progressWanted();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

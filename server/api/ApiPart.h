@@ -20,6 +20,9 @@ inline constexpr const char* kStorageFailedText =
 
 inline constexpr const char* kAttemptCookie = "tiklar_attempt";
 inline constexpr const char* kJoinCookie = "tiklar_join";
+// The tokens of the earlier attempts of a browser, newest first, so that a
+// student who joins the next lesson's work can still open the last one.
+inline constexpr const char* kWorksCookie = "tiklar_works";
 inline constexpr const char* kSessionCookie = "tiklar_session";
 // A browser the teacher logged in from: its failed logins are counted apart
 // from those of its address, which the students' machines may share.

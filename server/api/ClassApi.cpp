@@ -115,6 +115,8 @@ ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
         {verb::post, "/api/answer", Student,
          [this](ApiCall& call, const Reply& reply) { student_.Answer(call, reply); }},
         {verb::post, "/api/finish", Student, Now<&StudentApi::Finish>(student)},
+        {verb::get, "/api/works", Anyone, Now<&StudentApi::HeldWorks>(student)},
+        {verb::post, "/api/works/open", Anyone, Now<&StudentApi::OpenHeldWork>(student)},
 
         {verb::post, "/api/teacher/login", Anyone,
          [this](ApiCall& call, const Reply& reply) { teacher_.Login(call, reply); }},

@@ -66,6 +66,26 @@ nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
                                                       : nlohmann::json(given.diagnosisText);
 }
 
+// The tokens of the attempts this browser holds: its attempt cookie's first,
+// then the earlier ones, each once, at most kHeldWorks earlier ones.
+std::vector<std::string> HeldTokens(const HttpRequest& request) {
+    std::vector<std::string> tokens;
+    const auto hold = [&tokens](std::string_view token) {
+        if (LooksLikeToken(token) && tokens.size() <= kHeldWorks &&
+            std::find(tokens.begin(), tokens.end(), token) == tokens.end())
+            tokens.emplace_back(token);
+    };
+    hold(CookieValue(request, kAttemptCookie));
+    const std::string cookie = CookieValue(request, kWorksCookie);
+    std::string_view earlier = cookie;
+    while (!earlier.empty()) {
+        const std::size_t dot = earlier.find('.');
+        hold(earlier.substr(0, dot));
+        earlier.remove_prefix(dot == std::string_view::npos ? earlier.size() : dot + 1);
+    }
+    return tokens;
+}
+
 } // namespace
 
 std::string StudentFields(const nlohmann::json& body, Student& student) {
@@ -82,11 +102,64 @@ std::string StudentFields(const nlohmann::json& body, Student& student) {
     return {};
 }
 
-HttpResponse StudentApi::AttemptCookie(const std::string& token) {
+// The token becomes this browser's attempt; the one it held before goes to
+// the head of its earlier works.
+HttpResponse StudentApi::AttemptCookie(const ApiCall& call, const std::string& token) {
     HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
     response.insert(http::field::set_cookie,
                     CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    std::string earlier;
+    std::size_t kept = 0;
+    for (const std::string& held : HeldTokens(call.request))
+        if (held != token && kept++ < kHeldWorks)
+            earlier += (earlier.empty() ? "" : ".") + held;
+    if (!earlier.empty())
+        response.insert(http::field::set_cookie,
+                        CookieHeader(kWorksCookie, earlier, kAttemptCookieAge));
     return response;
+}
+
+HttpResponse StudentApi::HeldWorks(ApiCall& call) {
+    const std::string current = CookieValue(call.request, kAttemptCookie);
+    nlohmann::json works = nlohmann::json::array();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (!work)
+            continue;
+        // The score where the work itself shows it: in «Контрольная» once the
+        // results are shown.
+        const std::pair<int, int> score = storage_.AttemptScore(attempt->id);
+        const bool due = work->mode == WorkMode::Training || work->resultsShown;
+        works.push_back({{"code", work->code},
+                         {"title", work->title},
+                         {"student",
+                          {{"surname", attempt->student.surname},
+                           {"name", attempt->student.name},
+                           {"class", attempt->student.className}}},
+                         {"started", IsoTime(attempt->started)},
+                         {"current", token == current},
+                         {"taskCount", work->taskCount},
+                         {"answered", score.first},
+                         {"right", due ? nlohmann::json(score.second) : nlohmann::json(nullptr)},
+                         {"resultsShown", work->resultsShown}});
+    }
+    return JsonResponse(http::status::ok, {{"works", std::move(works)}});
+}
+
+HttpResponse StudentApi::OpenHeldWork(ApiCall& call) {
+    const std::string* code = TextField(call.body, "code");
+    const std::string wanted = code ? JoinCode(*code) : std::string();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (work && work->code == wanted)
+            return AttemptCookie(call, token);
+    }
+    return ErrorResponse(http::status::not_found,
+                         "Этой работы нет среди начатых в этом браузере: войдите по её коду.");
 }
 
 HttpResponse StudentApi::Join(ApiCall& call) {
@@ -112,14 +185,15 @@ HttpResponse StudentApi::Join(ApiCall& call) {
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
     }
     std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
-    // The browser that holds the attempt goes on where it was, even in a closed
-    // work, whose results it may now see.
-    const std::string held = CookieValue(call.request, kAttemptCookie);
-    if (earlier && LooksLikeToken(held)) {
-        const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
-        if (own && own->id == earlier->id)
-            return AttemptCookie(held);
-    }
+    // The browser that holds the attempt, as its current one or an earlier
+    // one, goes on where it was, even in a closed work, whose results it may
+    // now see.
+    if (earlier)
+        for (const std::string& held : HeldTokens(call.request)) {
+            const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
+            if (own && own->id == earlier->id)
+                return AttemptCookie(call, held);
+        }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
     if (work->due && clock_() >= *work->due)
@@ -152,7 +226,7 @@ HttpResponse StudentApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    return AttemptCookie(token);
+    return AttemptCookie(call, token);
 }
 
 // The same name (as names are compared) is in the work already: this browser
@@ -205,7 +279,7 @@ HttpResponse StudentApi::JoinStatus(ApiCall& call) {
     }
     const std::string attemptToken = NewToken();
     storage_.HandOverAttempt(*request, TokenHash(attemptToken));
-    HttpResponse response = AttemptCookie(attemptToken);
+    HttpResponse response = AttemptCookie(call, attemptToken);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
     return response;
 }
@@ -246,6 +320,7 @@ HttpResponse StudentApi::GetAttempt(ApiCall& call) {
         {{"csrf", CsrfOf(call.token)},
          {"work",
           {{"title", work->title},
+           {"code", work->code},
            {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},

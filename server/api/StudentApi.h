@@ -20,9 +20,13 @@ public:
     HttpResponse GetAttempt(ApiCall& call);
     void Answer(ApiCall& call, const Reply& reply);
     HttpResponse Finish(ApiCall& call);
+    // The attempts this browser holds (the page's «Мои работы»), and one of
+    // them made its current one.
+    HttpResponse HeldWorks(ApiCall& call);
+    HttpResponse OpenHeldWork(ApiCall& call);
 
 private:
-    HttpResponse AttemptCookie(const std::string& token);
+    HttpResponse AttemptCookie(const ApiCall& call, const std::string& token);
     HttpResponse AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier);
 };
 

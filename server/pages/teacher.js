@@ -30,7 +30,11 @@ function showOnly(section) {
   showRequests([]);
   $('commandList').replaceChildren();
   $('notStarted').hidden = true;
-  for (const id of ['loginForm', 'works', 'work', 'journal']) $(id).hidden = id !== section;
+  $('screenQr').hidden = true;
+  $('screenQr').removeAttribute('src');
+  for (const field of ['screenTitle', 'screenCode', 'screenAddress', 'screenCount']) setText($(field), '');
+  for (const id of ['loginForm', 'works', 'work', 'screen', 'journal']) $(id).hidden = id !== section;
+  document.body.classList.toggle('on-screen', section === 'screen');
   $('cmdLogout').hidden = section === 'loginForm';
   $('mainNav').hidden = section === 'loginForm';
 }
@@ -52,8 +56,8 @@ function failed(error, place = $('pageMessage')) {
 function route() {
   setText($('pageMessage'), '');
   const hash = window.location.hash;
-  const match = /^#(work|class|student)\/(\d+)$/.exec(hash);
-  const show = { work: showWork, class: showClass, student: showStudent };
+  const match = /^#(work|screen|class|student)\/(\d+)$/.exec(hash);
+  const show = { work: showWork, screen: showScreen, class: showClass, student: showStudent };
   if (match) show[match[1]](Number(match[2]));
   else if (hash === '#journal') showJournal();
   else showWorks();
@@ -174,7 +178,8 @@ async function createWork(event) {
       class: className === '' ? null : className,
       aimed: $('newAimed').checked,
     });
-    $('newTitle').value = '';
+    // The next work starts from the defaults, not from this one's settings.
+    $('createForm').reset();
     window.location.hash = `#work/${data.id}`;
   } catch (error) {
     failed(error, $('createMessage'));
@@ -413,7 +418,56 @@ function showWork(id) {
   shownTag = '';
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
   $('linkPrintAll').href = `/teacher/works/${id}/print`;
+  $('linkScreen').href = `#screen/${id}`;
   refreshWork(id);
+}
+
+// The screen for the projector asks less often: only the address, the count
+// of students and the state change there.
+const SCREEN_POLL_MS = 3000;
+
+function showScreenDetail(detail) {
+  const { work } = detail;
+  const addresses = detail.addresses ?? [];
+  setText($('screenTitle'), work.title);
+  document.title = `${work.code} — ${work.title}`;
+  setText($('screenCode'), work.code);
+  setAttribute($('screenCode'), 'aria-label', `Код работы: ${work.code.split('').join(' ')}`);
+  setText($('screenAddress'), addresses.length ? addresses[0].address : '');
+  setText($('screenCount'), work.closed ? 'Работа закрыта' : `Начали работу: ${detail.students.length}`);
+  const qr = addresses.length ? `/api/teacher/works/${work.id}/qr.svg?v=${encodeURIComponent(addresses[0].link)}` : '';
+  if ((qr && $('screenQr').getAttribute('src') !== qr) || (!qr && !$('screenQr').hidden)) {
+    setAttribute($('screenQr'), 'src', qr || null);
+    $('screenQr').alt = qr ? `QR-код ссылки ${addresses[0].link}` : '';
+  }
+  $('screenQr').hidden = !qr;
+}
+
+async function refreshScreen(id) {
+  try {
+    const { status, data, headers } =
+      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
+    if (shownWork !== id) return;
+    setText($('pageMessage'), '');
+    if (status !== 304) {
+      shownTag = headers.get('ETag') ?? '';
+      showScreenDetail(data);
+    }
+  } catch (error) {
+    if (shownWork !== id) return;
+    failed(error);
+    if (error.status === 401 || error.status === 404) return;
+  }
+  clearTimeout(pollTimer);
+  pollTimer = setTimeout(() => refreshScreen(id), SCREEN_POLL_MS);
+}
+
+function showScreen(id) {
+  showOnly('screen');
+  shownWork = id;
+  shownTag = '';
+  $('linkScreenBack').href = `#work/${id}`;
+  refreshScreen(id);
 }
 
 async function post(path) {
@@ -445,6 +499,10 @@ $('cmdReopen').addEventListener('click', () => post(`/api/teacher/works/${shownW
 $('cmdResults').addEventListener('click', showResults);
 $('cmdRepeat').addEventListener('click', () => repeatWork(shownWork));
 $('cmdPrint').addEventListener('click', () => window.print());
+$('cmdFullScreen').addEventListener('click', () => {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => {});
+});
 window.addEventListener('hashchange', () => {
   if (!$('loginForm').hidden) return;
   route();

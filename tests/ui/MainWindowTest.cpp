@@ -694,7 +694,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("Вы ответили неправильно, правильный ответ: ") +
                            QString::fromStdString(window.task().expectedAnswer));
         captions.sort();
-        QCOMPARE(captions.join(u' '), QStringLiteral("ОК Разбор"));
+        QCOMPARE(captions.join(u' '), QStringLiteral("Мои успехи ОК Разбор"));
         QCOMPARE(LogLines().size(), 1);
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->isEnabled(), true);
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdAnswer"))->isEnabled(), false);

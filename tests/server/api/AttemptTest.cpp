@@ -370,6 +370,46 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     EXPECT_EQ(teacher.Get("/api/teacher/works/1").Json()["students"].size(), 1u);
 }
 
+// A browser that joins the next lesson's work keeps its earlier attempts:
+// they are listed, open again, and a join of their work goes on with them
+// instead of waiting for the teacher.
+TEST(ClassAttempt, EarlierWorksOfABrowserStayItsOwn) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string last = server.MakeWork(teacher, {{"title", "Прошлый урок"}});
+    const std::string next = server.MakeWork(teacher, {{"title", "Этот урок"}});
+    TestBrowser student = server.Browser();
+    EXPECT_EQ(student.Get("/api/works").Json()["works"], nlohmann::json::array());
+    ASSERT_EQ(RunningServer::Join(student, last, "Иванова").status, 200);
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "7"}}).status, 200);
+    ASSERT_EQ(RunningServer::Join(student, next, "Иванова").status, 200);
+    EXPECT_EQ(student.Get("/api/attempt").Json()["work"]["code"], next);
+
+    const nlohmann::json works = student.Get("/api/works").Json()["works"];
+    ASSERT_EQ(works.size(), 2u) << works;
+    EXPECT_EQ(works[0]["code"], next);
+    EXPECT_EQ(works[0]["current"], true);
+    EXPECT_EQ(works[1]["code"], last);
+    EXPECT_EQ(works[1]["title"], "Прошлый урок");
+    EXPECT_EQ(works[1]["student"]["surname"], "Иванова");
+    EXPECT_EQ(works[1]["current"], false);
+
+    ASSERT_EQ(student.Post("/api/works/open", {{"code", last}}).status, 200);
+    nlohmann::json attempt = student.Get("/api/attempt").Json();
+    EXPECT_EQ(attempt["work"]["code"], last);
+    EXPECT_EQ(attempt["tasks"][0]["answer"], " 7");
+    // Back to this lesson's work by its code and name: no request to the teacher.
+    const TestReply again = RunningServer::Join(student, next, "Иванова");
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(student.Get("/api/attempt").Json()["work"]["code"], next);
+    EXPECT_TRUE(teacher.Get("/api/teacher/works/2").Json()["requests"].empty());
+
+    TestBrowser stranger = server.Browser();
+    EXPECT_EQ(stranger.Post("/api/works/open", {{"code", last}}).status, 404);
+    stranger.cookies_["tiklar_works"] = "not-a-token." + std::string(5000, 'a');
+    EXPECT_EQ(stranger.Get("/api/works").Json()["works"], nlohmann::json::array());
+}
+
 // The time limit ends the attempt by itself: its end is recorded at the
 // deadline, and the teacher's table and the student's page both say so.
 TEST(ClassAttempt, TheTimeLimitEndsTheAttempt) {

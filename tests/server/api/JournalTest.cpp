@@ -368,3 +368,33 @@ TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
 }
 
 } // namespace
+
+namespace {
+
+// A student's «Мои работы» gives each earlier work its result, where the
+// work itself shows it: a test's only once the teacher has shown the results.
+TEST(ClassRoster, AStudentsEarlierWorksShowTheirResults) {
+    Term term;
+    term.MakeWork({{"title", "Тренировка"}});
+    const int64_t test = term.MakeWork({{"title", "Контрольная"}, {"mode", "test"}});
+    Joined first = term.Join(1, "Петров", "Пётр", "9А");
+    term.Answer(first, "rrw");
+    TestBrowser& browser = first.browser;
+    ASSERT_EQ(RunningServer::Join(browser, term.Code(2), "Петров", "Пётр", "9А").status, 200);
+    ASSERT_EQ(browser.Post("/api/answer", {{"task", 1}, {"answer", "1"}}).status, 200);
+    const auto results = [&] {
+        const nlohmann::json works = browser.Get("/api/works").Json();
+        std::string shown;
+        for (const nlohmann::json& work : works["works"])
+            shown += work["title"].get<std::string>() + ' ' + std::to_string(work["answered"].get<int>()) +
+                     ' ' + (work["right"].is_null() ? "?" : std::to_string(work["right"].get<int>())) + ';';
+        return shown;
+    };
+    EXPECT_EQ(results(), "Контрольная 1 ?;Тренировка 3 2;");
+    ASSERT_EQ(term.Teacher().Post("/api/teacher/works/" + std::to_string(test) + "/results").status, 200);
+    const std::string shown = results();
+    EXPECT_TRUE(shown == "Контрольная 1 0;Тренировка 3 2;" || shown == "Контрольная 1 1;Тренировка 3 2;")
+        << shown;
+}
+
+} // namespace

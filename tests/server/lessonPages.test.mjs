@@ -1,0 +1,131 @@
+// A lesson after the first one, as a teacher and a student live it in the
+// browser against the real tiklar-class: a new work's link on a device that
+// holds last lesson's attempt, the screen for the projector, variants
+// printed two-sided, a listing on a phone.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, test } from 'node:test';
+
+import { closeEvery, launchBrowser } from '../web/browser.mjs';
+import { PAGE_DEADLINE_MS, answer, createWork, joinWork, loginTeacher, openPage, until } from './classDriver.mjs';
+import { startServer } from './classServer.mjs';
+
+const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
+
+let chromium;
+let server;
+let opened = [];
+
+before(async () => {
+  chromium = await launchBrowser();
+  server = await startServer();
+});
+after(async () => {
+  try {
+    await server?.stop();
+    server?.remove();
+  } finally {
+    await chromium?.close();
+  }
+});
+
+async function track(promise) {
+  const page = await promise;
+  opened.push(page);
+  return page;
+}
+
+afterEach(async () => {
+  const pages = opened;
+  opened = [];
+  await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
+});
+
+const shown = (page, id) => page.$eval(`#${id}`, (node) => !node.hidden && node.offsetParent !== null);
+
+test('a new work\'s link on a device that holds last lesson\'s attempt joins the new work under the same name', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  const last = await createWork(teacher.page, { title: 'Прошлый урок', count: 2, lang: 0, mode: 'training' });
+  const student = await track(joinWork(chromium.browser, server, last, ANNA));
+  await answer(student.page, 1, '7');
+  const next = await createWork(teacher.page, { title: 'Этот урок', count: 2, lang: 0, mode: 'training' });
+
+  await student.page.goto(`${server.url}/?code=${next}`);
+  await student.page.waitForSelector('#joinForm', { visible: true });
+  const form = await student.page.evaluate(() => ({
+    code: document.getElementById('joinCode').value,
+    who: ['joinSurname', 'joinName', 'joinClass'].map((id) => document.getElementById(id).value),
+    focused: document.activeElement.id,
+  }));
+  assert.deepEqual(form, { code: next, who: [ANNA.surname, ANNA.name, ANNA.className], focused: 'cmdJoin' });
+  await until(student.page, () => document.querySelector('#myWorkList button')?.textContent === 'Прошлый урок');
+  await student.page.click('#cmdJoin');
+  await until(student.page, () => document.getElementById('workTitle').textContent === 'Этот урок');
+
+  // The old link opens the old attempt, its answer kept, and the list has both.
+  await student.page.goto(`${server.url}/?code=${last}`);
+  await until(student.page, () => document.getElementById('workTitle').textContent === 'Прошлый урок');
+  assert.equal(await student.page.$eval('#answer1', (field) => field.value), '7');
+  await student.page.click('#cmdOtherWork');
+  await until(student.page, () => document.querySelectorAll('#myWorkList li').length === 2);
+  await student.page.$$eval('#myWorkList button', (buttons) => buttons.find((button) => button.textContent === 'Этот урок').click());
+  await until(student.page, () => document.getElementById('workTitle').textContent === 'Этот урок');
+  assert.ok(await shown(student.page, 'attempt'));
+});
+
+test('«Экран для класса» fills a 1920×1080 projector with the code, the address and the QR code, and no name', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  const code = await createWork(teacher.page, { title: 'На проектор', count: 30, lang: 0, mode: 'training' });
+  const student = await track(joinWork(chromium.browser, server, code, ANNA));
+  await answer(student.page, 1, '7');
+  const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
+
+  // The link opens in another tab of the teacher's browser, to be moved to the projector.
+  const screen = { page: await teacher.context.newPage() };
+  screen.page.setDefaultTimeout(PAGE_DEADLINE_MS);
+  await screen.page.setViewport({ width: 1920, height: 1080 });
+  await screen.page.goto(`${server.url}/teacher#screen/${id}`);
+  await screen.page.waitForSelector('#screenQr:not([hidden])');
+  await until(screen.page, () => document.getElementById('screenQr').complete);
+  const sizes = await screen.page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return {
+      code: document.getElementById('screenCode').textContent,
+      codeHeight: box('screenCode').height,
+      codeWidth: box('screenCode').width,
+      qr: Math.min(box('screenQr').width, box('screenQr').height),
+      qrBottom: box('screenQr').bottom,
+      address: document.getElementById('screenAddress').textContent,
+      scrolls: document.documentElement.scrollHeight > innerHeight || document.documentElement.scrollWidth > innerWidth,
+      text: document.body.innerText,
+    };
+  });
+  assert.equal(sizes.code, code);
+  assert.equal(sizes.address, `${server.url}/`);
+  assert.ok(sizes.codeHeight >= 180, `the code is ${sizes.codeHeight} px high`);
+  assert.ok(sizes.qr >= 600, `the QR code is ${sizes.qr} px`);
+  assert.ok(sizes.qrBottom <= 1080 && !sizes.scrolls, 'all of it on the screen');
+  for (const word of [ANNA.surname, ANNA.name, '✓', '✗']) assert.ok(!sizes.text.includes(word), `«${word}» on the screen`);
+
+  // The teacher's own table of 30 tasks at 1280 pixels: scrolled to its last
+  // task, the name at the left and the totals at the right stay in view.
+  await teacher.page.setViewport({ width: 1280, height: 800 });
+  await teacher.page.waitForSelector('#liveRows tr');
+  const edges = await teacher.page.evaluate(() => {
+    const box = document.querySelector('#liveTable').parentElement;
+    box.scrollLeft = box.scrollWidth;
+    const row = document.querySelector('#liveRows tr');
+    const frame = box.getBoundingClientRect();
+    const inView = (cell) => {
+      const rect = cell.getBoundingClientRect();
+      return rect.left >= frame.left - 1 && rect.right <= frame.right + 1;
+    };
+    return {
+      scrolled: box.scrollLeft > 0,
+      name: inView(row.cells[0]),
+      total: inView(row.querySelector('.total')),
+      answered: inView(row.querySelector('.answered')),
+      firstTask: inView(row.querySelector('.mark-cell')),
+    };
+  });
+  assert.deepEqual(edges, { scrolled: true, name: true, total: true, answered: true, firstTask: false });
+});
