@@ -2,6 +2,7 @@
 
 #include "AnswerReading.h"
 #include "ApiFields.h"
+#include "AimedWork.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
 #include "ClassLimits.h"
@@ -40,7 +41,8 @@ std::string JoinCode(std::string code) {
 nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task,
                        const std::optional<GivenAnswer>& given) {
     const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
-                                               given && !given->right ? given->answer : "");
+                                               given && !given->right ? given->answer : "",
+                                               attempt.aim);
     return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
@@ -215,10 +217,15 @@ HttpResponse StudentApi::Join(ApiCall& call) {
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
     if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
-    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    // An aimed work draws from the student's own history; a student the
+    // roster does not know yet gets an ordinary variant.
+    if (work->aimed)
+        if (const std::optional<int64_t> known = storage_.StudentOfName(student))
+            start.aim = AimOf(storage_.StudentAnswers(*known));
     const std::string token = NewToken();
     const std::optional<int64_t> added = storage_.AddAttempt(
-        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
+        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount, start.aim));
     // Another browser joined under this name a moment ago.
     if (!added) {
         earlier = storage_.FindAttemptOf(work->id, student);
@@ -384,8 +391,8 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
     GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
     if (!given.right) {
-        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(attempt.seed, attempt.lang, given.task,
-                                                           task->expected, given.answer);
+        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(
+            attempt.seed, attempt.lang, given.task, task->expected, given.answer, attempt.aim);
         given.diagnosis = std::move(diagnosis.codes);
         given.diagnosisText = std::move(diagnosis.text);
     }

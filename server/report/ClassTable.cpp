@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "AimedWork.h"
 #include "ApiFields.h"
 #include "ClassLimits.h"
 #include "Misreadings.h"
@@ -65,6 +66,7 @@ nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64
     row.emplace("answered", answered);
     row.emplace("right", right);
     row.emplace("student", a.studentId);
+    row.emplace("aim", AimJson(a.aim));
     row.emplace("lastActivity", IsoTime(lastActivity));
     row.emplace("idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds);
     return row;

@@ -56,13 +56,15 @@ std::string Trimmed(const std::string& answer) {
 } // namespace
 
 std::string SheetCommand(const Work& work, const Attempt& attempt) {
-    return SheetCommandLine()
-        .Option("--pdf", FileName(attempt.student))
+    SheetCommandLine command;
+    command.Option("--pdf", FileName(attempt.student))
         .Option("-n", static_cast<uint64_t>(work.taskCount))
         .Option("--lang", kLanguages.at(static_cast<std::size_t>(attempt.lang)).option)
-        .Option("--seed", attempt.seed)
-        .Option("--title", work.title)
-        .text();
+        .Option("--seed", attempt.seed);
+    // An aimed variant: the weights its draw took.
+    if (!attempt.aim.empty())
+        command.Option("--aim", attempt.aim);
+    return command.Option("--title", work.title).text();
 }
 
 std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {
