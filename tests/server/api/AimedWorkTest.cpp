@@ -60,6 +60,8 @@ std::string Word(const std::string& command, const std::string& option) {
 }
 
 constexpr int kTasks = 10;
+// The aimed work: long enough that a third is far below what the aim gives.
+constexpr int kAimedTasks = 30;
 
 // A student who, over three works, always makes one misreading where it can
 // be made gets an aimed work where at least a third of the tasks are ones it
@@ -97,7 +99,8 @@ TEST(ClassAimedWork, OneMisreadingMadeAlwaysIsAimedAt) {
     }
     ASSERT_FALSE(made.empty());
 
-    const std::string code = server.MakeWork(teacher, {{"taskCount", kTasks}, {"aimed", true}});
+    const std::string code =
+        server.MakeWork(teacher, {{"taskCount", kAimedTasks}, {"aimed", true}});
     TestBrowser student = server.Browser();
     ASSERT_EQ(RunningServer::Join(student, code, "петров", "пётр", "9а").status, 200);
     TestBrowser newcomer = server.Browser();
@@ -113,10 +116,11 @@ TEST(ClassAimedWork, OneMisreadingMadeAlwaysIsAimedAt) {
     EXPECT_EQ(row["aim"]["misreadings"][0]["code"], made) << row["aim"].dump();
     EXPECT_FALSE(row["aim"]["why"].get<std::string>().empty());
 
-    const std::vector<Redrawn> sheet = Redraw(std::stoull(Word(command, "--seed")), kTasks, aim);
+    const std::vector<Redrawn> sheet =
+        Redraw(std::stoull(Word(command, "--seed")), kAimedTasks, aim);
     const nlohmann::json page = student.Get("/api/attempt").Json();
     int changed = 0;
-    for (int n = 0; n < kTasks; ++n) {
+    for (int n = 0; n < kAimedTasks; ++n) {
         const Redrawn& task = sheet[static_cast<std::size_t>(n)];
         std::string text = task.text;
         for (char& ch : text)
@@ -126,7 +130,7 @@ TEST(ClassAimedWork, OneMisreadingMadeAlwaysIsAimedAt) {
         EXPECT_EQ(page["tasks"][n]["text"], text) << "task " << n + 1;
         changed += task.misread.contains(made) ? 1 : 0;
     }
-    EXPECT_GE(changed * 3, kTasks) << made << " changes " << changed << " of " << kTasks;
+    EXPECT_GE(changed * 3, kAimedTasks) << made << " changes " << changed << " of " << kAimedTasks;
 
     EXPECT_EQ(table["students"][1]["aim"], nullptr);
     EXPECT_EQ(table["students"][1]["sheetCommand"].get<std::string>().find("--aim"),
