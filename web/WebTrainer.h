@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
@@ -17,7 +18,7 @@ namespace tiklar {
 
 // What the page learns from one click of «Проверить».
 struct WebCheck {
-    enum class Outcome { Empty, NotANumber, Right, Wrong };
+    using Outcome = AnswerJudgement::Outcome;
     Outcome outcome = Outcome::Empty;
     std::string title;   // of the box to show
     std::string text;    // lines separated by CR
