@@ -25,6 +25,9 @@ function showOnly(section) {
   $('familyRows').replaceChildren();
   $('familyRows').dataset.key = '';
   $('families').hidden = true;
+  $('aims').hidden = true;
+  $('aimList').replaceChildren();
+  $('aimList').dataset.key = '';
   $('misreadings').hidden = true;
   liveTable.clear();
   showRequests([]);
@@ -298,6 +301,17 @@ function commandItem(student) {
   return item;
 }
 
+// An aimed work: what each student's variant weighs up, and why.
+function showAims(work, students) {
+  $('aims').hidden = !work.aimed || students.length === 0;
+  const list = $('aimList');
+  const key = JSON.stringify(students.map((student) => [student.attempt, student.aim]));
+  if (list.dataset.key === key) return;
+  list.dataset.key = key;
+  list.replaceChildren(...students.map((student) => element('li', '',
+    `${student.surname} ${student.name}: ${student.aim ? student.aim.why : 'обычный вариант — прошлых ответов нет'}`)));
+}
+
 function showCommands(students) {
   const list = $('commandList');
   students.forEach((student, index) => {
@@ -385,6 +399,7 @@ function showDetail(detail) {
   showFamilies(detail.families ?? []);
   showRequests(detail.requests);
   showCommands(detail.students);
+  showAims(work, detail.students);
   const absent = detail.notStarted ?? [];
   $('notStarted').hidden = absent.length === 0;
   setText($('notStartedList'), absent.map((student) => `${student.surname} ${student.name}`).join(', '));
