@@ -25,16 +25,21 @@ function showOnly(section) {
   $('familyRows').replaceChildren();
   $('familyRows').dataset.key = '';
   $('families').hidden = true;
+  $('aims').hidden = true;
+  $('aimList').replaceChildren();
+  $('aimList').dataset.key = '';
   $('misreadings').hidden = true;
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
+  $('notStarted').hidden = true;
   $('screenQr').hidden = true;
   $('screenQr').removeAttribute('src');
   for (const field of ['screenTitle', 'screenCode', 'screenAddress', 'screenCount']) setText($(field), '');
-  for (const id of ['loginForm', 'works', 'work', 'screen']) $(id).hidden = id !== section;
+  for (const id of ['loginForm', 'works', 'work', 'screen', 'journal']) $(id).hidden = id !== section;
   document.body.classList.toggle('on-screen', section === 'screen');
   $('cmdLogout').hidden = section === 'loginForm';
+  $('mainNav').hidden = section === 'loginForm';
 }
 
 function showLogin(text) {
@@ -53,10 +58,12 @@ function failed(error, place = $('pageMessage')) {
 
 function route() {
   setText($('pageMessage'), '');
-  const match = /^#(work|screen)\/(\d+)$/.exec(window.location.hash);
-  if (!match) showWorks();
-  else if (match[1] === 'work') showWork(Number(match[2]));
-  else showScreen(Number(match[2]));
+  const hash = window.location.hash;
+  const match = /^#(work|screen|class|student)\/(\d+)$/.exec(hash);
+  const show = { work: showWork, screen: showScreen, class: showClass, student: showStudent };
+  if (match) show[match[1]](Number(match[2]));
+  else if (hash === '#journal') showJournal();
+  else showWorks();
 }
 
 async function login(event) {
@@ -107,7 +114,8 @@ function worksRow(work) {
   const created = element('td', '', shortTime(work.created));
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
-    work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
+    work.timeLimit ? `${work.timeLimit} мин` : work.due ? `до ${shortTime(work.due)}` : '—',
+    String(work.students), workState(work)];
   const actionsCell = element('td');
   const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
@@ -158,6 +166,8 @@ async function createWork(event) {
   event.preventDefault();
   setText($('createMessage'), '');
   const time = $('newTime').value.trim();
+  const due = $('newDue').value;
+  const className = $('newClass').value.trim();
   $('cmdCreate').disabled = true;
   try {
     const { data } = await api.post('/api/teacher/works', {
@@ -166,6 +176,10 @@ async function createWork(event) {
       lang: Number($('newLang').value),
       mode: document.querySelector('input[name="newMode"]:checked').value,
       timeLimit: time === '' ? null : Number(time),
+      // The local date and time the teacher picked, as the server's UTC.
+      due: due === '' ? null : new Date(due).toISOString(),
+      class: className === '' ? null : className,
+      aimed: $('newAimed').checked,
     });
     // The next work starts from the defaults, not from this one's settings.
     $('createForm').reset();
@@ -179,7 +193,9 @@ async function createWork(event) {
 
 function workInfo(work) {
   const parts = [MODE_NAMES[work.mode], `язык: ${languageName(work.lang)}`, `заданий: ${work.taskCount}`,
-    work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    work.due ? `домашняя, сдать до ${fullTime(work.due)}`
+      : work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    ...(work.class ? [`класс ${work.class}`] : []), ...(work.aimed ? ['по слабым местам'] : []),
     work.resultsShown ? 'работа закрыта, результаты показаны ученикам'
       : work.closed ? 'работа закрыта, результаты ученикам ещё не показаны' : 'работа открыта'];
   return parts.join(' · ');
@@ -283,6 +299,17 @@ function commandItem(student) {
   print.target = '_blank';
   item.append(label, command, copy, print);
   return item;
+}
+
+// An aimed work: what each student's variant weighs up, and why.
+function showAims(work, students) {
+  $('aims').hidden = !work.aimed || students.length === 0;
+  const list = $('aimList');
+  const key = JSON.stringify(students.map((student) => [student.attempt, student.aim]));
+  if (list.dataset.key === key) return;
+  list.dataset.key = key;
+  list.replaceChildren(...students.map((student) => element('li', '',
+    `${student.surname} ${student.name}: ${student.aim ? student.aim.why : 'обычный вариант — прошлых ответов нет'}`)));
 }
 
 function showCommands(students) {
@@ -414,6 +441,10 @@ function showDetail(detail) {
   showFamilies(detail);
   showRequests(detail.requests);
   showCommands(detail.students);
+  showAims(work, detail.students);
+  const absent = detail.notStarted ?? [];
+  $('notStarted').hidden = absent.length === 0;
+  setText($('notStartedList'), absent.map((student) => `${student.surname} ${student.name}`).join(', '));
 }
 
 // The version of the shown table: the server answers 304 while it holds.

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "AimedWork.h"
 #include "ApiFields.h"
 #include "ClassLimits.h"
 #include "Misreadings.h"
@@ -64,6 +65,8 @@ nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64
     row.emplace("answers", std::move(answers));
     row.emplace("answered", answered);
     row.emplace("right", right);
+    row.emplace("student", a.studentId);
+    row.emplace("aim", AimJson(a.aim));
     row.emplace("lastActivity", IsoTime(lastActivity));
     row.emplace("idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds);
     return row;
@@ -247,7 +250,11 @@ nlohmann::json WorkJson(const Work& work) {
             {"resultsShown", work.resultsShown},
             {"archived", work.archived},
             {"created", IsoTime(work.created)},
-            {"students", work.students}};
+            {"students", work.students},
+            {"due", IsoTimeOrNull(work.due)},
+            {"class", work.className.empty() ? nlohmann::json(nullptr) : nlohmann::json(work.className)},
+            {"classId", work.classId ? nlohmann::json(*work.classId) : nlohmann::json(nullptr)},
+            {"aimed", work.aimed}};
 }
 
 nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>& attempts,

@@ -44,11 +44,13 @@ std::string MisreadingNames(const std::vector<std::string>& codes) {
     return names;
 }
 
+} // namespace
+
 // Quoted when it holds a separator, a quote or a line break. A text that a
 // spreadsheet would take for a formula (a leading = + @, or a minus that
 // does not begin a number) gets an apostrophe, so that it is shown as text
 // and never run; a number such as -11 stays a number.
-std::string Cell(std::string text) {
+std::string CsvCell(std::string text) {
     const bool formula = !text.empty() &&
                          (std::string_view("=+@").find(text.front()) != std::string_view::npos ||
                           (text.front() == '-' && !IsNumber(text)));
@@ -65,6 +67,8 @@ std::string Cell(std::string text) {
     return quoted + '"';
 }
 
+namespace {
+
 std::string Trimmed(const std::string& answer) {
     const std::size_t first = answer.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : answer.substr(first);
@@ -73,13 +77,15 @@ std::string Trimmed(const std::string& answer) {
 } // namespace
 
 std::string SheetCommand(const Work& work, const Attempt& attempt) {
-    return SheetCommandLine()
-        .Option("--pdf", FileName(attempt.student))
+    SheetCommandLine command;
+    command.Option("--pdf", FileName(attempt.student))
         .Option("-n", static_cast<uint64_t>(work.taskCount))
         .Option("--lang", kLanguages.at(static_cast<std::size_t>(attempt.lang)).option)
-        .Option("--seed", attempt.seed)
-        .Option("--title", work.title)
-        .text();
+        .Option("--seed", attempt.seed);
+    // An aimed variant: the weights its draw took.
+    if (!attempt.aim.empty())
+        command.Option("--aim", attempt.aim);
+    return command.Option("--title", work.title).text();
 }
 
 std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {
@@ -97,7 +103,7 @@ std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& 
             header.push_back(column.name);
     const auto row = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t at = 0; at < cells.size(); ++at)
-            csv += (at ? ";" : "") + Cell(cells[at]);
+            csv += (at ? ";" : "") + CsvCell(cells[at]);
         csv += "\r\n";
     };
     row(header);
