@@ -4,7 +4,8 @@
 
 namespace tiklar {
 
-VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex) : random_(seed) {
+VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw)
+    : random_(seed), draw_(std::move(draw)) {
     s_.langIndex = langIndex;
 }
 
@@ -17,7 +18,10 @@ const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
         used_.reset();
     for (;;) {
         // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.
-        NewTask(s_, random_, trace);
+        if (draw_)
+            draw_(s_, random_, trace);
+        else
+            NewTask(s_, random_, trace);
         const std::size_t fragment = FragmentIndex(s_.kind, s_.variant);
         if (!used_.test(fragment)) {
             used_.set(fragment);
