@@ -21,12 +21,23 @@ void WebTrainer::SetLanguage(int langIndex) {
         s_.langIndex = static_cast<uint8_t>(langIndex);
 }
 
-std::string WebTrainer::NewTask() {
+std::string WebTrainer::NewTask(const DrawWeights* weights) {
     trace_ = ExplanationTrace();
     checkedRight_.reset();
     RandomSource& random = sequence_ ? static_cast<RandomSource&>(*sequence_) : timeRandom_;
-    tiklar::NewTask(s_, random, &trace_);
+    if (weights)
+        AimedNewTask(s_, random, *weights, &trace_);
+    else
+        tiklar::NewTask(s_, random, &trace_);
     return s_.taskText;
+}
+
+std::string WebTrainer::HistoryLine(const std::string& typed, int64_t time) {
+    // Built apart, so that the step view's place stays where it is.
+    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    const std::optional<HistoryRecord> record =
+        RecordOfAnswer(s_, e ? &*e : nullptr, typed, ReadAnswer(typed, conventions_), time);
+    return record ? tiklar::HistoryLine(*record) : std::string();
 }
 
 int WebTrainer::ListingRowCount() const {

@@ -14,6 +14,8 @@ function startTrainer(engine) {
   const seed = new URLSearchParams(window.location.search).get('seed');
   const seedRefusal = seed === null ? '' : trainer.seedSequence(wellFormed(seed));
 
+  const progressPanel = makeProgressPanel(engine, texts, askBox);
+
   const languageBox = makeLanguageBox(texts.languages, (index) => trainer.setLanguage(index));
 
   function setTaskOpen(open) {
@@ -97,8 +99,10 @@ function startTrainer(engine) {
     return $('cmdTask').disabled ? $('txtAnswer') : $('cmdTask');
   }
 
+  // «Тренировка по слабым местам» draws with the stored history's weights.
   function cmdTaskClick() {
-    showTask(trainer.newTask());
+    showTask(progressPanel.aimed() ? trainer.newAimedTask(wellFormed(progressPanel.history())) :
+      trainer.newTask());
     setTaskOpen(true);
     $('txtAnswer').focus();
   }
@@ -113,9 +117,12 @@ function startTrainer(engine) {
       $('txtAnswer').focus();
       return;
     }
+    const historyLine = trainer.historyLine(wellFormed($('txtAnswer').value),
+      Math.floor(Date.now() / 1000));
     const explanation = trainer.explanation();
     const steps = explanation ? trainer.stepListing() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
+    more.push(['progress', texts.progressButton]);
     // The task closes at once, so that a second click checks nothing, and its
     // line is stored before the verdict is shown: leaving the page right after
     // ОК loses nothing. A log that cannot be read is not replaced by one
@@ -126,13 +133,19 @@ function startTrainer(engine) {
       return log !== null &&
         writeStored(STORED.results, engine.prependToLog(wellFormed(log), check.logLine));
     });
+    const remembered = await progressPanel.remember(historyLine);
     const answer = await askBox(check.title, check.text, 'ok', more);
     $('txtAnswer').value = '';
     $('cmdTask').focus();
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
         'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
+    if (!remembered)
+      await askBox(texts.errorTitle, 'Ответ не записан в историю «Мои успехи»: память браузера ' +
+        'переполнена, недоступна или хранит под этим именем не историю. Сохраните историю в файл ' +
+        'в окне «Мои успехи».', 'ok');
     if (answer === 'explain') showExplanation(explanation, steps);
+    if (answer === 'progress') progressPanel.show();
   }
 
   // Cancel, or the box closed without a choice, means no entry: the engine
@@ -191,6 +204,14 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
+  $('cmdProgress').addEventListener('click', () => progressPanel.show());
+  // As in the desktop trainer, F8 opens «Мои успехи».
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F8') {
+      event.preventDefault();
+      progressPanel.show();
+    }
+  });
 
   setTaskOpen(false);
   languageBox.choose(0);
