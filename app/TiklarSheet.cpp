@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 #include "CodePageCheck.h"
 #include "PdfSheet.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write should fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // The threads that compose the entries allocate and free many small texts:
+    // heaps that grow and shrink by a page at a time cost more system time
+    // than the texts themselves, so they grow by a few megabytes and keep them.
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QStringList arguments;
     for (int at = 1; at < argc; ++at)
         arguments << QString::fromLocal8Bit(argv[at]);

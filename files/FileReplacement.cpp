@@ -386,6 +386,10 @@ std::optional<FileHandle> FileReplacement::OpenOld() {
 bool FileReplacement::Write(std::string_view bytes) {
     if (!temp_.WriteAll(bytes))
         return Failed("Не удалось записать файл", path_, errno);
+    // The disk starts on what is written while the caller composes what
+    // follows, so that the flush at the end waits only for the last of it.
+    // Only a start: a system that cannot leaves it all to that flush.
+    ::sync_file_range(temp_.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return StepDone(ReplacementStep::NewBytesWritten);
 }
 

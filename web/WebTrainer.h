@@ -58,7 +58,7 @@ public:
     std::vector<Diagnosis> Diagnose(const std::string& answerText) const;
     // The diagnosis of the answer last checked, shown at the top of the
     // explanation; empty for a right one.
-    AnswerDiagnosis Diagnosed() const;
+    const AnswerDiagnosis& Diagnosed() const;
 
     std::string TaskEntry(EntryForm form, bool withAnswer);
     // The history line of the answer last checked, typed as given and
@@ -67,13 +67,20 @@ public:
     const TaskState& Task() const { return s_; }
 
 private:
+    // The explanation of the task in its language, built once for every call
+    // that needs it until the task or its language changes.
+    const std::optional<Explanation>& Explanation_() const;
+    void Forget();
+
     TaskState s_;
     TimeSeededRandom timeRandom_;
     std::unique_ptr<SheetRandom> sequence_;
     ExplanationTrace trace_;
     std::optional<bool> checkedRight_;
     NumberConventions conventions_{",", " ", "-", "+"};
-    std::optional<Explanation> explained_;
+    mutable std::optional<std::optional<Explanation>> explained_;
+    // The diagnosis of the answer last checked, once asked for.
+    mutable std::optional<AnswerDiagnosis> diagnosed_;
     StepSession steps_;
 };
 

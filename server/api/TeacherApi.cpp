@@ -242,7 +242,7 @@ HttpResponse TeacherApi::JoinQrCode(ApiCall& call) {
         addresses.empty() ? std::nullopt : QrCodeSvg(JoinLink(addresses.front(), work->code));
     if (!svg)
         return ErrorResponse(http::status::not_found,
-                             "Адрес сервера в сети не известен: QR-код нарисовать не из чего.");
+                             "Адрес сервера в сети неизвестен: QR-код нарисовать не из чего.");
     HttpResponse response = ContentResponse(http::status::ok, "image/svg+xml", *svg);
     response.set(http::field::cache_control, "no-store");
     return response;

@@ -200,7 +200,7 @@ function showAddresses(work, addresses) {
     return item;
   }));
   if (addresses.length === 0) {
-    list.append(element('li', 'hint', 'Адрес сервера в сети не известен: его показал tiklar-class при запуске.'));
+    list.append(element('li', 'hint', 'Адрес сервера в сети неизвестен: его показал tiklar-class при запуске.'));
     $('workQr').hidden = true;
     return;
   }

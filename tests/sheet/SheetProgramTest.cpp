@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -265,15 +266,20 @@ TEST_F(SheetProgramTest, CtrlCLeavesBothFilesAsTheyWereSaysSoAndExitsWith130) {
 TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIdentical) {
     constexpr std::size_t kPage = 4096;
     const QByteArray earlierSheet = kEarlierSheet.repeated(30000);
+    // The sheet and the key take their new entries in turns, so either may be
+    // the one that finds the disk full.
     const struct {
         const char* name;
         std::size_t free;
-        const char* message;
+        std::vector<const char*> messages;
     } cases[] = {
-        {"no room for the copy of the sheet", 100 * kPage,
-         "Не удалось скопировать прежнее содержимое файла \"old.txt\": No space left on device."},
-        {"room for the copies, not for the new tasks", 1000 * kPage,
-         "Не удалось записать файл \"old.txt\": No space left on device."},
+        {"no room for the copy of the sheet",
+         100 * kPage,
+         {"Не удалось скопировать прежнее содержимое файла \"old.txt\": No space left on device."}},
+        {"room for the copies, not for the new tasks",
+         1000 * kPage,
+         {"Не удалось записать файл \"old.txt\": No space left on device.",
+          "Не удалось записать файл \"key.txt\": No space left on device."}},
     };
     for (const auto& c : cases) {
         tiklar::testing::SmallDisk disk(8 * 1024 * 1024);
@@ -285,7 +291,9 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
         const Outcome outcome =
             RunSheet({"-n", "5000", "--answers", "-o", "old.txt", "--key", "key.txt"});
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
-        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+        EXPECT_TRUE(std::any_of(c.messages.begin(), c.messages.end(), [&](const char* message) {
+            return outcome.err.find(message) != std::string::npos;
+        })) << c.name << ": " << outcome.err;
         EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == earlierSheet) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey) << c.name;

@@ -763,9 +763,10 @@ private slots:
         QVERIFY(diagnosis && diagnosis->isVisible());
         const QStringList lines = diagnosis->text().split(u'\n');
         QCOMPARE(lines.size(), 2);
+        // Only the 1 has moved; "=" between no-break spaces.
         QCOMPARE(lines[0], QStringLiteral("Ваш ответ 4 получается, если вы не учли, что после "
-                                          "обмена массив меняется: при i = 6 сравниваются уже "
-                                          "A[5] = 1 и A[6] = 2"));
+                                          "обмена массив меняется: при i\u00A0=\u00A06 в "
+                                          "условии уже A[5]\u00A0=\u00A01."));
         QVERIFY(lines[1].startsWith(QStringLiteral("Или, если вы остановились раньше времени")));
         auto* view = t.explanation()->findChild<tiklar::StepView*>(QStringLiteral("stepView"));
         QCOMPARE(view->currentStep(), 5);
