@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 #include "FragmentCatalogue.h"
 #include "RunFragment.h"
@@ -17,7 +18,13 @@ namespace tiklar {
 // until every fragment has had its turn and the round starts over.
 class VariantDraw {
 public:
-    VariantDraw(uint64_t seed, uint8_t langIndex);
+    // The first step of a task, in place of DrawTask: an aimed draw.
+    using TaskDraw = std::function<void(TaskState&, RandomSource&)>;
+
+    // A draw that gives only some fragments names them in `possible`, so that
+    // a round ends once each of those has had its turn.
+    VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw = {},
+                std::bitset<kFragmentCount> possible = std::bitset<kFragmentCount>().set());
 
     // The next variant's tasks may again use every fragment.
     void StartVariant();
@@ -28,6 +35,8 @@ public:
 private:
     SheetRandom random_;
     TaskState s_;
+    TaskDraw draw_;
+    std::bitset<kFragmentCount> possible_;
     std::bitset<kFragmentCount> used_;
 };
 

@@ -94,8 +94,19 @@ bool SheetComposer::VariantPages(int variant, int count, const NextTask& next) {
     return true;
 }
 
+// The tasks of the sheet, aimed by --families and --weights when given.
+VariantDraw SheetComposer::Draw() const {
+    if (!options_.aim)
+        return VariantDraw(seed_, Language());
+    const DrawWeights weights = *options_.aim;
+    return VariantDraw(
+        seed_, Language(),
+        [weights](TaskState& s, RandomSource& random) { AimedDrawTask(s, random, weights); },
+        PossibleFragments(weights));
+}
+
 bool SheetComposer::NewTasks(std::vector<std::vector<QString>>& answers) {
-    VariantDraw draw(seed_, Language());
+    VariantDraw draw = Draw();
     for (int variant = 1; variant <= options_.variants; ++variant) {
         draw.StartVariant();
         // The same tasks again from a copy of the sequence where the variant starts.
@@ -208,7 +219,7 @@ bool SheetComposer::Key(const std::vector<std::vector<QString>>& answers) {
     bool headingPut = false;
     // The same sequence once more, now with the trace of every run, so that
     // no task has to be kept from the variant pages.
-    VariantDraw draw(seed_, Language());
+    VariantDraw draw = Draw();
     ExplanationTrace trace;
     for (int variant = 1; variant <= options_.variants; ++variant) {
         draw.StartVariant();
@@ -291,6 +302,14 @@ QString SheetComposer::RepeatCommand() const {
         command.Option("--title", options_.title.toStdString());
     if (options_.duplex)
         command.Option("--duplex");
+    if (!options_.families.empty()) {
+        std::string families;
+        for (const int family : options_.families)
+            families += (families.empty() ? "" : ",") + std::to_string(family);
+        command.Option("--families", families);
+    }
+    if (!options_.weightsPath.isEmpty())
+        command.Option("--weights", options_.weightsPath.toStdString());
     command.Option("--seed", seed_);
     if (options_.keyPdfPath.isEmpty())
         command.Option("--key");

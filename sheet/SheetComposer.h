@@ -14,6 +14,7 @@
 #include "PrintedTask.h"
 #include "SheetOptions.h"
 #include "TaskEntryReading.h"
+#include "VariantDraw.h"
 
 namespace tiklar {
 
@@ -36,6 +37,7 @@ public:
     int keyStart() const { return keyStart_; }
 
 private:
+    VariantDraw Draw() const;
     // A full disk or Ctrl+C shows between two tasks rather than after the last page.
     bool Interrupted() const;
 

@@ -56,7 +56,10 @@ Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& 
         if (!s)
             return failed();
         s->langIndex = language;
-        DrawTask(*s, random);
+        if (options.aim)
+            AimedDrawTask(*s, random, *options.aim);
+        else
+            DrawTask(*s, random);
         if (!composer.Add(number))
             return failed();
     }
