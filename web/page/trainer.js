@@ -137,13 +137,15 @@ function startTrainer(engine) {
     const answer = await askBox(check.title, check.text, 'ok', more);
     $('txtAnswer').value = '';
     $('cmdTask').focus();
+    // One box for what the storage could not take.
+    const notInHistory = remembered ? '' : 'Ответ не записан в историю «Мои успехи».';
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
-        'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
-    if (!remembered)
-      await askBox(texts.errorTitle, 'Ответ не записан в историю «Мои успехи»: память браузера ' +
-        'переполнена, недоступна или хранит под этим именем не историю. Сохраните историю в файл ' +
-        'в окне «Мои успехи».', 'ok');
+        'или недоступна.\rПрежние записи результатов не изменены.' +
+        (notInHistory && `\r${notInHistory}`), 'ok');
+    else if (notInHistory)
+      await askBox(texts.errorTitle, `${notInHistory} Память браузера переполнена, недоступна или ` +
+        'хранит под этим именем не историю; прежние ответы истории не изменены.', 'ok');
     if (answer === 'explain') showExplanation(explanation, steps);
     if (answer === 'progress') progressPanel.show();
   }
