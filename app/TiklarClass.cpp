@@ -7,5 +7,7 @@
 // tiklar-class: the classroom server; see ClassProgram.h for its exit codes.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    return tiklar::RunClassProgram(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    tiklar::HideDatabasePasswords(argc, argv);
+    return tiklar::RunClassProgram(arguments);
 }

@@ -30,9 +30,9 @@ std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn);
 inline constexpr const char* kExportTitle = "Сохранение задания";
 inline constexpr const char* kAboutTitle = "О программе";
 
-// userAnswer and expectedAnswer in the answer format, so that a number that
-// is not negative has two spaces after the colon.
-std::string VerdictText(const TaskState& s, bool right);
+// The verdict of an answer: answer and expected in the answer format, so
+// that a number that is not negative has two spaces after the colon.
+std::string VerdictSentence(const std::string& answer, const std::string& expected, bool right);
 
 // shownLanguage is the text of the language box, which may have been typed.
 std::string FirstExportQuestion(const std::string& shownLanguage);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,60 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
+// What a failure of the database library means, said in Russian first; the
+// library's own text follows «Подробности:», without any password of the URL.
+std::string DatabaseTrouble(const std::string& what, const std::string& url) {
+    const auto says = [&what](const char* text) { return what.find(text) != std::string::npos; };
+    std::string meaning;
+    if (says("password") || says("authentication"))
+        meaning = "база не приняла пользователя или пароль. Проверьте их в адресе базы или в "
+                  "файле пароля";
+    else if (says("does not exist"))
+        meaning = "на сервере нет такой базы или такого пользователя. Проверьте их имена в адресе";
+    else if (says("invalid") || says("missing") || says("URI") || says("unrecognized"))
+        meaning = "адрес базы записан с ошибкой. Он должен быть вида "
+                  "postgresql://пользователь@сервер/база";
+    else if (says("Connection refused") || says("timeout") || says("could not translate") ||
+             says("No such file") || says("could not connect") || says("connection to server"))
+        meaning = "сервер базы не отвечает по этому адресу. Проверьте адрес и что сервер "
+                  "PostgreSQL запущен";
+    else
+        meaning = "база данных ответила ошибкой";
+    std::string details = url.empty() ? what : WithoutSecrets(what, url);
+    while (!details.empty() && (details.back() == '\n' || details.back() == ' '))
+        details.pop_back();
+    return meaning + ".\nПодробности: " + details;
+}
+
+// The password of the database from the first line of a file that only its
+// owner may read; empty with the error set when it cannot be had.
+std::string ReadPasswordFile(const std::string& file, std::string& error) {
+    struct stat info {};
+    const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0 || ::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "файл пароля базы " + file + " не прочитан (" +
+                (handle < 0 ? std::string(std::strerror(errno)) : "это не файл") + ").";
+        if (handle >= 0)
+            ::close(handle);
+        return {};
+    }
+    if (info.st_mode & (S_IRWXG | S_IRWXO)) {
+        ::close(handle);
+        error = "файл пароля базы " + file + " могут читать и другие пользователи: оставьте "
+                "его только владельцу (chmod 600 " + file + ").";
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(handle, buffer, sizeof buffer)) > 0 && text.size() < 65536;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(handle);
+    text = text.substr(0, text.find_first_of("\r\n"));
+    if (text.empty())
+        error = "в файле пароля базы " + file + " нет пароля: он должен быть в первой строке.";
+    return text;
+}
+
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -62,7 +117,7 @@ int Import(const std::string& file, SqlStorage& into) {
         SqliteStorage from(file);
         copied = ImportSqlite(from, into);
     } catch (const StorageError& error) {
-        return Fail("данные из " + file + " не перенесены: " + error.what() + ".", 2);
+        return Fail("данные из " + file + " не перенесены: " + DatabaseTrouble(error.what(), ""), 2);
     }
     std::cout << "Данные из " << file << " перенесены в базу. Строк по таблицам:";
     const char* separator = " ";
@@ -96,16 +151,20 @@ int CheckDatabase(SqlStorage& storage, const std::string& where) {
 }
 
 // Creates the folder and any missing parents; only the owner may look in.
-bool MakeDataDir(const std::string& path) {
+// Empty when the folder is there; else why it is not, in Russian.
+std::string MakeDataDir(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
+        struct stat info {};
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return std::strerror(errno);
+        if (::stat(part.c_str(), &info) != 0)
+            return std::strerror(errno);
+        if (!S_ISDIR(info.st_mode))
+            return part + " — это файл, а не папка";
         if (slash == std::string::npos)
-            break;
+            return {};
     }
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Whether the server may write in the folder: a file made, written to disk
@@ -320,21 +379,32 @@ int RunClassProgram(const std::vector<std::string>& arguments) {
         // A database that is wrong, away or of a newer program: nothing is
         // written, and the service manager does not start it over and over.
         where = "в базе данных " + ShownUrl(options.database);
+        std::string password;
+        if (!options.databasePasswordFile.empty()) {
+            std::string error;
+            password = ReadPasswordFile(options.databasePasswordFile, error);
+            if (!error.empty())
+                return Fail(error, 2);
+        }
         try {
             // One connection for each thread and one for the writer.
-            storage = std::make_unique<PostgresStorage>(options.database, ThreadCount(options) + 1);
+            storage = std::make_unique<PostgresStorage>(options.database, ThreadCount(options) + 1,
+                                                        password);
         } catch (const StorageError& error) {
             return Fail("не удалось подключиться к базе данных " + ShownUrl(options.database) +
-                            ": " + error.what(),
+                            ": " + DatabaseTrouble(WithoutSecrets(error.what(), password),
+                                                   options.database),
                         2);
         }
     } else {
         const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
         if (dataDir.empty())
             return Fail("не известна папка для данных: укажите её параметром --data.", 2);
-        if (!MakeDataDir(dataDir))
-            return Fail(
-                "не удалось создать папку для данных " + dataDir + ": " + std::strerror(errno), 1);
+        if (const std::string trouble = MakeDataDir(dataDir); !trouble.empty())
+            return Fail("не удалось создать папку для данных " + dataDir + " (" + trouble +
+                            "). Укажите папку, в которую серверу можно писать, параметром "
+                            "--data.",
+                        2);
         // Found now rather than at the first answer or login of a lesson.
         if (const std::string trouble = WriteTrouble(dataDir); !trouble.empty())
             return Fail("в папку для данных " + dataDir + " нельзя записать (" + trouble +
@@ -376,15 +446,31 @@ int RunClassProgram(const std::vector<std::string>& arguments) {
                             "tiklar-class --set-password (или переменной окружения "
                             "TIKLAR_CLASS_PASSWORD) и запустите сервер снова.",
                             2);
-            if (!StorePassword(*storage, password))
+            // Servers started at once on a new database store one hash.
+            try {
+                if (storage->SetFirstPasswordHash([&password] { return HashPassword(password); }))
+                    std::cout << "Пароль учителя сохранён из переменной TIKLAR_CLASS_PASSWORD.\n";
+            } catch (const std::bad_alloc&) {
                 return Fail("не хватило памяти, чтобы сохранить пароль.", 1);
+            }
         }
         return Serve(options, *storage, where);
     } catch (const NewerSchema& error) {
         return Fail("данные " + where + " не подходят: " + error.what() + ". Обновите программу.",
                     2);
     } catch (const StorageError& error) {
-        return Fail("не удалось открыть данные " + where + ": " + error.what(), 1);
+        return Fail("не удалось открыть данные " + where + ": " +
+                        DatabaseTrouble(error.what(), options.database),
+                    1);
+    }
+}
+
+void HideDatabasePasswords(int argc, char** argv) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string argument = argv[at];
+        const std::string masked = MaskedUrl(argument);
+        if (masked != argument)
+            std::copy(masked.begin(), masked.end(), argv[at]);
     }
 }
 

@@ -14,4 +14,9 @@ namespace tiklar {
 // a newer program.
 int RunClassProgram(const std::vector<std::string>& arguments);
 
+// Overwrites, in the program's own argv, every password of a database URL
+// with '*', so that the list of processes (/proc/PID/cmdline) shows none;
+// call it once the arguments are copied.
+void HideDatabasePasswords(int argc, char** argv);
+
 } // namespace tiklar

@@ -99,6 +99,9 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
         lines.chop(1);
     lblDiagnosis->setText(lines);
     lblDiagnosis->setVisible(!lines.isEmpty());
+    // Every «Разбор» opens step by step, whatever tab was looked at last: at
+    // the pass where a diagnosed answer parts from the program, else the first.
+    tabs->setCurrentWidget(stepPage);
     if (!diagnosis.found.empty()) {
         const Diagnosis& first = diagnosis.found.front();
         const int step = static_cast<int>(first.pass);

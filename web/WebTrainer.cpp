@@ -61,21 +61,14 @@ int WebTrainer::ListingRowCount() const {
 WebCheck WebTrainer::Check(const std::string& typed, const NumberConventions& conventions,
                            const std::string& date, const std::string& time) {
     conventions_ = conventions;
-    const NormalisedAnswer answer = ReadAnswer(typed, conventions);
-    switch (answer.kind) {
-    case NormalisedAnswer::Kind::Empty:
-        return {WebCheck::Outcome::Empty, kErrorTitle, kEmptyAnswerText, {}};
-    case NormalisedAnswer::Kind::NotANumber:
-        return {WebCheck::Outcome::NotANumber, kErrorTitle, kNotANumberText, {}};
-    case NormalisedAnswer::Kind::Number:
-        break;
-    }
-    s_.userAnswer = answer.text;
+    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(typed, conventions), s_.expectedAnswer);
+    if (!judged.Judged())
+        return {judged.outcome, judged.title, judged.text, {}};
+    s_.userAnswer = judged.answer;
     diagnosed_.reset();
-    const bool right = s_.userAnswer == s_.expectedAnswer;
-    checkedRight_ = right;
-    return {right ? WebCheck::Outcome::Right : WebCheck::Outcome::Wrong, kVerdictTitle,
-            VerdictText(s_, right), ResultLineText(date, time, right)};
+    checkedRight_ = judged.IsRight();
+    return {judged.outcome, judged.title, judged.text,
+            ResultLineText(date, time, judged.IsRight())};
 }
 
 std::string WebTrainer::ExplanationText() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AimedDraw.h"
+#include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
@@ -18,7 +19,7 @@ namespace tiklar {
 
 // What the page learns from one click of «Проверить».
 struct WebCheck {
-    enum class Outcome { Empty, NotANumber, Right, Wrong };
+    using Outcome = AnswerJudgement::Outcome;
     Outcome outcome = Outcome::Empty;
     std::string title;   // of the box to show
     std::string text;    // lines separated by CR

@@ -10,6 +10,7 @@
 #include "EmbeddedPages.h"
 #include "InputText.h"
 #include "Languages.h"
+#include "ResultsTable.h"
 #include "Secrets.h"
 
 namespace tiklar {
@@ -80,6 +81,20 @@ std::string LanguagesScript() {
     return "'use strict';\n// Written by the server from its table of languages.\n"
            "const LANGUAGE_NAMES = " +
            names.dump() + ";\n";
+}
+
+// The texts of the teacher's live table that the server also writes: the
+// columns, from the list the CSV takes its own from, and the idle mark, from
+// the limit the table marks by.
+std::string ClassTextsScript() {
+    const nlohmann::json texts = {
+        {"studentColumns", LiveTableColumns(kStudentColumns)},
+        {"totalColumns", LiveTableColumns(kTotalColumns)},
+        {"idleMark", "нет ответа " + std::to_string(kIdleSeconds / 60) + " мин"},
+    };
+    return "'use strict';\n// Written by the server from its own lists and limits.\n"
+           "const CLASS_TEXTS = " +
+           texts.dump() + ";\n";
 }
 
 } // namespace
@@ -284,6 +299,9 @@ HttpResponse ClassApi::Asset(ApiCall& call) {
     if (call.name == kLanguagesScriptName)
         return ContentResponse(http::status::ok, "text/javascript; charset=utf-8",
                                LanguagesScript());
+    if (call.name == kClassTextsScriptName)
+        return ContentResponse(http::status::ok, "text/javascript; charset=utf-8",
+                               ClassTextsScript());
     return EmbeddedFile(call.name);
 }
 

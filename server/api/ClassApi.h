@@ -23,6 +23,8 @@ namespace tiklar {
 // The script under /assets/ that the server writes itself: the languages'
 // names, which the pages read before display.js.
 inline constexpr std::string_view kLanguagesScriptName = "languages.js";
+// And the texts of the teacher's live table that the server also writes.
+inline constexpr std::string_view kClassTextsScriptName = "classTexts.js";
 
 // What is wrong with the pages, in Russian: an HTML page that names a limit
 // the server does not know, which it could not serve. Empty when they are

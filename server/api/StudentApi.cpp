@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "ApiFields.h"
 #include "AttemptDraw.h"
@@ -53,6 +54,18 @@ bool Due(const Work& work, const AttemptTask& task) {
 
 nlohmann::json Verdict(const GivenAnswer& given) {
     return given.right ? "right" : "wrong";
+}
+
+// What the page writes under a task: the trainer's verdict sentence once it
+// is due, what became of an answer kept without a verdict, or the right
+// answer of a task left unanswered; null when there is nothing to say yet.
+nlohmann::json VerdictTextJson(const std::optional<GivenAnswer>& given, bool due,
+                               const std::string& expected) {
+    if (!given)
+        return due ? nlohmann::json("Ответа нет, правильный ответ: " + expected) : nullptr;
+    if (!due)
+        return "Ответ принят";
+    return VerdictSentence(given->answer, expected, given->right);
 }
 
 // The codes of the misreadings that give a wrong answer; [] for a right one.
@@ -290,6 +303,7 @@ HttpResponse StudentApi::GetAttempt(ApiCall& call) {
             {"listingRows", task.drawn.listingRows},
             {"answer", task.given ? nlohmann::json(task.given->answer) : nullptr},
             {"verdict", due && task.given ? Verdict(*task.given) : nullptr},
+            {"verdictText", VerdictTextJson(task.given, due, task.drawn.expected)},
             {"expected", due ? nlohmann::json(task.drawn.expected) : nullptr},
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
             {"diagnosis", due && task.given ? DiagnosisJson(*task.given) : nullptr},
@@ -353,17 +367,14 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     if (attempt.finished)
         return reply(ErrorResponse(http::status::conflict, kFinishedText));
 
-    const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
-    if (read.kind == NormalisedAnswer::Kind::Empty)
-        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
-    if (read.kind == NormalisedAnswer::Kind::NotANumber)
-        return reply(ErrorResponse(http::status::bad_request, PageText(kNotANumberText)));
-
     const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
     if (!task)
         return reply(
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
-    GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
+    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(*typed, kRussianNumbers), task->expected);
+    if (!judged.Judged())
+        return reply(ErrorResponse(http::status::bad_request, PageText(judged.text)));
+    GivenAnswer given{static_cast<int>(*number), judged.answer, judged.IsRight(), now};
     if (!given.right) {
         AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(attempt.seed, attempt.lang, given.task,
                                                            task->expected, given.answer);
@@ -393,6 +404,7 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
                  {"task", given.task},
                  {"answer", given.answer},
                  {"verdict", training ? Verdict(given) : nullptr},
+                 {"verdictText", VerdictTextJson(given, training, task.expected)},
                  {"expected", training ? nlohmann::json(task.expected) : nullptr},
                  {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
                  {"diagnosis", training ? DiagnosisJson(given) : nullptr},

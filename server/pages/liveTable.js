@@ -1,16 +1,19 @@
 'use strict';
 // The class table of one work: a row per student, a column per task, the
 // total, how many are answered and when the student last did something
-// (marked after five quiet minutes), and a row with the share right per task. It is redrawn every second
+// (marked after the server's idle limit), and a row with the share right per task. It is redrawn every second
 // in place, so that focus, selection and the tooltip under the mouse survive.
 // The marks are one stop for Tab; the arrow keys walk between them.
 
 const MARKS = { true: ['✓', 'right', 'верно'], false: ['✗', 'wrong', 'неверно'], null: ['—', 'none', 'нет ответа'] };
-const STUDENT_COLUMNS = ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил'];
+// The columns' names and the idle mark come from /assets/classTexts.js,
+// which the server writes from the lists its CSV uses.
+const STUDENT_COLUMNS = CLASS_TEXTS.studentColumns;
+const TOTAL_COLUMNS = CLASS_TEXTS.totalColumns;
 // Kept in view while the task columns scroll: the name and class at the
 // left, «Верно», «Отвечено» and «Активность» at the right.
 const PINNED_START = 3;
-const PINNED_END = 3;
+const PINNED_END = TOTAL_COLUMNS.length;
 
 function headerCell(text, scope) {
   const cell = element('th', '', text);
@@ -27,8 +30,8 @@ function makeLiveTable(head, body, foot) {
     taskCount = count;
     const numbers = Array.from({ length: count }, (_, i) => i + 1);
     head.replaceChildren(...STUDENT_COLUMNS.map((text) => headerCell(text, 'col')),
-      ...numbers.map((n) => headerCell(String(n), 'col')), headerCell('Верно', 'col'),
-      headerCell('Отвечено', 'col'), headerCell('Активность', 'col'));
+      ...numbers.map((n) => headerCell(String(n), 'col')),
+      ...TOTAL_COLUMNS.map((text) => headerCell(text, 'col')));
     const label = headerCell('Доля верных', 'row');
     label.colSpan = PINNED_START;
     const times = element('td');
@@ -81,7 +84,7 @@ function makeLiveTable(head, body, foot) {
     });
     setText(entry.total, String(student.right));
     setText(entry.answered, `${student.answered} из ${taskCount}`);
-    const quiet = student.idle ? ' · нет ответа 5 мин' : '';
+    const quiet = student.idle ? ` · ${CLASS_TEXTS.idleMark}` : '';
     setText(entry.activity, `${timeAgo(student.lastActivity)}${quiet}`);
     // «2 мин назад» means nothing on paper: a printed table says the time.
     setAttribute(entry.activity, 'data-at', shortTime(student.lastActivity));

@@ -300,14 +300,11 @@ function showSteps(details, before, steps) {
   stepView.show(steps.listing, framesSession(steps));
 }
 
-// The trainer's own verdict sentences, with the answers as the server stored them.
+// The server writes the sentence (the trainer's own verdict); the page only
+// marks a task left unanswered as a wrong one.
 function verdictOf(task) {
-  if (task.answer === null)
-    return task.expected === null ? ['', ''] : [`Ответа нет, правильный ответ: ${task.expected}`, 'wrong'];
-  if (task.verdict === 'right') return [`Ваш ответ: ${task.answer}, ответ правильный`, 'right'];
-  if (task.verdict === 'wrong')
-    return [`Вы ответили неправильно, правильный ответ: ${task.expected}`, 'wrong'];
-  return ['Ответ принят', ''];
+  const kind = task.verdict ?? (task.answer === null && task.expected !== null ? 'wrong' : '');
+  return [task.verdictText ?? '', kind];
 }
 
 function showTask(task, open) {
@@ -361,8 +358,9 @@ async function sendAnswer(number) {
   try {
     const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
     const task = attempt.tasks.find((t) => t.number === number);
-    Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
-      explanation: data.explanation, diagnosisText: data.diagnosisText, steps: data.steps });
+    Object.assign(task, { answer: data.answer, verdict: data.verdict, verdictText: data.verdictText,
+      expected: data.expected, explanation: data.explanation, diagnosisText: data.diagnosisText,
+      steps: data.steps });
     showTask(task, canAnswer());
     // The score and the state of the work come with the attempt.
     await loadAttempt();

@@ -63,12 +63,17 @@ std::string SheetCommand(const Work& work, const Attempt& attempt) {
 
 std::string ResultsCsvText(const Work& work, const std::vector<AttemptAnswers>& attempts) {
     std::string csv = "\xEF\xBB\xBF";
-    std::vector<std::string> header = {"Фамилия", "Имя", "Класс", "Язык", "Начал", "Закончил"};
+    std::vector<std::string> header;
+    for (const ResultColumn& column : kStudentColumns)
+        if (column.inCsv)
+            header.push_back(column.name);
     for (int task = 1; task <= work.taskCount; ++task) {
         header.push_back(std::to_string(task));
         header.push_back(std::to_string(task) + " отметка");
     }
-    header.insert(header.end(), {"Верно", "Процент", "Ошибки"});
+    for (const ResultColumn& column : kTotalColumns)
+        if (column.inCsv)
+            header.push_back(column.name);
     const auto row = [&csv](const std::vector<std::string>& cells) {
         for (std::size_t at = 0; at < cells.size(); ++at)
             csv += (at ? ";" : "") + Cell(cells[at]);

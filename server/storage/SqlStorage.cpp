@@ -1,5 +1,6 @@
 #include "SqlStorage.h"
 
+#include <new>
 #include <array>
 #include <cassert>
 #include <map>
@@ -303,6 +304,23 @@ void SqlStorage::SetPasswordHash(const std::string& hash) {
             .Run();
         // A new password ends every session the old one opened.
         db.Query("DELETE FROM sessions").Run();
+    });
+}
+
+bool SqlStorage::SetFirstPasswordHash(
+    const std::function<std::optional<std::string>()>& makeHash) {
+    return Write([&](SqlDatabase& db) {
+        db.TakeTurn("teacher password");
+        SqlQuery stored = db.Query("SELECT 1 FROM teacher WHERE id = 1");
+        if (stored.Step())
+            return false;
+        const std::optional<std::string> hash = makeHash();
+        if (!hash)
+            throw std::bad_alloc();
+        SqlQuery insert = db.Query(
+            "INSERT INTO teacher (id, password_hash) VALUES (1, ?1) ON CONFLICT (id) DO NOTHING");
+        insert.Bind(1, *hash).Run();
+        return insert.Changes() == 1;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ class SqlStorage : public ClassStorage {
 public:
     std::optional<std::string> PasswordHash() override;
     void SetPasswordHash(const std::string& hash) override;
+    // The first password of a new database: stored only while none is, in
+    // its turn, so that servers starting at once on it write one hash. The
+    // hash is made only when it is stored; false when one was there already.
+    // makeHash gives nullopt when the memory for it cannot be had, which
+    // throws std::bad_alloc out of here.
+    bool SetFirstPasswordHash(const std::function<std::optional<std::string>()>& makeHash);
 
     void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;

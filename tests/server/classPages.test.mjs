@@ -363,6 +363,31 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
   }
 });
 
+test('the live table names its columns as the results file does and marks a quiet student', async () => {
+  const timed = await startServer(undefined, { clock: true });
+  try {
+    const teacher = await track(loginTeacher(chromium.browser, timed));
+    const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
+    const student = await track(joinWork(chromium.browser, timed, code, ANNA));
+    await answer(student.page, 1, '5');
+    await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
+    assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
+      ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
+    // The share row spans the same columns.
+    assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
+    timed.moveClockOn('+6m');
+    await eventually(async () => assert.match(
+      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
+  } finally {
+    try {
+      await closeOpened();
+    } finally {
+      await timed.stop();
+      timed.remove();
+    }
+  }
+});
+
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
   const code = await createWork(teacher.page, { title: 'Пересадка', count: 2, lang: 4, mode: 'training' });

@@ -330,6 +330,18 @@ test('a wrong answer a misreading gives is diagnosed above both tabs, the steps 
   assert.equal(await page.$eval('#stepParting', (p) => p.hidden), true);
   await click(page, '#tabTable');
   assert.equal(await page.$eval('#explanationDiagnosis', (p) => p.hidden), false);
+
+  // The next «Разбор» opens step by step again, though the table was shown
+  // last: at the first step, for an answer no misreading gives.
+  await click(page, '#cmdExplanationClose');
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '99999');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  assert.equal(await page.$eval('#tabSteps', (tab) => tab.getAttribute('aria-selected')), 'true');
+  assert.equal(await page.$eval('#stepView', (view) => view.hidden), false);
+  assert.equal(await page.$eval('#explanationText', (pre) => pre.hidden), true);
+  assert.match(await page.$eval('#stepPosition', (p) => p.textContent), /^Шаг 1 из/);
 });
 
 test('«Проверь себя» in the panel scores the guesses, asks again for a text that is not a number, and stores nothing', async () => {

@@ -80,6 +80,8 @@ function startTrainer(engine) {
     // Open first, so that a step view opening at a later pass can bring its
     // compared cells into view.
     if (!dialog.open) dialog.show();
+    // Every «Разбор» opens step by step, whatever tab was looked at last.
+    if (steps) showTab(true);
     stepView.show(steps, stepSession);
     document.body.classList.add('explaining');
     (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
