@@ -170,6 +170,12 @@ ClassApi::~ClassApi() {
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
+    // The pages and their assets need no storage: the io thread answers them
+    // at once, without a hand-off to the pool and back.
+    const std::string_view path = PathOf(request);
+    if (request.method() == http::verb::get &&
+        (path == "/" || path == "/teacher" || path.starts_with("/assets/")))
+        return HandleNow(request, peer, reply);
     // The request and the peer belong to the connection, which the reply
     // keeps alive until it is called.
     boost::asio::post(work_, [this, &request, &peer, reply = std::move(reply)] {
