@@ -1,6 +1,5 @@
 #include "VariantDraw.h"
 
-#include "DrawTask.h"
 #include "NewTask.h"
 
 namespace tiklar {
@@ -19,16 +18,14 @@ const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
     if ((used_ & possible_) == possible_)
         used_.reset();
     for (;;) {
-        // Only the task kept is rendered and run; a thrown-away draw takes
-        // nothing from the sequence but its draw.
+        // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.
         if (draw_)
-            draw_(s_, random_);
+            draw_(s_, random_, trace);
         else
-            DrawTask(s_, random_);
+            NewTask(s_, random_, trace);
         const std::size_t fragment = FragmentIndex(s_.kind, s_.variant);
         if (!used_.test(fragment)) {
             used_.set(fragment);
-            CompleteTask(s_, trace);
             return s_;
         }
     }

@@ -18,8 +18,9 @@ namespace tiklar {
 // until every fragment has had its turn and the round starts over.
 class VariantDraw {
 public:
-    // The first step of a task, in place of DrawTask: an aimed draw.
-    using TaskDraw = std::function<void(TaskState&, RandomSource&)>;
+    // How one task is drawn and run: NewTask, or a draw that weighs the
+    // tasks (an aimed draw) over the same random source.
+    using TaskDraw = std::function<void(TaskState&, RandomSource&, FragmentTrace*)>;
 
     // A draw that gives only some fragments names them in `possible`, so that
     // a round ends once each of those has had its turn.
@@ -34,8 +35,8 @@ public:
 
 private:
     SheetRandom random_;
-    TaskState s_;
     TaskDraw draw_;
+    TaskState s_;
     std::bitset<kFragmentCount> possible_;
     std::bitset<kFragmentCount> used_;
 };

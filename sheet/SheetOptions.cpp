@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "AimText.h"
 #include "GeneratorSeed.h"
 #include "HistoryFile.h"
 #include "Languages.h"
@@ -108,6 +109,16 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
     }
     if (option == "--families")
         return ReadFamilies(options.families, value);
+    if (option == "--aim") {
+        const std::string text = value.toStdString();
+        if (!ReadAimText(text))
+            return "Веса после \"--aim\" не прочитаны: ожидаются " +
+                   QString::number(kTaskFamilyCount) +
+                   " весов видов заданий через запятую, точка с запятой и ошибки с их долями "
+                   "(так их пишет сервер класса в команде ученика).";
+        options.aim = text;
+        return {};
+    }
     if (option == "--variants") {
         const auto variants = ParseUnsigned(value);
         if (!variants || *variants < 1 || *variants > kSheetMaxVariants)
@@ -168,6 +179,8 @@ const char* ValueName(const QString& option) {
         return "число вариантов";
     if (option == "--title")
         return "заголовок";
+    if (option == "--aim")
+        return "веса заданий";
     return nullptr;
 }
 
@@ -204,14 +217,14 @@ QString AimDraw(SheetOptions& options) {
     }
     if (!options.families.empty())
         KeepOnlyFamilies(weights, options.families);
-    options.aim = weights;
+    options.aimedBy = weights;
     return {};
 }
 
 // A sheet of the tasks a file holds: the file says how many tasks there are and
 // in which languages, and it is only read.
 ParsedSheetOptions CheckFromOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
-    for (const char* option : {"-n", "--lang", "--seed", "--families", "--weights"})
+    for (const char* option : {"-n", "--lang", "--seed", "--aim", "--families", "--weights"})
         if (given.contains(option))
             return Failed("С \"--from\" задания, их число и языки берутся из файла заданий: "
                           "параметр " +
@@ -300,7 +313,7 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
         return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
     if (pdf)
         return CheckPdfOptions(parsed, given);
-    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from"})
+    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from", "--aim"})
         if (given.contains(option))
             return Failed("Параметр " + Quoted(option) + " действует только вместе с \"--pdf\".");
     // Both files are appended to in chunks of their own; one file would get them interleaved.
@@ -380,6 +393,10 @@ Windows-1251, строки заканчиваются парой CR LF.
   --duplex      для двусторонней печати: каждый вариант и ключ занимают чётное
                 число страниц (в конце при нужде пустая страница), так что на
                 одном листе никогда не оказываются два варианта
+  --aim ВЕСА    задания по слабым местам ученика: веса видов заданий и доли его
+                ошибок, как их пишет сервер класса в команде, печатающей
+                вариант работы «по слабым местам»; с тем же --seed получаются
+                те же задания, что на странице ученика
   --from ЗАДАНИЯ
                 вместо новых заданий напечатать задания из файла ЗАДАНИЯ,
                 записанного кнопкой «В файл» или программой tiklar-sheet

@@ -25,6 +25,9 @@ struct SheetOptions {
     std::optional<int> language; // langIndex of a one-language sheet; empty: all five
     bool withAnswers = false;
     std::optional<uint64_t> seed;                          // empty: seeded from the time of day
+    // The weights of an aimed draw (AimText) for the PDF's tasks; empty: the
+    // ordinary draw.
+    std::string aim;
     QString sheetPath = QString::fromUtf8(kTasksFileName); // the trainer's own tasks file
     QString keyPath;                                       // empty: no key
     // A print-ready PDF instead of the tasks file: variants of taskCount tasks
@@ -44,7 +47,7 @@ struct SheetOptions {
     QString weightsPath;
     // The draw aimed by those two; empty without them, and then every task
     // is drawn exactly as without these options.
-    std::optional<DrawWeights> aim;
+    std::optional<DrawWeights> aimedBy;
 
     bool WantsPdfKey() const { return pdfKey || !keyPdfPath.isEmpty(); }
 };

@@ -56,8 +56,8 @@ Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& 
         if (!s)
             return failed();
         s->langIndex = language;
-        if (options.aim)
-            AimedDrawTask(*s, random, *options.aim);
+        if (options.aimedBy)
+            AimedDrawTask(*s, random, *options.aimedBy);
         else
             DrawTask(*s, random);
         if (!composer.Add(number))

@@ -105,6 +105,8 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   assert.ok(sizes.qr >= 600, `the QR code is ${sizes.qr} px`);
   assert.ok(sizes.qrBottom <= 1080 && !sizes.scrolls, 'all of it on the screen');
   for (const word of [ANNA.surname, ANNA.name, '✓', '✗']) assert.ok(!sizes.text.includes(word), `«${word}» on the screen`);
+  await screen.page.close();
+  await teacher.page.bringToFront();
 
   // The teacher's own table of 30 tasks at 1280 pixels: scrolled to its last
   // task, the name at the left and the totals at the right stay in view.
@@ -128,4 +130,19 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
     };
   });
   assert.deepEqual(edges, { scrolled: true, name: true, total: true, answered: true, firstTask: false });
+
+  // The summary: a row per kind of condition, 30 tasks among them; «—» where
+  // nobody answered; a group opens to its actions.
+  const summary = () => teacher.page.$$eval('#familyRows tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  const groups = await summary();
+  assert.ok(groups.length >= 1 && groups.length <= 7, `${groups.length} rows`);
+  assert.equal(groups.reduce((sum, row) => sum + Number(row[1]), 0), 30);
+  for (const row of groups) assert.equal(row[4] === '—', row[2] === '0', `share of ${row[0]}: ${row[4]}`);
+  const answered = groups.findIndex((row) => row[2] === '1');
+  assert.match(groups[answered][5], /^7/, 'the wrong answer 7');
+  await teacher.page.click(`#familyRows tr:nth-child(${answered + 1}) .group-toggle`);
+  await until(teacher.page, (count) => document.querySelectorAll('#familyRows tr').length > count, groups.length);
+  const opened = await summary();
+  const parts = opened.slice(answered + 1, answered + 1 + opened.length - groups.length);
+  assert.equal(parts.reduce((sum, row) => sum + Number(row[1]), 0), Number(groups[answered][1]), 'its parts add up');
 });

@@ -474,7 +474,7 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     std::getline(lines, rest, '\n');
     EXPECT_EQ(header, "\xEF\xBB\xBF"
                       "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;1 отметка;2;2 отметка;3;3 отметка;"
-                      "Верно;Процент;Ошибки\r");
+                      "Верно;Процент;Ошибки;Коды ошибок\r");
     const std::string right = sheet[0].expected.substr(sheet[0].expected.find_first_not_of(' '));
     EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";'-Мария;\"9;А\"");
     EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33;"), std::string::npos) << row;
