@@ -339,12 +339,8 @@ async function copyCommand(command) {
   }
 }
 
-// The teacher reads a misreading by its name; a code this page has no name for stays a code.
-let misreadingNames = new Map();
-
 // Per misreading: how many answers of the class it explains, and whose.
 function showMisreadings(misreadings) {
-  misreadingNames = new Map(misreadings.map((m) => [m.code, m.name || m.code]));
   $('misreadings').hidden = misreadings.length === 0;
   const list = $('misreadingList');
   const key = JSON.stringify(misreadings);
@@ -354,24 +350,70 @@ function showMisreadings(misreadings) {
     element('li', '', `${m.name || m.code} — ${m.count}: ${m.students.join(', ')}`)));
 }
 
-function familyRow(family) {
-  const row = element('tr');
-  const name = element('th', '', family.name);
+// "2 раза", "5 раз": how often a wrong answer was given, when more than once.
+function timesText(count) {
+  if (count < 2) return '';
+  const tens = count % 100;
+  const word = count % 10 >= 2 && count % 10 <= 4 && (tens < 12 || tens > 14) ? 'раза' : 'раз';
+  return ` (${count} ${word})`;
+}
+
+// The common wrong answers, each on a line of its own with the misreading it is.
+function wrongAnswers(entry) {
+  if (entry.wrong.length === 0) return '—';
+  const list = element('ul', 'wrong-answers');
+  list.append(...entry.wrong.map((wrong) => element('li', '',
+    `${wrong.answer.trim()}${wrong.diagnosisName ? ` — ${wrong.diagnosisName}` : ''}${timesText(wrong.count)}`)));
+  return list;
+}
+
+function summaryRow(entry, heading, className) {
+  const row = element('tr', className);
+  const name = element('th');
   name.scope = 'row';
-  const wrong = family.wrong.map((entry) =>
-    `${entry.answer.trim()}${entry.count > 1 ? ` (${entry.count})` : ''}${entry.diagnosis ? ` — ${misreadingNames.get(entry.diagnosis) ?? entry.diagnosis}` : ''}`);
-  row.append(name, ...[String(family.given), String(family.answered), String(family.right),
-    `${Math.round(family.share * 100)} %`, wrong.join(', ') || '—'].map((text) => element('td', '', text)));
+  name.append(heading);
+  const wrong = element('td');
+  wrong.append(wrongAnswers(entry));
+  // Nobody answered: no share to speak of.
+  const share = entry.answered === 0 ? '—' : `${Math.round(entry.share * 100)} %`;
+  row.append(name, ...[String(entry.given), String(entry.answered), String(entry.right), share]
+    .map((text) => element('td', '', text)), wrong);
   return row;
 }
 
-function showFamilies(families) {
-  $('families').hidden = families.length === 0;
+// The groups a teacher opens to see their families.
+const openGroups = new Set();
+let shownFamilies = { familyGroups: [], families: [] };
+
+function drawFamilies() {
   const rows = $('familyRows');
-  const key = JSON.stringify(families);
+  const { familyGroups, families } = shownFamilies;
+  const key = JSON.stringify([familyGroups, families, [...openGroups]]);
   if (rows.dataset.key === key) return;
   rows.dataset.key = key;
-  rows.replaceChildren(...families.map(familyRow));
+  const focused = document.activeElement?.dataset.group;
+  rows.replaceChildren(...familyGroups.flatMap((group) => {
+    const open = openGroups.has(group.group);
+    const toggle = element('button', 'group-toggle', group.name);
+    toggle.type = 'button';
+    toggle.dataset.group = String(group.group);
+    toggle.setAttribute('aria-expanded', String(open));
+    toggle.addEventListener('click', () => {
+      if (open) openGroups.delete(group.group);
+      else openGroups.add(group.group);
+      drawFamilies();
+    });
+    const parts = open ? families.filter((family) => family.group === group.group)
+      .map((family) => summaryRow(family, family.part, 'family-part')) : [];
+    return [summaryRow(group, toggle, 'family-group'), ...parts];
+  }));
+  if (focused) rows.querySelector(`[data-group="${focused}"]`)?.focus();
+}
+
+function showFamilies(detail) {
+  shownFamilies = { familyGroups: detail.familyGroups ?? [], families: detail.families ?? [] };
+  $('families').hidden = shownFamilies.familyGroups.length === 0;
+  drawFamilies();
 }
 
 function showDetail(detail) {
@@ -396,7 +438,7 @@ function showDetail(detail) {
   $('noStudents').hidden = detail.students.length > 0;
   liveTable.show(detail);
   showMisreadings(detail.misreadings ?? []);
-  showFamilies(detail.families ?? []);
+  showFamilies(detail);
   showRequests(detail.requests);
   showCommands(detail.students);
   showAims(work, detail.students);

@@ -23,6 +23,7 @@ inline constexpr ResultColumn kStudentColumns[] = {
 // After them: the totals.
 inline constexpr ResultColumn kTotalColumns[] = {
     {"Верно", true, true},     {"Процент", true, false},    {"Ошибки", true, false},
+    {"Коды ошибок", true, false},
     {"Отвечено", false, true}, {"Активность", false, true},
 };
 

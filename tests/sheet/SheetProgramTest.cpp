@@ -209,7 +209,7 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
     const Outcome outcome =
         RunSheet({"-n", "6000", "--answers", "-o", "old.txt", "--key", "key.txt"}, 6 * 1024 * 1024);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось записать файл \"old.txt\": File too large."),
+    EXPECT_NE(outcome.err.find("Не удалось записать файл \"old.txt\": файл слишком велик."),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << outcome.err;
@@ -221,8 +221,8 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
 TEST_F(SheetProgramTest, KeyThatCannotBeOpenedLeavesNoSheetBehind) {
     const Outcome outcome = RunSheet({"-n", "5", "--key", "missing/key.txt"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": No such "
-                               "file or directory."),
+    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": нет "
+                               "такого файла или папки."),
               std::string::npos)
         << outcome.err;
     EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
@@ -284,11 +284,11 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
     } cases[] = {
         {"no room for the copy of the sheet",
          100 * kPage,
-         {"Не удалось скопировать прежнее содержимое файла \"old.txt\": No space left on device."}},
+         {"Не удалось скопировать прежнее содержимое файла \"old.txt\": на диске нет места."}},
         {"room for the copies, not for the new tasks",
          1000 * kPage,
-         {"Не удалось записать файл \"old.txt\": No space left on device.",
-          "Не удалось записать файл \"key.txt\": No space left on device."}},
+         {"Не удалось записать файл \"old.txt\": на диске нет места.",
+          "Не удалось записать файл \"key.txt\": на диске нет места."}},
     };
     for (const auto& c : cases) {
         tiklar::testing::SmallDisk disk(8 * 1024 * 1024);
@@ -368,6 +368,10 @@ TEST_F(SheetProgramTest, CrossedPdfRunsWithTheirKeysApartTakeTurnsAndBothFinish)
     EXPECT_EQ(Leftovers(), "");
 }
 
+const char* const kWaitNote =
+    "tiklar-sheet: Файл \"old.txt\" сейчас записывает другой запуск программы; этот запуск "
+    "подождёт, пока тот закончит (прервать: Ctrl+C).\n";
+
 // A run that waits for another writer of its file stops at Ctrl+C at once, not
 // when the other is done.
 TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
@@ -390,11 +394,41 @@ TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
     ::close(held);
     EXPECT_EQ(process.exitCode(), 130);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
-              "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, какими "
-              "были до запуска.\n");
+              std::string(kWaitNote) +
+                  "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, "
+                  "какими были до запуска.\n");
     EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == kEarlierSheet);
     EXPECT_FALSE(QFile::exists("key.txt"));
     EXPECT_EQ(Leftovers(), "~old.txt") << "only the other writer's file";
+}
+
+// A run that waits for another writer says so once, and goes on when it is done.
+TEST_F(SheetProgramTest, WaitForAnotherWriterIsToldOnceAndTheRunGoesOnAfterIt) {
+    WriteFile("old.txt", kEarlierSheet);
+    WriteFile("~old.txt", "");
+    // Not inherited by the run, which would then hold the lock itself.
+    const int held = ::open("~old.txt", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments({"-n", "5", "-o", "old.txt"});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray told;
+    for (QDeadlineTimer deadline(10000); !told.contains('\n') && !deadline.hasExpired();) {
+        process.waitForReadyRead(100);
+        told += process.readAllStandardError();
+    }
+    EXPECT_EQ(told.toStdString(), kWaitNote);
+    // Many turns of its wait go by before the other writer ends.
+    EXPECT_FALSE(process.waitForFinished(300)) << "the run did not wait";
+    ::unlink("~old.txt");
+    ::close(held);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ((told + process.readAllStandardError()).toStdString(), kWaitNote) << "told once";
+    EXPECT_GT(tiklar::testing::ReadBytes("old.txt").size(), kEarlierSheet.size());
+    EXPECT_EQ(Leftovers(), "");
 }
 
 // The text sheet and the PDF in the places of a shared folder that the trainer's
