@@ -83,7 +83,7 @@ int WritePdf(int argc, char** argv, const tiklar::SheetOptions& options, uint64_
 // be written, 2 when the arguments are wrong, 128 + the signal's number when a
 // signal stopped the run (130 for Ctrl+C).
 int main(int argc, char** argv) {
-    // System error texts in the user's language.
+    // The user's locale, as any command-line program takes it.
     std::setlocale(LC_ALL, "");
 #ifdef SIGXFSZ
     // Past a file-size limit a write should fail and be reported, not end the program.

@@ -25,6 +25,7 @@ CheckOutcome CheckAnswer(TaskState& s, const QString& answerText, MessageBoxes& 
                   explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
     // The verdict has been given, so the task closes even when the log cannot
     // take it; the user is told, and the old log stays as it was.
+    FindWorkingFolderAgain();
     const ReplacementResult saved =
         PrependResultLine(ComposeResultLine(now, locale, right), waiting);
     if (!saved)

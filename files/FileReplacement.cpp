@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SystemReason.h"
 #include "TextFile.h"
 
 namespace tiklar {
@@ -125,8 +126,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Failed(const char* what, const QString& path, int error) {
-    errorText_ = QString::fromUtf8(what) + " \"" + path +
-                 "\": " + QString::fromLocal8Bit(std::strerror(error)) + ".";
+    errorText_ = QString::fromUtf8(what) + " \"" + path + "\"" + EndedWithReason(error);
     return false;
 }
 
@@ -304,7 +304,7 @@ bool FileReplacement::OpenTemp() {
                                "его нельзя; его нужно убрать.");
             if (::unlink(tempName_.c_str()) != 0)
                 return Refused("Не удалось удалить оставшийся временный файл " + TempInItsFolder() +
-                               ": " + QString::fromLocal8Bit(std::strerror(errno)) + ".");
+                               EndedWithReason(errno));
             continue;
         }
         temp_ = std::move(file);

@@ -11,6 +11,7 @@
 # own: what a run leaves behind there, files or processes, is reported as a
 # failure of that run and then removed.
 #   scripts/stress-tests.sh [N] [PRESET...]   (N = 3, all three presets unless given)
+# TIKLAR_STRESS_SERIES="long-path narrow-ports" runs only the series named.
 # Builds the presets first; installs nothing (scripts/test.sh does).
 # The output of each failed run is kept in build/stress-logs/.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -123,11 +124,13 @@ run_suite() {
 
 summary="$work/summary"
 : >"$summary"
-series=(quiet loaded long-path)
-if [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; then
-  series+=(narrow-ports)
-else
+read -r -a series <<<"${TIKLAR_STRESS_SERIES:-quiet loaded long-path narrow-ports}"
+for load in "${series[@]}"; do
+  case "$load" in quiet | loaded | long-path | narrow-ports) ;; *) echo "Unknown series \"$load\"" >&2; exit 2 ;; esac
+done
+if [[ " ${series[*]} " == *" narrow-ports "* ]] && ! { [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; }; then
   echo "The narrow-ports series needs root and network namespaces; it is left out." >&2
+  read -r -a series <<<"$(echo " ${series[*]} " | sed 's/ narrow-ports / /')"
 fi
 for load in "${series[@]}"; do
   [ "$load" = loaded ] && start_load

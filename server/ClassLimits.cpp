@@ -14,6 +14,7 @@ const std::pair<std::string_view, long long> kPageLimits[] = {
     {"maxNameCharacters", kMaxNameCharacters},     {"maxAnswerCharacters", kMaxAnswerCharacters},
     {"maxTitleCharacters", kMaxTitleCharacters},   {"maxTaskCount", kMaxTaskCount},
     {"maxTimeLimitMinutes", kMaxTimeLimitMinutes}, {"joinCodeLength", kJoinCodeLength},
+    {"maxDueDays", kMaxDueDays},
 };
 
 // The limit a {{name}} names; nullptr for a name the server does not know.

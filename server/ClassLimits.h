@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr int kMaxTaskCount = 30;
 inline constexpr int kMaxTimeLimitMinutes = 600;
 inline constexpr std::size_t kJoinCodeLength = 6;
+// A homework is due at most this many days ahead.
+inline constexpr int kMaxDueDays = 60;
 // The earlier works a browser keeps in its list of «Мои работы».
 inline constexpr std::size_t kHeldWorks = 20;
 

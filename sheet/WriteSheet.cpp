@@ -10,6 +10,7 @@
 #include "SheetRandom.h"
 #include "SheetStop.h"
 #include "TaskEntryText.h"
+#include "WaitNote.h"
 
 namespace tiklar {
 
@@ -24,8 +25,9 @@ bool StopAsked() {
 
 // Every step of a replacement is also a point where a stop asked for is seen.
 ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
-    return
-        [path, hook](ReplacementStep step) { return !StopAsked() && (!hook || hook(path, step)); };
+    return TellingOfTheWait(path, [path, hook](ReplacementStep step) {
+        return !StopAsked() && (!hook || hook(path, step));
+    });
 }
 
 // Appends the tasks, and their key when there is one, to files already open,
@@ -56,7 +58,10 @@ Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& 
         if (!s)
             return failed();
         s->langIndex = language;
-        DrawTask(*s, random);
+        if (options.aimedBy)
+            AimedDrawTask(*s, random, *options.aimedBy);
+        else
+            DrawTask(*s, random);
         if (!composer.Add(number))
             return failed();
     }

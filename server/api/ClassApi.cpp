@@ -112,11 +112,13 @@ std::string PagesFault(std::span<const EmbeddedPage> pages) {
 
 ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
     : ApiPart(storage, std::move(clock)), work_(static_cast<std::size_t>(workers)),
-      student_(storage, clock_), teacher_(storage, clock_, work_, hashing_) {
+      student_(storage, clock_), teacher_(storage, clock_, work_, hashing_),
+      journal_(storage, clock_) {
     using enum Access;
     using http::verb;
     StudentApi* const student = &student_;
     TeacherApi* const teacher = &teacher_;
+    JournalApi* const journal = &journal_;
     routes_ = {
         {verb::get, "/", Anyone, Now<&ClassApi::StudentPage>(this)},
         {verb::get, "/teacher", Anyone, Now<&ClassApi::TeacherPage>(this)},
@@ -159,6 +161,24 @@ ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
          Now<&TeacherApi::AllowRequest>(teacher)},
         {verb::post, "/api/teacher/requests/{id}/deny", Teacher,
          Now<&TeacherApi::DenyRequest>(teacher)},
+        {verb::get, "/api/teacher/classes", Teacher, Now<&JournalApi::ListClasses>(journal)},
+        {verb::get, "/api/teacher/classes/{id}", Teacher, Now<&JournalApi::ClassJournal>(journal)},
+        {verb::get, "/api/teacher/classes/{id}/chart.svg", Teacher,
+         Now<&JournalApi::ClassChart>(journal)},
+        {verb::get, "/api/teacher/classes/{id}/journal.csv", Teacher,
+         Now<&JournalApi::ClassJournalCsvFile>(journal)},
+        {verb::get, "/teacher/classes/{id}/print", Teacher,
+         Now<&JournalApi::ClassJournalPrint>(journal)},
+        {verb::get, "/api/teacher/students/{id}", Teacher,
+         Now<&JournalApi::StudentJournal>(journal)},
+        {verb::get, "/api/teacher/students/{id}/chart.svg", Teacher,
+         Now<&JournalApi::StudentChart>(journal)},
+        {verb::post, "/api/teacher/students/{id}/merge", Teacher,
+         Now<&JournalApi::MergeStudent>(journal)},
+        {verb::post, "/api/teacher/students/{id}/split", Teacher,
+         Now<&JournalApi::SplitStudent>(journal)},
+        {verb::post, "/api/teacher/students/{id}/rename", Teacher,
+         Now<&JournalApi::RenameStudent>(journal)},
     };
 }
 

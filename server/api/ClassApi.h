@@ -15,6 +15,7 @@
 #include "ApiPart.h"
 #include "EmbeddedPages.h"
 #include "HttpMessages.h"
+#include "JournalApi.h"
 #include "StudentApi.h"
 #include "TeacherApi.h"
 
@@ -78,6 +79,7 @@ private:
     boost::asio::thread_pool hashing_{1};
     StudentApi student_;
     TeacherApi teacher_;
+    JournalApi journal_;
 };
 
 } // namespace tiklar

@@ -3,6 +3,7 @@
 #include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "ApiFields.h"
+#include "AimedWork.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
 #include "ClassLimits.h"
@@ -41,7 +42,8 @@ std::string JoinCode(std::string code) {
 nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task,
                        const std::optional<GivenAnswer>& given) {
     const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
-                                               given && !given->right ? given->answer : "");
+                                               given && !given->right ? given->answer : "",
+                                               attempt.aim);
     return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
@@ -101,6 +103,20 @@ std::vector<std::string> HeldTokens(const HttpRequest& request) {
 
 } // namespace
 
+std::string StudentFields(const nlohmann::json& body, Student& student) {
+    const std::pair<const char*, std::string Student::*> fields[] = {
+        {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
+    const char* const labels[] = {"Фамилия", "Имя", "Класс"};
+    for (std::size_t at = 0; at < std::size(fields); ++at) {
+        const std::string* text = TextField(body, fields[at].first);
+        const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
+        if (!field.error.empty())
+            return field.error;
+        student.*fields[at].second = field.value;
+    }
+    return {};
+}
+
 // The token becomes this browser's attempt; the one it held before goes to
 // the head of its earlier works.
 HttpResponse StudentApi::AttemptCookie(const ApiCall& call, const std::string& token) {
@@ -127,6 +143,10 @@ HttpResponse StudentApi::HeldWorks(ApiCall& call) {
             attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
         if (!work)
             continue;
+        // The score where the work itself shows it: in «Контрольная» once the
+        // results are shown.
+        const std::pair<int, int> score = storage_.AttemptScore(attempt->id);
+        const bool due = work->mode == WorkMode::Training || work->resultsShown;
         works.push_back({{"code", work->code},
                          {"title", work->title},
                          {"student",
@@ -134,7 +154,11 @@ HttpResponse StudentApi::HeldWorks(ApiCall& call) {
                            {"name", attempt->student.name},
                            {"class", attempt->student.className}}},
                          {"started", IsoTime(attempt->started)},
-                         {"current", token == current}});
+                         {"current", token == current},
+                         {"taskCount", work->taskCount},
+                         {"answered", score.first},
+                         {"right", due ? nlohmann::json(score.second) : nlohmann::json(nullptr)},
+                         {"resultsShown", work->resultsShown}});
     }
     return JsonResponse(http::status::ok, {{"works", std::move(works)}});
 }
@@ -158,16 +182,8 @@ HttpResponse StudentApi::Join(ApiCall& call) {
     if (!code || JoinCode(*code).empty())
         return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
     Student student;
-    const std::pair<const char*, std::string Student::*> fields[] = {
-        {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
-    const char* const labels[] = {"Фамилия", "Имя", "Класс"};
-    for (std::size_t at = 0; at < std::size(fields); ++at) {
-        const std::string* text = TextField(call.body, fields[at].first);
-        const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
-        if (!field.error.empty())
-            return ErrorResponse(http::status::bad_request, field.error);
-        student.*fields[at].second = field.value;
-    }
+    if (const std::string error = StudentFields(call.body, student); !error.empty())
+        return ErrorResponse(http::status::bad_request, error);
 
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
@@ -195,6 +211,9 @@ HttpResponse StudentApi::Join(ApiCall& call) {
         }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
+    if (work->due && clock_() >= *work->due)
+        return ErrorResponse(http::status::conflict,
+                             "Срок сдачи работы истёк: войти в неё уже нельзя.");
     if (earlier)
         return AskToContinue(call, *work, *earlier);
 
@@ -211,10 +230,15 @@ HttpResponse StudentApi::Join(ApiCall& call) {
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
     if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
-    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    // An aimed work draws from the student's own history; a student the
+    // roster does not know yet gets an ordinary variant.
+    if (work->aimed)
+        if (const std::optional<int64_t> known = storage_.StudentOfName(student))
+            start.aim = AimOf(storage_.StudentAnswers(*known));
     const std::string token = NewToken();
     const std::optional<int64_t> added = storage_.AddAttempt(
-        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
+        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount, start.aim));
     // Another browser joined under this name a moment ago.
     if (!added) {
         earlier = storage_.FindAttemptOf(work->id, student);
@@ -323,7 +347,8 @@ HttpResponse StudentApi::GetAttempt(ApiCall& call) {
            {"closed", work->closed},
            {"resultsShown", work->resultsShown},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
-           {"deadline", IsoTimeOrNull(deadline)}}},
+           {"deadline", IsoTimeOrNull(deadline)},
+           {"due", IsoTimeOrNull(work->due)}}},
          {"student",
           {{"surname", attempt.student.surname},
            {"name", attempt.student.name},
@@ -362,7 +387,8 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     if (deadline && now >= *deadline) {
         EndIfTimeOver(*work, attempt);
         return reply(ErrorResponse(http::status::conflict,
-                                   "Время на работу истекло: ответы больше не принимаются."));
+                                   work->due ? "Срок сдачи работы истёк: ответы больше не принимаются."
+                                             : "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
         return reply(ErrorResponse(http::status::conflict, kFinishedText));
@@ -376,8 +402,8 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
         return reply(ErrorResponse(http::status::bad_request, PageText(judged.text)));
     GivenAnswer given{static_cast<int>(*number), judged.answer, judged.IsRight(), now};
     if (!given.right) {
-        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(attempt.seed, attempt.lang, given.task,
-                                                           task->expected, given.answer);
+        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(
+            attempt.seed, attempt.lang, given.task, task->expected, given.answer, attempt.aim);
         given.diagnosis = std::move(diagnosis.codes);
         given.diagnosisText = std::move(diagnosis.text);
     }

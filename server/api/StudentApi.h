@@ -6,6 +6,10 @@
 
 namespace tiklar {
 
+// The surname, name and class of a request's JSON object, checked as at a
+// join; the Russian message naming the field when one is not fit, else empty.
+std::string StudentFields(const nlohmann::json& body, Student& student);
+
 // The student's side of the API: joining a work, the own attempt, answers.
 class StudentApi : ApiPart {
 public:

@@ -11,30 +11,13 @@
 #include "ResultsTable.h"
 #include "Secrets.h"
 #include "StudentAddress.h"
+#include "StudentName.h"
 #include "TaskState.h"
 #include "TeacherApi.h"
 
 namespace tiklar {
 
 namespace {
-
-// Percent-encoded for filename*=UTF-8''.
-std::string EncodedFileName(const std::string& name) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char ch : name) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-            (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_' || byte == '.') {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 15];
-        }
-    }
-    return encoded;
-}
 
 HttpResponse NoSuchWork() {
     return ErrorResponse(http::status::not_found, "Такой работы нет.");
@@ -133,6 +116,51 @@ HttpResponse TeacherApi::ListWorks(ApiCall&) {
     return JsonResponse(http::status::ok, {{"works", works}});
 }
 
+namespace {
+
+// A homework's due date, the class a work is given to, and whether it is
+// aimed at each student's weak spots: each optional, a null as left out.
+std::optional<HttpResponse> ReadWorkExtras(const nlohmann::json& body, WorkDraft& draft,
+                                           int64_t now) {
+    const auto due = body.find("due");
+    if (due != body.end() && !due->is_null()) {
+        const std::optional<int64_t> time =
+            due->is_string() ? ReadIsoTime(due->get<std::string>()) : std::nullopt;
+        if (!time)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи не прочитан: укажите дату и время.");
+        if (draft.timeLimit)
+            return ErrorResponse(http::status::bad_request,
+                                 "Укажите что-то одно: время на работу или срок сдачи.");
+        if (*time <= now)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи уже прошёл: укажите более позднюю дату.");
+        if (*time > now + int64_t{kMaxDueDays} * 24 * 60 * 60)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи может быть не дальше чем через " +
+                                     std::to_string(kMaxDueDays) + " дней.");
+        draft.due = *time;
+    }
+    const auto given = body.find("class");
+    if (given != body.end() && !given->is_null()) {
+        const FieldText field = CheckName(given->is_string() ? given->get<std::string>() : "",
+                                          "Класс", kMaxNameCharacters);
+        if (!field.error.empty())
+            return ErrorResponse(http::status::bad_request, field.error);
+        draft.className = field.value;
+    }
+    const auto aimed = body.find("aimed");
+    if (aimed != body.end() && !aimed->is_null()) {
+        if (!aimed->is_boolean())
+            return ErrorResponse(http::status::bad_request,
+                                 "Поле «aimed» должно быть true или false.");
+        draft.aimed = aimed->get<bool>();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 HttpResponse TeacherApi::CreateWork(ApiCall& call) {
     const std::string* title = TextField(call.body, "title");
     const FieldText field = CheckField(title ? *title : "", "Название", kMaxTitleCharacters);
@@ -164,6 +192,8 @@ HttpResponse TeacherApi::CreateWork(ApiCall& call) {
                                      std::to_string(kMaxTimeLimitMinutes) + " минут.");
         draft.timeLimit = static_cast<int>(*minutes);
     }
+    if (std::optional<HttpResponse> refusal = ReadWorkExtras(call.body, draft, clock_()))
+        return std::move(*refusal);
     return AddWork(draft);
 }
 
@@ -180,9 +210,12 @@ HttpResponse TeacherApi::AddWork(const WorkDraft& draft) {
 
 // The same settings under a new code, for the next group or a second try.
 HttpResponse TeacherApi::RepeatWork(ApiCall& call) {
-    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+    std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
+    // A homework given again is due as long after its new start as it was.
+    if (work->due && *work->due <= clock_())
+        work->due = clock_() + std::max<int64_t>(*work->due - work->created, 60 * 60);
     return AddWork(*work);
 }
 
@@ -227,6 +260,17 @@ HttpResponse TeacherApi::WorkTable(ApiCall& call) {
     for (const std::string& address : StudentAddresses(HeaderOf(call.request, "Host"), addresses_))
         links.push_back({{"address", address}, {"link", JoinLink(address, work->code)}});
     table["addresses"] = std::move(links);
+    // A lesson's class is in the room: only a homework or a work given to a
+    // class is asked who has not begun.
+    const std::vector<RosterStudent> absent =
+        work->due || work->classId ? storage_.NotStarted(*work) : std::vector<RosterStudent>();
+    nlohmann::json notStarted = nlohmann::json::array();
+    for (const RosterStudent& student : absent)
+        notStarted.push_back({{"student", student.id},
+                              {"surname", student.surname},
+                              {"name", student.name},
+                              {"class", student.className}});
+    table["notStarted"] = std::move(notStarted);
     HttpResponse response = JsonResponse(http::status::ok, table);
     response.set(http::field::etag, tag);
     return response;
@@ -284,9 +328,12 @@ HttpResponse TeacherApi::PrintVariants(ApiCall& call) {
         return NotFoundPage();
     const bool one = call.ids.size() > 1;
     std::vector<PrintedAttempt> printed;
-    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id))
+    int number = 0;
+    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id)) {
+        ++number;
         if (!one || record.attempt.id == call.ids[1])
-            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id)});
+            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id), number});
+    }
     if (one && printed.empty())
         return NotFoundPage();
     return ContentResponse(http::status::ok, "text/html; charset=utf-8",

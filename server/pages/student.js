@@ -54,6 +54,13 @@ function showJoinForm(text, canReturn = false, code = '') {
   $(next ?? 'cmdJoin').focus();
 }
 
+// What the work shows of its result: the right answers where they are due.
+function workScore(work) {
+  if (work.right === null || work.right === undefined)
+    return `отвечено ${work.answered ?? 0} из ${work.taskCount}, результаты ещё не показаны`;
+  return `верно ${work.right} из ${work.taskCount}`;
+}
+
 // The works this browser has joined: any of them opens again from here.
 async function showMyWorks() {
   const asked = joinFormsShown;
@@ -72,7 +79,7 @@ async function showMyWorks() {
     button.addEventListener('click', () => openWork(work.code));
     item.append(button, element('span', 'hint',
       ` код ${work.code} · ${work.student.surname} ${work.student.name}, ${work.student.class} · ` +
-      `начата ${shortTime(work.started)}${work.current ? ' · открыта сейчас' : ''}`));
+      `начата ${shortTime(work.started)} · ${workScore(work)}${work.current ? ' · открыта сейчас' : ''}`));
     return item;
   }));
 }
@@ -201,6 +208,9 @@ function canAnswer() {
 // The countdown runs only while answers are taken.
 function showTimeLeft() {
   const left = secondsLeft();
+  // A homework is due on a day: its date, not a countdown.
+  if (attempt?.work.due && canAnswer())
+    return setText($('timeLeft'), `Домашняя работа: сдать до ${fullTime(attempt.work.due)}.`);
   if (!attempt?.work.timeLimit || !canAnswer() || left === null) return setText($('timeLeft'), '');
   const minutes = Math.floor(left / 60);
   const seconds = String(left % 60).padStart(2, '0');
@@ -215,7 +225,9 @@ function stateText() {
   const later = work.mode === 'test' ? ` ${RESULTS_LATER}` : '';
   if (work.resultsShown) return 'Работа закрыта. Учитель показал результаты.';
   if (work.closed) return `Работа закрыта учителем.${later}`;
-  if (attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0)) return `Время на работу вышло.${later}`;
+  const over = attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0);
+  if (over && work.due) return `Срок сдачи истёк.${later}`;
+  if (over) return `Время на работу вышло.${later}`;
   if (attempt.finished) return `Вы завершили работу.${later}`;
   if (work.mode === 'test') return `Контрольная: ответы проверяются, но верен ли ответ, вы узнаете позже. ${RESULTS_LATER}`;
   return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
@@ -338,6 +350,7 @@ function showAttempt() {
   for (const task of attempt.tasks) showTask(task, open);
   $('cmdFinish').hidden = !open;
   if (!open) $('finishConfirm').hidden = true;
+
   if (firstShown) {
     firstShown = false;
     focusNextTask(0);

@@ -23,6 +23,7 @@ inline constexpr ResultColumn kStudentColumns[] = {
 // After them: the totals.
 inline constexpr ResultColumn kTotalColumns[] = {
     {"Верно", true, true},     {"Процент", true, false},    {"Ошибки", true, false},
+    {"Коды ошибок", true, false},
     {"Отвечено", false, true}, {"Активность", false, true},
 };
 
@@ -39,6 +40,11 @@ std::vector<std::string> LiveTableColumns(const ResultColumn (&columns)[n]) {
 // The command that prints a student's own variant as a PDF: the same seed,
 // language and number of tasks, the work's title; quoted for the shell.
 std::string SheetCommand(const Work& work, const Attempt& attempt);
+
+// A cell of a CSV for a spreadsheet: quoted when it holds a separator, a
+// quote or a line break; a text a spreadsheet would take for a formula is
+// kept as text.
+std::string CsvCell(std::string text);
 
 // A work's results for a spreadsheet: UTF-8 with a byte order mark, ';'
 // between cells, CR LF after each row. Times are the server's local time.

@@ -49,4 +49,28 @@ std::string FamilyName(int family) {
     return std::string(kConditions[at / kActions.size()]) + ", " + kActions[at % kActions.size()];
 }
 
+int FamilyGroupOf(int family) {
+    if (family == kTwoArrays)
+        return static_cast<int>(kConditions.size()) + 1;
+    if (family < 1 || family > kTwoArrays)
+        return 0;
+    return (family - 1) / static_cast<int>(kActions.size()) + 1;
+}
+
+std::string FamilyGroupName(int group) {
+    if (group == static_cast<int>(kConditions.size()) + 1)
+        return "два массива";
+    if (group < 1 || group > static_cast<int>(kConditions.size()))
+        return "задания прежней версии сервера";
+    return kConditions[static_cast<std::size_t>(group - 1)];
+}
+
+std::string FamilyPartName(int family) {
+    if (family == kTwoArrays)
+        return "знак B[i]";
+    if (family < 1 || family > kTwoArrays)
+        return FamilyName(family);
+    return kActions[static_cast<std::size_t>(family - 1) % kActions.size()];
+}
+
 } // namespace tiklar

@@ -76,6 +76,17 @@ public:
     bool DecideJoinRequest(int64_t id, bool allow) override;
     void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) override;
 
+    std::vector<SchoolClass> Classes() override;
+    std::optional<int64_t> StudentOfName(const Student& student) override;
+    std::optional<ClassJournalData> ClassJournal(int64_t classId) override;
+    std::optional<StudentJournalData> StudentJournal(int64_t studentId) override;
+    RosterResult MergeStudents(int64_t from, int64_t into) override;
+    RosterResult SplitStudent(int64_t studentId, int64_t attemptId) override;
+    RosterResult RenameStudent(int64_t studentId, const Student& name) override;
+    std::pair<int, int> AttemptScore(int64_t attemptId) override;
+    std::vector<RosterStudent> NotStarted(const Work& work) override;
+    std::vector<AnsweredTask> StudentAnswers(int64_t studentId) override;
+
     // The schema's number that this program writes.
     static int64_t CurrentSchema();
     // The schema's number of the database; nothing is written.
@@ -83,6 +94,9 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // The schema's steps from one number to another, inside the caller's
+    // transaction: also how a test makes the data of an older program.
+    static void StepSchema(SqlDatabase& db, int64_t from, int64_t to);
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
     // The writer that commits the writes in groups.

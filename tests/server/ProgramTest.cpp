@@ -19,6 +19,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "ApiFields.h"
 #include "ClassServerHarness.h"
 
 namespace {
@@ -754,10 +755,39 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
                      {{"title", "Новая"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
     EXPECT_EQ(next.status, 201) << next.body;
     EXPECT_EQ(next.Json()["id"], 2);
+    const nlohmann::json classes = teacher.Get("/api/teacher/classes").Json();
+    ASSERT_EQ(classes["classes"].size(), 1u) << classes.dump();
+    EXPECT_EQ(classes["classes"][0]["name"], "9");
+    EXPECT_EQ(classes["classes"][0]["students"], 1);
 
     Program again(output, import);
     EXPECT_EQ(again.Wait(), 2);
     EXPECT_NE(again.Err().find("только в пустую базу"), std::string::npos) << again.Err();
+}
+
+// A homework's due date is the database's: a restart keeps it, and the list
+// still puts the homework first.
+TEST(ClassProgram, HomeworkDueDateSurvivesARestart) {
+    TemporaryFolder data, output, againOutput;
+    const std::string due = tiklar::IsoTime(tiklar::SystemClock() / 60 * 60 + 5 * 24 * 60 * 60);
+    {
+        Program server(output, ServeArguments(data.Path()), "пароль");
+        ASSERT_TRUE(server.Port() && Program::Answers(server.Port())) << server.Err();
+        TestBrowser teacher(server.Port());
+        MakeWork(teacher, {{"title", "Урок"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
+        MakeWork(teacher, {{"title", "Дома"}, {"taskCount", 1}, {"lang", 0}, {"mode", "training"},
+                           {"due", due}});
+        EXPECT_EQ(server.Kill(SIGTERM), 0);
+    }
+    Program again(againOutput, ServeArguments(data.Path()));
+    ASSERT_TRUE(again.Port() && Program::Answers(again.Port())) << again.Err();
+    TestBrowser teacher(again.Port());
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const nlohmann::json works = teacher.Get("/api/teacher/works").Json();
+    ASSERT_EQ(works["works"].size(), 2u) << works.dump();
+    EXPECT_EQ(works["works"][0]["title"], "Дома");
+    EXPECT_EQ(works["works"][0]["due"], due);
+    EXPECT_EQ(works["works"][1]["due"], nullptr);
 }
 
 } // namespace

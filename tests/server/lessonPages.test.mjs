@@ -3,6 +3,10 @@
 // holds last lesson's attempt, the screen for the projector, variants
 // printed two-sided, a listing on a phone.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
 import { closeEvery, launchBrowser } from '../web/browser.mjs';
@@ -105,6 +109,8 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   assert.ok(sizes.qr >= 600, `the QR code is ${sizes.qr} px`);
   assert.ok(sizes.qrBottom <= 1080 && !sizes.scrolls, 'all of it on the screen');
   for (const word of [ANNA.surname, ANNA.name, '✓', '✗']) assert.ok(!sizes.text.includes(word), `«${word}» on the screen`);
+  await screen.page.close();
+  await teacher.page.bringToFront();
 
   // The teacher's own table of 30 tasks at 1280 pixels: scrolled to its last
   // task, the name at the left and the totals at the right stay in view.
@@ -128,4 +134,67 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
     };
   });
   assert.deepEqual(edges, { scrolled: true, name: true, total: true, answered: true, firstTask: false });
+
+  // The summary: a row per kind of condition, 30 tasks among them; «—» where
+  // nobody answered; a group opens to its actions.
+  const summary = () => teacher.page.$$eval('#familyRows tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  const groups = await summary();
+  assert.ok(groups.length >= 1 && groups.length <= 7, `${groups.length} rows`);
+  assert.equal(groups.reduce((sum, row) => sum + Number(row[1]), 0), 30);
+  for (const row of groups) assert.equal(row[4] === '—', row[2] === '0', `share of ${row[0]}: ${row[4]}`);
+  const answered = groups.findIndex((row) => row[2] === '1');
+  assert.match(groups[answered][5], /^7/, 'the wrong answer 7');
+  await teacher.page.click(`#familyRows tr:nth-child(${answered + 1}) .group-toggle`);
+  await until(teacher.page, (count) => document.querySelectorAll('#familyRows tr').length > count, groups.length);
+  const opened = await summary();
+  const parts = opened.slice(answered + 1, answered + 1 + opened.length - groups.length);
+  assert.equal(parts.reduce((sum, row) => sum + Number(row[1]), 0), Number(groups[answered][1]), 'its parts add up');
+});
+
+// The text of each page of the PDF that Chromium prints of a page.
+async function printedPages(page) {
+  const scratch = mkdtempSync(join(tmpdir(), 'tiklar-print-'));
+  try {
+    const file = join(scratch, 'print.pdf');
+    writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    return execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }).split('\f').slice(0, -1);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+test('«Печать вариантов» printed on both sides: each student\'s numbered variant starts on an odd page', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  // Seven tasks take three pages: each variant but the last gets a blank fourth.
+  const code = await createWork(teacher.page, { title: 'Двусторонняя печать', count: 7, lang: 4, mode: 'test' });
+  const students = [ANNA, { surname: 'Борисов', name: 'Борис', className: '9А' },
+    { surname: 'Васильева', name: 'Вера', className: '9Б' }];
+  for (const who of students) await track(joinWork(chromium.browser, server, code, who));
+  const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
+
+  const print = await teacher.context.newPage();
+  try {
+    print.setDefaultTimeout(PAGE_DEADLINE_MS);
+    await print.setViewport({ width: 1280, height: 900 });
+    await print.goto(`${server.url}/teacher/works/${id}/print`);
+    await print.waitForSelector('body[data-laid-out]');
+    const pages = await printedPages(print);
+    const starts = students.map(({ surname, name }, at) =>
+      pages.findIndex((text) => text.includes(`Вариант ${at + 1} — ${surname} ${name}`)) + 1);
+    for (const [at, start] of starts.entries())
+      assert.equal(start % 2, 1, `variant ${at + 1} starts on page ${start} of ${pages.length}`);
+    assert.ok(starts[1] - starts[0] >= 4, `a blank page after the first variant's three: ${starts}`);
+    // Nothing but blank pages between one variant's last task and the next.
+    for (let at = 1; at < starts.length; ++at)
+      assert.ok(pages.slice(starts[at - 1], starts[at] - 1).every((text) => !text.includes('Вариант')));
+    // A student's own variant with its key: the key from an odd page too.
+    await print.goto(`${server.url}/teacher/works/${id}/print/${await print.evaluate(() => document.querySelector('article.variant:nth-of-type(2)')?.dataset.attempt ?? '')}`);
+    await print.waitForSelector('body[data-laid-out]');
+    const own = await printedPages(print);
+    const key = own.findIndex((text) => text.includes('Ключ')) + 1;
+    assert.equal(key % 2, 1, `the key on page ${key} of ${own.length}`);
+    assert.match(own.join(''), /Вариант 2, задание 1\. Ответ: /);
+  } finally {
+    await print.close();
+  }
 });

@@ -474,7 +474,7 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     std::getline(lines, rest, '\n');
     EXPECT_EQ(header, "\xEF\xBB\xBF"
                       "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;1 отметка;2;2 отметка;3;3 отметка;"
-                      "Верно;Процент;Ошибки\r");
+                      "Верно;Процент;Ошибки;Коды ошибок\r");
     const std::string right = sheet[0].expected.substr(sheet[0].expected.find_first_not_of(' '));
     EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";'-Мария;\"9;А\"");
     EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33;"), std::string::npos) << row;
@@ -505,15 +505,16 @@ TEST(ClassAttempt, VariantsPrintFromThePage) {
     for (std::size_t at = 0; at < sheet.size(); ++at) {
         const std::string number = std::to_string(at + 1);
         const std::string answer = sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
-        EXPECT_NE(page.body.find("Вариант 1, задание " + number + ". Ответ: " + answer + "<"),
+        // Борисов joined second: his is variant 2.
+        EXPECT_NE(page.body.find("Вариант 2, задание " + number + ". Ответ: " + answer + "<"),
                   std::string::npos) << number;
         // The listing's last row, as the sheet prints it.
         const std::string last = sheet[at].text.substr(sheet[at].text.rfind('\n') + 1);
         EXPECT_NE(page.body.find(last), std::string::npos) << last;
     }
     const TestReply all = teacher.Get("/teacher/works/1/print");
-    EXPECT_NE(all.body.find("Алексеева Анна"), std::string::npos);
-    EXPECT_NE(all.body.find("Борисов Борис"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 1 — Алексеева Анна"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 2 — Борисов Борис"), std::string::npos);
     EXPECT_EQ(all.body.find("Ключ"), std::string::npos);
 
     EXPECT_EQ(teacher.Get("/teacher/works/2/print/" + attempt).status, 404);
