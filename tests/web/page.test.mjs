@@ -119,7 +119,7 @@ test('a right and a wrong answer: the verdicts, the log in storage newest first,
   await typeAnswer(page, ` +0${first.trim()} `);
   await click(page, '#cmdAnswer');
   assert.deepEqual(await openBox(page), {
-    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор'],
+    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор', 'Мои успехи'],
   });
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'ОК');
   await page.keyboard.press('Enter');
@@ -571,6 +571,9 @@ test('two tabs checking and exporting at the same instant keep both lines and bo
     assert.equal(await storedCount(first.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
       `round ${round}: an exported task was lost`);
   }
+  // The history has every checked answer of both tabs, after its header.
+  assert.equal(await storedCount(first.page, 'tiklar.history', '\r\n', 2 * rounds + 1),
+    2 * rounds + 1, 'an answer of the history was lost');
   // Each export downloads the stored tasks with its own entry: one file of each length.
   const files = [...await first.downloads(rounds), ...await second.downloads(rounds)];
   assert.deepEqual(files.map((bytes) => entries(bytes).length).sort((a, b) => a - b),
