@@ -51,7 +51,13 @@ test('a new work\'s link on a device that holds last lesson\'s attempt joins the
   const last = await createWork(teacher.page, { title: 'Прошлый урок', count: 2, lang: 0, mode: 'training' });
   const student = await track(joinWork(chromium.browser, server, last, ANNA));
   await answer(student.page, 1, '7');
-  const next = await createWork(teacher.page, { title: 'Этот урок', count: 2, lang: 0, mode: 'training' });
+  const next = await createWork(teacher.page, { title: 'Этот урок', count: 3, lang: 3, mode: 'test', minutes: 20 });
+  // The form of the next work starts from the defaults, not from this one.
+  await teacher.page.click('a[href="#"]');
+  await teacher.page.waitForSelector('#createForm', { visible: true });
+  assert.deepEqual(await teacher.page.evaluate(() => ['newTitle', 'newCount', 'newLang', 'newTime']
+    .map((id) => document.getElementById(id).value)
+    .concat(document.querySelector('input[name="newMode"]:checked').value)), ['', '10', '0', '', 'training']);
 
   await student.page.goto(`${server.url}/?code=${next}`);
   await student.page.waitForSelector('#joinForm', { visible: true });
@@ -197,4 +203,19 @@ test('«Печать вариантов» printed on both sides: each student\'s
   } finally {
     await print.close();
   }
+});
+
+test('a listing row cut at a narrow phone\'s edge says that the listing scrolls', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  const code = await createWork(teacher.page, { title: 'Узкий телефон', count: 3, lang: 3, mode: 'training' });
+  const student = await track(joinWork(chromium.browser, server, code, ANNA, { width: 260, height: 700 }));
+  const listings = () => student.page.$$eval('.task-card', (cards) => cards.map((card) => {
+    const listing = card.querySelector('.listing');
+    return { cut: listing.scrollWidth > listing.clientWidth, said: !card.querySelector('.listing-more').hidden };
+  }));
+  await until(student.page, () => [...document.querySelectorAll('.task-card')].some((card) => !card.querySelector('.listing-more').hidden));
+  for (const { cut, said } of await listings()) assert.equal(said, cut);
+  await student.page.setViewport({ width: 1280, height: 800 });
+  await until(student.page, () => [...document.querySelectorAll('.listing-more')].every((line) => line.hidden));
+  assert.ok((await listings()).every(({ cut }) => !cut));
 });
