@@ -14,11 +14,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "CodePageCheck.h"
 #include "ExplanationWindow.h"
+#include "FileNames.h"
+#include "HistoryFixture.h"
 #include "MainWindow.h"
+#include "ProgressWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
 #include "ScratchDirectory.h"
@@ -197,6 +201,32 @@ void StepOnePassToPassShown(benchmark::State& state) {
     }
 }
 BENCHMARK(StepOnePassToPassShown)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// F8 with a history of 100,000 answers in the folder until «Мои успехи» is
+// painted: the file read, the progress summed up, the tables and the chart.
+void ProgressKeyToWindowShown(benchmark::State& state) {
+    ScratchDirectory scratch;
+    std::ofstream(tiklar::kHistoryFileName, std::ios::binary)
+        << tiklar::HistoryText(tiklar::bench::StudentHistory(100'000));
+    tiklar::TimeSeededRandom random;
+    tiklar::QtMessageBoxes boxes;
+    tiklar::MainWindow window(random, boxes);
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QApplication::processEvents();
+    for (auto _ : state) {
+        window.showProgress();
+        tiklar::ProgressWindow* progress = window.progressWindow();
+        while (!progress->windowHandle()->isExposed())
+            QApplication::processEvents();
+        progress->repaint();
+        state.PauseTiming();
+        progress->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ProgressKeyToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

@@ -131,6 +131,16 @@ void AimedDrawTask(TaskState& s, RandomSource& random, const DrawWeights& weight
     }
 }
 
+std::bitset<kFragmentCount> PossibleFragments(const DrawWeights& weights) {
+    std::bitset<kFragmentCount> possible;
+    for (int kind = 1; kind <= kKindCount; ++kind)
+        for (int variant = 0; variant < kVariantCount; ++variant)
+            for (int action = 0; action < kActionCount; ++action)
+                if (weights.family[static_cast<std::size_t>(TaskFamilyOf(kind, variant, action))] > 0)
+                    possible.set(FragmentIndex(kind, variant));
+    return possible;
+}
+
 void AimedNewTask(TaskState& s, RandomSource& random, const DrawWeights& weights,
                   FragmentTrace* trace) {
     AimedDrawTask(s, random, weights);

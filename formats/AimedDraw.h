@@ -1,11 +1,13 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "AnswerHistory.h"
+#include "FragmentCatalogue.h"
 #include "RandomSource.h"
 #include "RunFragment.h"
 #include "TaskFamilies.h"
@@ -58,6 +60,10 @@ void KeepOnlyFamilies(DrawWeights& weights, const std::vector<int>& families);
 // DrawTask, repeated until a task is kept by its weight. Some family must
 // have a weight above 0.
 void AimedDrawTask(TaskState& s, RandomSource& random, const DrawWeights& weights);
+// The fragments the draw can give: those with an action whose family has a
+// weight above 0.
+std::bitset<kFragmentCount> PossibleFragments(const DrawWeights& weights);
+
 // The whole new-task sequence with the aimed draw in place of DrawTask.
 void AimedNewTask(TaskState& s, RandomSource& random, const DrawWeights& weights,
                   FragmentTrace* trace = nullptr);

@@ -4,8 +4,9 @@
 
 namespace tiklar {
 
-VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw)
-    : random_(seed), draw_(std::move(draw)) {
+VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw,
+                         std::bitset<kFragmentCount> possible)
+    : random_(seed), draw_(std::move(draw)), possible_(possible) {
     s_.langIndex = langIndex;
 }
 
@@ -14,7 +15,7 @@ void VariantDraw::StartVariant() {
 }
 
 const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
-    if (used_.all())
+    if ((used_ & possible_) == possible_)
         used_.reset();
     for (;;) {
         // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.

@@ -22,7 +22,10 @@ public:
     // tasks (an aimed draw) over the same random source.
     using TaskDraw = std::function<void(TaskState&, RandomSource&, FragmentTrace*)>;
 
-    VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw = {});
+    // A draw that gives only some fragments names them in `possible`, so that
+    // a round ends once each of those has had its turn.
+    VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw = {},
+                std::bitset<kFragmentCount> possible = std::bitset<kFragmentCount>().set());
 
     // The next variant's tasks may again use every fragment.
     void StartVariant();
@@ -34,6 +37,7 @@ private:
     SheetRandom random_;
     TaskDraw draw_;
     TaskState s_;
+    std::bitset<kFragmentCount> possible_;
     std::bitset<kFragmentCount> used_;
 };
 

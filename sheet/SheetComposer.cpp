@@ -95,8 +95,12 @@ bool SheetComposer::VariantPages(int variant, int count, const NextTask& next) {
     return true;
 }
 
-// The sequence of the sheet's new tasks: aimed by --aim's weights, or the ordinary one.
+// The sequence of the sheet's new tasks: aimed by --families, --weights or
+// --aim's weights, or the ordinary one.
 VariantDraw SheetComposer::NewDraw() const {
+    if (options_.aimedBy)
+        return VariantDraw(seed_, Language(), AimedTaskDraw(*options_.aimedBy),
+                           PossibleFragments(*options_.aimedBy));
     const std::optional<DrawWeights> weights =
         options_.aim.empty() ? std::nullopt : ReadAimText(options_.aim);
     return weights ? VariantDraw(seed_, Language(), AimedTaskDraw(*weights))
@@ -300,6 +304,14 @@ QString SheetComposer::RepeatCommand() const {
         command.Option("--title", options_.title.toStdString());
     if (options_.duplex)
         command.Option("--duplex");
+    if (!options_.families.empty()) {
+        std::string families;
+        for (const int family : options_.families)
+            families += (families.empty() ? "" : ",") + std::to_string(family);
+        command.Option("--families", families);
+    }
+    if (!options_.weightsPath.isEmpty())
+        command.Option("--weights", options_.weightsPath.toStdString());
     command.Option("--seed", seed_);
     if (options_.keyPdfPath.isEmpty())
         command.Option("--key");

@@ -15,6 +15,7 @@
 #include "VariantDraw.h"
 #include "SheetOptions.h"
 #include "TaskEntryReading.h"
+#include "VariantDraw.h"
 
 namespace tiklar {
 

@@ -58,7 +58,10 @@ Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& 
         if (!s)
             return failed();
         s->langIndex = language;
-        DrawTask(*s, random);
+        if (options.aimedBy)
+            AimedDrawTask(*s, random, *options.aimedBy);
+        else
+            DrawTask(*s, random);
         if (!composer.Add(number))
             return failed();
     }

@@ -193,10 +193,22 @@ void ExplanationWindow::fitToText() {
     resize(fittedSize_);
 }
 
+// The smallest size at which a step is still read whole: the listing, the
+// array and the controls without scrolling, the step's sentence wrapped.
+QSize ExplanationWindow::readableSize() const {
+    const QSize page = stepView->sizeHint();
+    const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    const int pageWidth = page.width() + frame;
+    const int diagnosis = lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
+    return {pageWidth, page.height() + frame + tabs->tabBar()->sizeHint().height() + diagnosis};
+}
+
 // To the right of the trainer where the whole window fits there, else below
-// it, else to its left or above it; else over the task's text above the
-// trainer's row of controls where it fits there; else wherever most of it
-// fits, made small enough for that room. Never over the row of controls.
+// it, else to its left or above it; else beside it where it can be made
+// smaller down to a readable size, in the side with the most room; else over
+// the task's text above the trainer's row of controls where it fits there;
+// else wherever most of it fits, made small enough for that room. Never over
+// the row of controls.
 void ExplanationWindow::placeBesideTrainer() {
     const QWidget* trainer = parentWidget();
     if (!trainer)
@@ -205,7 +217,9 @@ void ExplanationWindow::placeBesideTrainer() {
     const QRect task = trainer->frameGeometry();
     const QSize frame = FrameAround(*this);
     const QSize outer = (userSized_ ? size() : wantedSize()) + frame;
-    // The room on each side, as outer rectangles, in the order they are preferred.
+    const QSize readable = readableSize().boundedTo(outer - frame) + frame;
+    // The room on each side, as outer rectangles, in the order they are
+    // preferred; the last one is over the task.
     const QRect rooms[] = {
         QRect(QPoint(task.right() + 1 + kGap, screen.top()), screen.bottomRight()),
         QRect(QPoint(screen.left(), task.bottom() + 1 + kGap), screen.bottomRight()),
@@ -213,19 +227,31 @@ void ExplanationWindow::placeBesideTrainer() {
         QRect(screen.topLeft(), QPoint(screen.right(), task.top() - 1 - kGap)),
         QRect(screen.topLeft(), QPoint(screen.right(), controlsTop() - 1 - kGap)),
     };
+    const QRect* const sides = std::begin(rooms);
+    const QRect* const sidesEnd = sides + 4;
     const auto fitting = [&](const QRect& room) {
         const QSize fits = outer.boundedTo(room.size());
         return room.isValid() ? qint64(fits.width()) * fits.height() : qint64(-1);
     };
-    const auto whole = [&](const QRect& room) {
-        return room.isValid() && room.width() >= outer.width() && room.height() >= outer.height();
+    const auto holds = [](const QRect& room, const QSize& size) {
+        return room.isValid() && room.width() >= size.width() && room.height() >= size.height();
     };
-    const QRect* chosen = std::find_if(std::begin(rooms), std::end(rooms), whole);
-    if (chosen == std::end(rooms))
-        chosen = std::max_element(std::begin(rooms), std::end(rooms),
-                                  [&](const QRect& a, const QRect& b) {
-                                      return fitting(a) < fitting(b);
-                                  });
+    const auto largest = [&](auto first, auto last) {
+        return std::max_element(first, last, [&](const QRect& a, const QRect& b) {
+            return fitting(a) < fitting(b);
+        });
+    };
+    const QRect* chosen =
+        std::find_if(sides, sidesEnd, [&](const QRect& r) { return holds(r, outer); });
+    if (chosen == sidesEnd) {
+        const QRect* roomiest = largest(sides, sidesEnd);
+        if (holds(*roomiest, readable))
+            chosen = roomiest;
+        else if (holds(rooms[4], outer))
+            chosen = &rooms[4];
+        else
+            chosen = largest(std::begin(rooms), std::end(rooms));
+    }
     // With no room anywhere (a trainer as large as the screen) the window
     // stays on the screen, over the trainer.
     const QRect room = chosen->isValid() ? *chosen : screen;

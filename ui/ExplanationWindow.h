@@ -58,6 +58,7 @@ private:
     QSize wantedSize() const;
     void fitToText();
     void placeBesideTrainer();
+    QSize readableSize() const;
     void keepOnScreen();
     int controlsTop() const;
     void refitToFrame();

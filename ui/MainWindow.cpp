@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QFont>
 #include <QLabel>
@@ -273,30 +274,51 @@ void MainWindow::rememberAnswer(const QString& typed, const QDateTime& checkedAt
         return;
     history();
     history_.push_back(*record);
+    // Another trainer's answers since the last reading are read with the next.
+    const bool current = HistoryFileSize() == historySize_;
     WaitingNote waiting(*this, kHistoryFileName, waitLimit_);
     if (const ReplacementResult saved = AppendHistoryRecord(*record, kHistoryFileName, waiting.Hook());
-        !saved)
+        !saved) {
+        unsaved_.push_back(*record);
         boxes_.Inform(QString::fromUtf8(kErrorTitle), HistoryNotSavedText(saved));
+        return;
+    }
+    historySize_ = current ? HistoryFileSize() : -1;
 }
 
+// -1 when there is none.
+qint64 MainWindow::HistoryFileSize() {
+    const QFileInfo file(QString::fromUtf8(kHistoryFileName));
+    return file.exists() ? file.size() : -1;
+}
+
+// Read when first needed and again whenever the file is not as this trainer
+// left it: the history is only ever appended to, so the same size is the
+// same history. Answers the file could not take stay counted.
 const std::vector<HistoryRecord>& MainWindow::history() {
-    if (!historyRead_) {
-        history_ = MergeHistories(ReadHistoryFile().reading.records, {});
-        historyRead_ = true;
+    const qint64 size = HistoryFileSize();
+    if (historyRead_ && size == historySize_)
+        return history_;
+    const HistoryFileReading read = ReadHistoryFile();
+    if (!read) {
+        historyError_ = read.errorText;
+        if (!historyRead_)
+            history_ = unsaved_;
+    } else {
+        historyError_.clear();
+        history_ = read.reading.records;
+        history_.insert(history_.end(), unsaved_.begin(), unsaved_.end());
     }
+    historyRead_ = true;
+    historySize_ = size;
     return history_;
 }
 
 void MainWindow::showProgress() {
-    const HistoryFileReading read = ReadHistoryFile();
-    if (read) {
-        // Answers of this run that the file could not take stay counted.
-        history_ = MergeHistories(read.reading.records, history_);
-        historyRead_ = true;
-    } else {
+    history();
+    if (!historyError_.isEmpty())
         boxes_.Inform(QString::fromUtf8(kErrorTitle),
-                      read.errorText + QStringLiteral("\rОкно покажет ответы этого сеанса."));
-    }
+                      historyError_ + QStringLiteral("\rОкно покажет ответы этого сеанса."));
     if (!progressWindow_) {
         progressWindow_ = new ProgressWindow(this, locale_);
         progressWindow_->setAimed(aimed_);
@@ -304,7 +326,7 @@ void MainWindow::showProgress() {
         connect(progressWindow_, &ProgressWindow::readFileWanted, this,
                 &MainWindow::readSavedHistory);
     }
-    progressWindow_->Show(history());
+    progressWindow_->Show(history_);
 }
 
 void MainWindow::readSavedHistory() {

@@ -75,6 +75,7 @@ private:
     void showExplanation();
     void rememberAnswer(const QString& typed, const QDateTime& checkedAt);
     const std::vector<HistoryRecord>& history();
+    static qint64 HistoryFileSize();
     void readSavedHistory();
 
     TaskState task_;
@@ -104,6 +105,9 @@ private:
     // opens, for the answers of other trainers in the folder.
     std::vector<HistoryRecord> history_;
     bool historyRead_ = false;
+    qint64 historySize_ = -1;             // the file's size when history_ was last made whole
+    std::vector<HistoryRecord> unsaved_;  // answers the file could not take
+    QString historyError_;                // why the file could not be read, when it could not
     bool aimed_ = false;
     ProgressWindow* progressWindow_ = nullptr;
 };

@@ -10,10 +10,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 #include "HistoryProgress.h"
-#include "Misreadings.h"
+#include "ProgressTexts.h"
 #include "TaskFamilies.h"
 #include "WeekChart.h"
 
@@ -21,25 +20,19 @@ namespace tiklar {
 
 namespace {
 
-// How many misreadings the window lists: the most often made.
-constexpr std::size_t kMisreadingsShown = 5;
-// A change of the share smaller than this is no trend.
-constexpr double kSteady = 0.05;
-
 QString Percent(double share) {
-    return QString::number(static_cast<int>(std::lround(share * 100))) + " %";
+    return QString::fromStdString(PercentText(share));
 }
 
-// The teacher's name of a misreading as a sentence of its own.
-QString MisreadingSentence(const std::string& code) {
-    const std::string_view name = MisreadingName(code);
-    if (name.empty())
-        return QString::fromStdString(code);
-    QString sentence = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    // A variable's name («m принято равным 0») keeps its letter.
-    if (sentence.size() > 1 && sentence[1] != u' ')
-        sentence[0] = sentence[0].toUpper();
-    return sentence + u'.';
+QString MisreadingText(const std::string& code) {
+    return QString::fromStdString(MisreadingSentence(code));
+}
+
+template <std::size_t N> QStringList Captions(const char* const (&texts)[N]) {
+    QStringList captions;
+    for (const char* text : texts)
+        captions << QString::fromUtf8(text);
+    return captions;
 }
 
 QString FamilyText(int family) {
@@ -76,29 +69,12 @@ void Put(QTableWidget* table, int row, int column, const QString& text, bool num
     table->setItem(row, column, item);
 }
 
-constexpr const char* kEmptyText =
-    "Здесь пока ничего нет: ещё ни один ответ не проверен.\n\n"
-    "После каждого проверенного ответа здесь появится, сколько заданий каждого семейства "
-    "решено и сколько из них верно, становится ли доля верных ответов больше, какие ошибки "
-    "встречаются чаще всего и когда они были в последний раз, и график доли верных ответов "
-    "по неделям — для всех заданий и для трёх самых трудных семейств.";
-
 } // namespace
-
-QString TrendText(const std::optional<double>& trend) {
-    if (!trend)
-        return QStringLiteral("—");
-    if (*trend >= kSteady)
-        return QStringLiteral("↑ лучше на ") + Percent(*trend);
-    if (*trend <= -kSteady)
-        return QStringLiteral("↓ хуже на ") + Percent(-*trend);
-    return QStringLiteral("→ без изменений");
-}
 
 ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     : QWidget(trainer, Qt::Window), locale_(std::move(locale)) {
     setObjectName(QStringLiteral("progressWindow"));
-    setWindowTitle(QStringLiteral("Мои успехи"));
+    setWindowTitle(QString::fromUtf8(kProgressTitle));
     // The trainer's window narrows its font for its fixed captions.
     setFont(QFont());
     resize(900, 720);
@@ -109,7 +85,7 @@ ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     lblSummary->setTextFormat(Qt::PlainText);
     layout->addWidget(lblSummary);
 
-    lblEmpty = new QLabel(QString::fromUtf8(kEmptyText), this);
+    lblEmpty = new QLabel(QString::fromUtf8(kProgressEmptyText), this);
     lblEmpty->setObjectName(QStringLiteral("lblEmpty"));
     lblEmpty->setTextFormat(Qt::PlainText);
     lblEmpty->setWordWrap(true);
@@ -119,32 +95,24 @@ ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     results = new QWidget(this);
     auto* shown = new QVBoxLayout(results);
     shown->setContentsMargins(0, 0, 0, 0);
-    tblFamilies = MakeTable(results, "tblFamilies",
-                            {QStringLiteral("Семейство заданий"), QStringLiteral("Ответов"),
-                             QStringLiteral("Верных"), QStringLiteral("Доля верных"),
-                             QStringLiteral("Последние 10"), QStringLiteral("Чаще всего ошибка")},
-                            2);
+    tblFamilies = MakeTable(results, "tblFamilies", Captions(kFamilyColumns), 2);
     tblFamilies->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     shown->addWidget(tblFamilies, 3);
-    auto* misreadingsTitle = new QLabel(QStringLiteral("Ошибки, которые встречаются чаще всего"),
-                                        results);
+    auto* misreadingsTitle = new QLabel(QString::fromUtf8(kMisreadingsHeading), results);
     shown->addWidget(misreadingsTitle);
-    tblMisreadings = MakeTable(results, "tblMisreadings",
-                               {QStringLiteral("Ошибка"), QStringLiteral("Сколько раз"),
-                                QStringLiteral("Последний раз")},
-                               1);
+    tblMisreadings = MakeTable(results, "tblMisreadings", Captions(kMisreadingColumns), 1);
     tblMisreadings->setFixedHeight(
         tblMisreadings->horizontalHeader()->sizeHint().height() +
         static_cast<int>(kMisreadingsShown) * tblMisreadings->verticalHeader()->defaultSectionSize() +
         2 * tblMisreadings->frameWidth());
     shown->addWidget(tblMisreadings, 0);
-    shown->addWidget(new QLabel(QStringLiteral("Доля верных ответов по неделям"), results));
+    shown->addWidget(new QLabel(QString::fromUtf8(kWeeksHeading), results));
     chart = new WeekChart(results, locale_);
     shown->addWidget(chart, 3);
     layout->addWidget(results, 1);
 
     auto* row = new QHBoxLayout;
-    chkAimed = new QCheckBox(QStringLiteral("Тренировка по слабым местам"), this);
+    chkAimed = new QCheckBox(QString::fromUtf8(kAimedPractice), this);
     chkAimed->setObjectName(QStringLiteral("chkAimed"));
     chkAimed->setToolTip(QStringLiteral(
         "Новые задания чаще берутся из семейств и с ошибками, где в последнее время много "
@@ -188,12 +156,7 @@ void ProgressWindow::Show(const std::vector<HistoryRecord>& records) {
     const bool empty = progress.answered == 0;
     lblEmpty->setVisible(empty);
     results->setVisible(!empty);
-    lblSummary->setText(empty ? QString()
-                              : QStringLiteral("Проверено ответов: %1, из них верных: %2 (%3).")
-                                    .arg(progress.answered)
-                                    .arg(progress.right)
-                                    .arg(Percent(static_cast<double>(progress.right) /
-                                                 progress.answered)));
+    lblSummary->setText(QString::fromStdString(ProgressSummaryText(progress)));
     lblSummary->setVisible(!empty);
     fillFamilies(progress);
     fillMisreadings(progress);
@@ -216,10 +179,10 @@ void ProgressWindow::fillFamilies(const HistoryProgress& progress) {
         Put(tblFamilies, row, 1, QString::number(family.answered), true);
         Put(tblFamilies, row, 2, QString::number(family.right), true);
         Put(tblFamilies, row, 3, Percent(family.Share()), true);
-        Put(tblFamilies, row, 4, TrendText(family.trend));
+        Put(tblFamilies, row, 4, QString::fromStdString(TrendText(family.trend)));
         Put(tblFamilies, row, 5,
             family.misreadings.empty() ? QString()
-                                       : MisreadingSentence(family.misreadings.front().code));
+                                       : MisreadingText(family.misreadings.front().code));
         ++row;
     }
 
@@ -231,7 +194,7 @@ void ProgressWindow::fillMisreadings(const HistoryProgress& progress) {
     for (std::size_t n = 0; n < shown; ++n) {
         const MisreadingCount& m = progress.misreadings[n];
         const int row = static_cast<int>(n);
-        Put(tblMisreadings, row, 0, MisreadingSentence(m.code));
+        Put(tblMisreadings, row, 0, MisreadingText(m.code));
         Put(tblMisreadings, row, 1, QString::number(m.made), true);
         Put(tblMisreadings, row, 2, WhenText(m.last));
     }

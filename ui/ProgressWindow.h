@@ -57,8 +57,4 @@ private:
     QPushButton* cmdReadFile = nullptr;
 };
 
-// The trend as the window shows it: «↑ лучше на 20 %», «↓ хуже на 10 %»,
-// «→ без изменений», or «—» while there are too few answers.
-QString TrendText(const std::optional<double>& trend);
-
 } // namespace tiklar

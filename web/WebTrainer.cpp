@@ -34,13 +34,24 @@ const std::optional<Explanation>& WebTrainer::Explanation_() const {
     return *explained_;
 }
 
-std::string WebTrainer::NewTask() {
+std::string WebTrainer::NewTask(const DrawWeights* weights) {
     Forget();
     trace_ = ExplanationTrace();
     checkedRight_.reset();
     RandomSource& random = sequence_ ? static_cast<RandomSource&>(*sequence_) : timeRandom_;
-    tiklar::NewTask(s_, random, &trace_);
+    if (weights)
+        AimedNewTask(s_, random, *weights, &trace_);
+    else
+        tiklar::NewTask(s_, random, &trace_);
     return s_.taskText;
+}
+
+std::string WebTrainer::HistoryLine(const std::string& typed, int64_t time) {
+    // The explanation alone: the step view's place stays where it is.
+    const std::optional<Explanation>& e = Explanation_();
+    const std::optional<HistoryRecord> record =
+        RecordOfAnswer(s_, e ? &*e : nullptr, typed, ReadAnswer(typed, conventions_), time);
+    return record ? tiklar::HistoryLine(*record) : std::string();
 }
 
 int WebTrainer::ListingRowCount() const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "AimedDraw.h"
 #include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "DiagnosisText.h"
@@ -36,8 +37,9 @@ public:
     std::string SeedSequence(const std::string& seed);
 
     void SetLanguage(int langIndex);
-    // Draws, renders, runs; returns taskText (lines ended by CR).
-    std::string NewTask();
+    // Draws, renders, runs; returns taskText (lines ended by CR). With weights
+    // the draw is aimed by them.
+    std::string NewTask(const DrawWeights* weights = nullptr);
     // The last rows of taskText that are the listing, shown unwrapped.
     int ListingRowCount() const;
 
@@ -60,6 +62,9 @@ public:
     const AnswerDiagnosis& Diagnosed() const;
 
     std::string TaskEntry(EntryForm form, bool withAnswer);
+    // The history line of the answer last checked, typed as given and
+    // checked at time (seconds since 1970, UTC); empty unless it was a number.
+    std::string HistoryLine(const std::string& typed, int64_t time);
     const TaskState& Task() const { return s_; }
 
 private:

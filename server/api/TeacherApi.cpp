@@ -328,9 +328,12 @@ HttpResponse TeacherApi::PrintVariants(ApiCall& call) {
         return NotFoundPage();
     const bool one = call.ids.size() > 1;
     std::vector<PrintedAttempt> printed;
-    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id))
+    int number = 0;
+    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id)) {
+        ++number;
         if (!one || record.attempt.id == call.ids[1])
-            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id)});
+            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id), number});
+    }
     if (one && printed.empty())
         return NotFoundPage();
     return ContentResponse(http::status::ok, "text/html; charset=utf-8",

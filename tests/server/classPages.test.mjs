@@ -426,3 +426,50 @@ test('at 360 pixels neither page scrolls sideways', async () => {
   await teacher.page.waitForSelector('#liveRows tr');
   assert.equal(await overflow(teacher.page), 0, 'class table of 30 tasks');
 });
+
+// The journal's rows: the student's name and a cell per work.
+const journalRows = (page) => page.$$eval('#journalRows tr', (rows) =>
+  rows.map((row) => [...row.cells].map((cell) => cell.textContent).join(' | ')));
+
+test('«Журнал»: two works of a class, a student under two spellings merged into one', async () => {
+  const own = await startServer();
+  try {
+    const teacher = await track(loginTeacher(chromium.browser, own));
+    const codes = [];
+    for (const title of ['Первая', 'Вторая'])
+      codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
+    const anna = await track(joinWork(chromium.browser, own, codes[0], ANNA));
+    await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
+    const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
+    await answer(anna.page, 1, key[0].trim());
+    await answer(anna.page, 2, wrongOf(key[1]));
+    // The next lesson she types her surname with a letter left out.
+    await track(joinWork(chromium.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
+
+    await teacher.page.click('#mainNav a[href="#journal"]');
+    await teacher.page.waitForSelector('#classRows a', { visible: true });
+    await teacher.page.click('#classRows a');
+    await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
+      ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
+    assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
+
+    await teacher.page.click('#journalRows a');
+    await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
+    assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
+    await eventually(async () => assert.equal(
+      await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
+    assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
+    assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
+  } finally {
+    try {
+      await closeOpened();
+    } finally {
+      await own.stop();
+      own.remove();
+    }
+  }
+});
+
+async function confirmedMerge(page) {
+  return confirmed(page, '#mergeForm button[type="submit"]');
+}

@@ -3,6 +3,10 @@
 // holds last lesson's attempt, the screen for the projector, variants
 // printed two-sided, a listing on a phone.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, afterEach, before, test } from 'node:test';
 
 import { closeEvery, launchBrowser } from '../web/browser.mjs';
@@ -47,7 +51,13 @@ test('a new work\'s link on a device that holds last lesson\'s attempt joins the
   const last = await createWork(teacher.page, { title: 'Прошлый урок', count: 2, lang: 0, mode: 'training' });
   const student = await track(joinWork(chromium.browser, server, last, ANNA));
   await answer(student.page, 1, '7');
-  const next = await createWork(teacher.page, { title: 'Этот урок', count: 2, lang: 0, mode: 'training' });
+  const next = await createWork(teacher.page, { title: 'Этот урок', count: 3, lang: 3, mode: 'test', minutes: 20 });
+  // The form of the next work starts from the defaults, not from this one.
+  await teacher.page.click('a[href="#"]');
+  await teacher.page.waitForSelector('#createForm', { visible: true });
+  assert.deepEqual(await teacher.page.evaluate(() => ['newTitle', 'newCount', 'newLang', 'newTime']
+    .map((id) => document.getElementById(id).value)
+    .concat(document.querySelector('input[name="newMode"]:checked').value)), ['', '10', '0', '', 'training']);
 
   await student.page.goto(`${server.url}/?code=${next}`);
   await student.page.waitForSelector('#joinForm', { visible: true });
@@ -145,4 +155,67 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   const opened = await summary();
   const parts = opened.slice(answered + 1, answered + 1 + opened.length - groups.length);
   assert.equal(parts.reduce((sum, row) => sum + Number(row[1]), 0), Number(groups[answered][1]), 'its parts add up');
+});
+
+// The text of each page of the PDF that Chromium prints of a page.
+async function printedPages(page) {
+  const scratch = mkdtempSync(join(tmpdir(), 'tiklar-print-'));
+  try {
+    const file = join(scratch, 'print.pdf');
+    writeFileSync(file, await page.pdf({ preferCSSPageSize: true }));
+    return execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }).split('\f').slice(0, -1);
+  } finally {
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+test('«Печать вариантов» printed on both sides: each student\'s numbered variant starts on an odd page', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  // Seven tasks take three pages: each variant but the last gets a blank fourth.
+  const code = await createWork(teacher.page, { title: 'Двусторонняя печать', count: 7, lang: 4, mode: 'test' });
+  const students = [ANNA, { surname: 'Борисов', name: 'Борис', className: '9А' },
+    { surname: 'Васильева', name: 'Вера', className: '9Б' }];
+  for (const who of students) await track(joinWork(chromium.browser, server, code, who));
+  const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
+
+  const print = await teacher.context.newPage();
+  try {
+    print.setDefaultTimeout(PAGE_DEADLINE_MS);
+    await print.setViewport({ width: 1280, height: 900 });
+    await print.goto(`${server.url}/teacher/works/${id}/print`);
+    await print.waitForSelector('body[data-laid-out]');
+    const pages = await printedPages(print);
+    const starts = students.map(({ surname, name }, at) =>
+      pages.findIndex((text) => text.includes(`Вариант ${at + 1} — ${surname} ${name}`)) + 1);
+    for (const [at, start] of starts.entries())
+      assert.equal(start % 2, 1, `variant ${at + 1} starts on page ${start} of ${pages.length}`);
+    assert.ok(starts[1] - starts[0] >= 4, `a blank page after the first variant's three: ${starts}`);
+    // Nothing but blank pages between one variant's last task and the next.
+    for (let at = 1; at < starts.length; ++at)
+      assert.ok(pages.slice(starts[at - 1], starts[at] - 1).every((text) => !text.includes('Вариант')));
+    // A student's own variant with its key: the key from an odd page too.
+    await print.goto(`${server.url}/teacher/works/${id}/print/${await print.evaluate(() => document.querySelector('article.variant:nth-of-type(2)')?.dataset.attempt ?? '')}`);
+    await print.waitForSelector('body[data-laid-out]');
+    const own = await printedPages(print);
+    const key = own.findIndex((text) => text.includes('Ключ')) + 1;
+    assert.equal(key % 2, 1, `the key on page ${key} of ${own.length}`);
+    assert.match(own.join(''), /Вариант 2, задание 1\. Ответ: /);
+  } finally {
+    await print.close();
+  }
+});
+
+test('a listing row cut at a narrow phone\'s edge says that the listing scrolls', async () => {
+  const teacher = await track(loginTeacher(chromium.browser, server));
+  const code = await createWork(teacher.page, { title: 'Узкий телефон', count: 3, lang: 3, mode: 'training' });
+  const student = await track(joinWork(chromium.browser, server, code, ANNA, { width: 260, height: 700 }));
+  const listings = () => student.page.$$eval('.task-card', (cards) => cards.map((card) => {
+    const listing = card.querySelector('.listing');
+    return { cut: listing.scrollWidth > listing.clientWidth, said: !card.querySelector('.listing-more').hidden };
+  }));
+  await until(student.page, () => [...document.querySelectorAll('.task-card')].some((card) => !card.querySelector('.listing-more').hidden));
+  for (const { cut, said } of await listings()) assert.equal(said, cut);
+  await student.page.setViewport({ width: 1280, height: 800 });
+  await until(student.page, () => [...document.querySelectorAll('.listing-more')].every((line) => line.hidden));
+  assert.ok((await listings()).every(({ cut }) => !cut));
 });

@@ -27,6 +27,7 @@
 #include "SheetOptions.h"
 #include "SheetProgram.h"
 #include "SmallDisk.h"
+#include "TaskFamilies.h"
 #include "TextFile.h"
 #include "Windows1251.h"
 
@@ -130,6 +131,17 @@ const BadArguments kBadArguments[] = {
     {"tasks file and a seed",
      {"--pdf", "a.pdf", "--from", "t.txt", "--seed", "5"},
      "параметр \"--seed\" не указывается."},
+    {"unknown family number", {"-n", "5", "--families", "3,26"},
+     "Неизвестное семейство заданий \"26\". Номера и названия семейств перечислены в "
+     "tiklar-sheet --help."},
+    {"unknown family name", {"-n", "5", "--families", "обмен"}, "семейство заданий \"обмен\"."},
+    {"families backwards", {"-n", "5", "--families", "9-4"}, "семейство заданий \"9-4\"."},
+    {"families without value", {"-n", "5", "--families"}, "После \"--families\" нужно указать"},
+    {"no history to weigh by", {"-n", "5", "--weights", "нет.txt"},
+     "Файл истории ответов \"нет.txt\" не найден."},
+    {"tasks file and families",
+     {"--pdf", "a.pdf", "--from", "t.txt", "--families", "1"},
+     "параметр \"--families\" не указывается."},
     {"tasks file overwritten by the pdf",
      {"--pdf", "t.txt", "--from", "t.txt"},
      "Файл заданий \"t.txt\" только читается"},
@@ -177,6 +189,62 @@ TEST_F(SheetProgramTest, HelpIsRussianUsageOnStandardOutput) {
         EXPECT_EQ(outcome.out.rfind("Использование: tiklar-sheet -n N", 0), 0u) << outcome.out;
         EXPECT_EQ(outcome.err, "") << option;
     }
+}
+
+// Every family --help lists is taken by its number and by its name, and a
+// sheet of one family holds only its tasks.
+TEST_F(SheetProgramTest, FamiliesAsTheHelpListsThem) {
+    const Outcome help = RunSheet({"--help"});
+    const std::string list = help.out.substr(help.out.find("Семейства заданий (для --families):"));
+    int listed = 0;
+    for (const QString& line : QString::fromStdString(list).split(u'\n').mid(1)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QString number = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        const QString name = line.trimmed().mid(number.size()).trimmed();
+        ++listed;
+        for (const QString& given : {number, name, name.toUpper()}) {
+            const tiklar::ParsedSheetOptions parsed =
+                tiklar::ParseSheetOptions({"-n", "1", "--families", given});
+            ASSERT_TRUE(parsed.error.isEmpty()) << given.toStdString() << ": "
+                                                << parsed.error.toStdString();
+            EXPECT_EQ(parsed.options.families, std::vector<int>{number.toInt()}) << given.toStdString();
+        }
+    }
+    EXPECT_EQ(listed, tiklar::kTaskFamilyCount);
+    const tiklar::ParsedSheetOptions some = tiklar::ParseSheetOptions(
+        {"-n", "1", "--families", "два массива: знак B[i]; 1-3,7"});
+    EXPECT_EQ(some.options.families, (std::vector<int>{25, 1, 2, 3, 7}));
+
+    const Outcome twoArrays =
+        RunSheet({"-n", "12", "--lang", "pascal", "--families", "25", "--seed", "3"});
+    ASSERT_EQ(twoArrays.exitCode, 0) << twoArrays.err;
+    const QByteArray bytes = tiklar::testing::ReadBytes(QString::fromUtf8(tiklar::kTasksFileName));
+    const std::string sheet = tiklar::FromWindows1251Bytes(bytes.toStdString());
+    const std::string_view ofTwoArrays = "Ниже представлен фрагмент программы";
+    int tasks = 0;
+    for (std::size_t at = 0; (at = sheet.find("Ниже ", at)) != std::string::npos; ++at, ++tasks)
+        EXPECT_EQ(sheet.compare(at, ofTwoArrays.size(), ofTwoArrays), 0)
+            << "task " << tasks + 1 << " is not of two arrays";
+    EXPECT_EQ(tasks, 12);
+}
+
+// A sheet weighted by a history is drawn again, byte for byte, from its seed.
+TEST_F(SheetProgramTest, WeightedSheetIsReproducedByItsSeed) {
+    QFile history(QStringLiteral("history.txt"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("tiklar-history 1\r\n"
+                  "2027-01-04T12:00:00Z\t6.2.1.0\t22\t0\twrong\t 17\tother-end\tother-end\r\n");
+    history.close();
+    for (const char* out : {"a.txt", "b.txt"})
+        ASSERT_EQ(RunSheet({"-n", "30", "--weights", "history.txt", "--seed", "8", "-o", out,
+                            "--answers"})
+                      .exitCode,
+                  0);
+    using tiklar::testing::ReadBytes;
+    EXPECT_EQ(ReadBytes("a.txt"), ReadBytes("b.txt"));
+    ASSERT_EQ(RunSheet({"-n", "30", "--seed", "8", "-o", "c.txt", "--answers"}).exitCode, 0);
+    EXPECT_NE(ReadBytes("a.txt"), ReadBytes("c.txt")) << "the history changed nothing";
 }
 
 // Without --seed the program reports the seed it started from, and that seed

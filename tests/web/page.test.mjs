@@ -119,7 +119,7 @@ test('a right and a wrong answer: the verdicts, the log in storage newest first,
   await typeAnswer(page, ` +0${first.trim()} `);
   await click(page, '#cmdAnswer');
   assert.deepEqual(await openBox(page), {
-    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор'],
+    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор', 'Мои успехи'],
   });
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'ОК');
   await page.keyboard.press('Enter');
@@ -375,6 +375,47 @@ test('«Проверь себя» in the panel scores the guesses, asks again fo
   assert.equal(await page.evaluate(() => JSON.stringify(window.localStorage)), storedBefore);
 });
 
+test('no text is cut: the condition\'s frame clears its glyphs, the answer stays on its line, at 1×, 2× and 360 pixels', async () => {
+  for (const [width, scales] of [[1024, [1, 2]], [1280, [1, 2]], [360, [2]]]) {
+    const page = await explainedSteps(37, { width, height: 800 });
+    for (const deviceScaleFactor of scales) {
+      await page.setViewport({ width, height: 800, deviceScaleFactor });
+      await settle(page);
+      const at = `${width} px at ${deviceScaleFactor}×`;
+      const shown = await page.evaluate(() => {
+        const box = (element) => {
+          const { left, top, right, bottom } = element.getBoundingClientRect();
+          return { left, top, right, bottom };
+        };
+        const row = document.querySelector('#stepListing .condition');
+        const glyphs = document.createRange();
+        glyphs.selectNodeContents(row.firstChild);
+        const frame = parseFloat(getComputedStyle(row).outlineWidth);
+        return {
+          row: box(row), glyphs: box(glyphs), frame,
+          answer: ['lblAnswer', 'txtAnswer', 'cmdAnswer'].map((id) => box(document.getElementById(id))),
+          controls: [...document.querySelectorAll('.controls button, .controls label, .controls input')]
+            .filter((element) => element.offsetParent !== null).map(box),
+        };
+      });
+      // The frame is drawn inside the row's edge, its width deep.
+      assert.ok(shown.glyphs.top >= shown.row.top + shown.frame - 0.01, `${at}: ${JSON.stringify(shown)}`);
+      assert.ok(shown.glyphs.bottom <= shown.row.bottom - shown.frame + 0.01, `${at}: ${JSON.stringify(shown)}`);
+      if (width === 360) continue;
+      // «Ответ», its box and «Проверить» side by side on one line.
+      const [label, box, button] = shown.answer;
+      assert.ok(label.right <= box.left && box.right <= button.left, `${at}: ${JSON.stringify(shown.answer)}`);
+      assert.ok(label.top < box.bottom && box.top < label.bottom && button.top < box.bottom, `${at}: ${JSON.stringify(shown.answer)}`);
+      // From 1280 pixels on the whole row of controls is one line beside the panel.
+      if (width >= 1280) {
+        const tops = shown.controls.map((control) => control.top);
+        const bottoms = shown.controls.map((control) => control.bottom);
+        assert.ok(Math.max(...tops) < Math.min(...bottoms), `${at}: ${JSON.stringify(shown.controls)}`);
+      }
+    }
+  }
+});
+
 test('at 1280 pixels the panel stands beside the task, and its table scrolls inside it', async () => {
   const page = await explainedSteps(37, { width: 1280, height: 800 });
   const rect = (id) => page.$eval(id, (element) => {
@@ -530,6 +571,9 @@ test('two tabs checking and exporting at the same instant keep both lines and bo
     assert.equal(await storedCount(first.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
       `round ${round}: an exported task was lost`);
   }
+  // The history has every checked answer of both tabs, after its header.
+  assert.equal(await storedCount(first.page, 'tiklar.history', '\r\n', 2 * rounds + 1),
+    2 * rounds + 1, 'an answer of the history was lost');
   // Each export downloads the stored tasks with its own entry: one file of each length.
   const files = [...await first.downloads(rounds), ...await second.downloads(rounds)];
   assert.deepEqual(files.map((bytes) => entries(bytes).length).sort((a, b) => a - b),

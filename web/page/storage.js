@@ -8,6 +8,8 @@ const STORED = {
   results: 'tiklar.results',
   tasks: 'tiklar.tasks',
   withAnswers: 'tiklar.withAnswers',
+  history: 'tiklar.history',
+  aimed: 'tiklar.aimed',
 };
 
 // '' for a text not stored yet.

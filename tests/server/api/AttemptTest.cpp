@@ -505,15 +505,16 @@ TEST(ClassAttempt, VariantsPrintFromThePage) {
     for (std::size_t at = 0; at < sheet.size(); ++at) {
         const std::string number = std::to_string(at + 1);
         const std::string answer = sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
-        EXPECT_NE(page.body.find("Вариант 1, задание " + number + ". Ответ: " + answer + "<"),
+        // Борисов joined second: his is variant 2.
+        EXPECT_NE(page.body.find("Вариант 2, задание " + number + ". Ответ: " + answer + "<"),
                   std::string::npos) << number;
         // The listing's last row, as the sheet prints it.
         const std::string last = sheet[at].text.substr(sheet[at].text.rfind('\n') + 1);
         EXPECT_NE(page.body.find(last), std::string::npos) << last;
     }
     const TestReply all = teacher.Get("/teacher/works/1/print");
-    EXPECT_NE(all.body.find("Алексеева Анна"), std::string::npos);
-    EXPECT_NE(all.body.find("Борисов Борис"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 1 — Алексеева Анна"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 2 — Борисов Борис"), std::string::npos);
     EXPECT_EQ(all.body.find("Ключ"), std::string::npos);
 
     EXPECT_EQ(teacher.Get("/teacher/works/2/print/" + attempt).status, 404);
