@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -158,6 +159,48 @@ void ExplainClickToWindowShown(benchmark::State& state) {
     }
 }
 BENCHMARK(ExplainClickToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+// The anchor of the first "Разбор": the same check, answered with OK, and a
+// plain window showing the explanation's table of a task, sized by Qt.
+class OkBoxes final : public tiklar::MessageBoxes {
+public:
+    tiklar::BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons) override {
+        return tiklar::BoxAnswer::Ok;
+    }
+};
+
+void PlainWindowWithTheSameText(benchmark::State& state) {
+    ScratchDirectory scratch;
+    tiklar::TimeSeededRandom random;
+    QString table;
+    {
+        ExplainingBoxes explaining;
+        AnsweringTrainer trainer(random, explaining);
+        trainer.drawAndAnswer();
+        trainer.explain();
+        table = trainer.window.findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))->toPlainText();
+    }
+    OkBoxes boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto trainer = std::make_unique<AnsweringTrainer>(random, boxes);
+        trainer->drawAndAnswer();
+        state.ResumeTiming();
+        trainer->cmdAnswer->click();
+        auto plain = std::make_unique<QPlainTextEdit>();
+        plain->setReadOnly(true);
+        plain->setPlainText(table);
+        plain->show();
+        while (!plain->windowHandle() || !plain->windowHandle()->isExposed())
+            QApplication::processEvents();
+        plain->repaint();
+        state.PauseTiming();
+        plain.reset();
+        trainer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PlainWindowWithTheSameText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 // A later "Разбор": the window closed before is shown again with the new task.
 void ExplainAgainClickToWindowShown(benchmark::State& state) {

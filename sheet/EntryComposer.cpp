@@ -1,5 +1,6 @@
 #include "EntryComposer.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "AnswerKey.h"
@@ -16,11 +17,17 @@ constexpr std::size_t kSheetThreads = 3;
 constexpr std::size_t kKeyThreads = 5;
 constexpr std::size_t kBatchSize = 256;
 
+// No more threads than the machine has cores beside the one that draws.
+std::size_t ThreadsFor(bool withKey) {
+    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    return std::min(withKey ? kKeyThreads : kSheetThreads, cores - 1);
+}
+
 } // namespace
 
 EntryComposer::EntryComposer(AppendingFile& sheet, AppendingFile* key, Form form)
     : sheet_(sheet), key_(key), form_(form) {
-    const std::size_t threads = key ? kKeyThreads : kSheetThreads;
+    const std::size_t threads = ThreadsFor(key != nullptr);
     for (std::size_t n = 0; n < 2 * threads; ++n)
         free_.push_back(std::make_unique<Batch>());
     for (std::size_t n = 0; n < threads; ++n)

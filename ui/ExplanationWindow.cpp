@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScreen>
+#include <QStringTokenizer>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -91,8 +92,13 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
                                 const QString& drawnAt, const AnswerDiagnosis& diagnosis) {
     drawnAt_ = drawnAt;
     setWindowTitle(QString::fromStdString(ExplanationWindowTitle(drawnAt.toStdString(), false)));
-    txtExplanation->setPlainText(
-        QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer)));
+    const QString table = QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer));
+    longestLine_.clear();
+    for (const QStringView line : QStringTokenizer(table, u'\n')) {
+        if (line.size() > longestLine_.size())
+            longestLine_ = line.toString();
+    }
+    txtExplanation->setPlainText(table);
     stepView->Show(e);
     QString lines = QString::fromStdString(diagnosis.lines);
     if (lines.endsWith(QLatin1Char('\n')))
@@ -163,14 +169,25 @@ void ExplanationWindow::keyPressEvent(QKeyEvent* event) {
 
 // Large enough for the whole table and for every step, measured in the text's
 // own font and layout so that the window grows with the scaling of the screen.
+// The table is monospaced, one line per row that never wraps: its width is that
+// of its longest line and its height that of one laid-out row times the rows,
+// so nothing but the first row is laid out to size the window.
 QSize ExplanationWindow::wantedSize() const {
     const QFontMetricsF metrics(txtExplanation->font());
     const QTextDocument& document = *txtExplanation->document();
-    qreal width = 0;
+    const qreal width = metrics.horizontalAdvance(longestLine_);
+    const QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const qreal row = std::ceil(document.isEmpty() ? metrics.lineSpacing()
+                                                   : layout.blockBoundingRect(document.firstBlock()).height());
+    // A row with a character the font lacks is drawn partly in another font,
+    // which may make it taller, and the last one holds the document's bottom
+    // margin: only those rows are laid out.
     qreal height = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        width = std::max(width, metrics.horizontalAdvance(block.text()));
-        height += document.documentLayout()->blockBoundingRect(block).height();
+        const QString text = block.text();
+        const bool plain = block != document.lastBlock() &&
+                           std::all_of(text.begin(), text.end(), [&](QChar ch) { return metrics.inFont(ch); });
+        height += plain ? row : layout.blockBoundingRect(block).height();
     }
     // Room for the frame, the margins and the scroll bars should the screen be
     // too small, and one character to spare after the longest line.

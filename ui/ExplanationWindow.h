@@ -69,6 +69,9 @@ private:
     StepView* stepView = nullptr;
     QPlainTextEdit* txtExplanation = nullptr;
     QString drawnAt_;
+    // The table's longest line, for sizing the window
+    // without laying the whole table out.
+    QString longestLine_;
     // The size the window last gave itself; once the user changes it, it stays.
     QSize fittedSize_;
     bool userSized_ = false;
