@@ -21,9 +21,11 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -200,6 +202,15 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1";
     std::string data = ".";
     unsigned short port = 0;
+    for (int at = 1; at < argc; ++at) {
+        if (argv[at] == std::string_view("--help") || argv[at] == std::string_view("-h")) {
+            std::cout << "anchor_server --listen ADDR --port P --data FOLDER [ignored options]\n"
+                         "The least a server does for load_class's load: answers inserted into\n"
+                         "FOLDER/class.sqlite3 by one writer, acknowledged once committed.\n"
+                         "Run by load_class --anchor; stops on SIGTERM or SIGINT.\n";
+            return 0;
+        }
+    }
     for (int at = 1; at + 1 < argc; at += 2) {
         const std::string option = argv[at];
         if (option == "--listen")

@@ -13,6 +13,12 @@ import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from '../tests/web/browser.mjs';
 
+if (process.argv.includes('--help') || process.argv.includes('-h')) {
+  console.log('node bench/page-bench.mjs [build-web/web/tiklar.html]\n' +
+    'The page\'s size, its load to the first task, one new task and one pass of the step\n' +
+    'view, in headless Chromium, beside a page holding only the engine module.');
+  process.exit(0);
+}
 const pagePath = resolve(process.argv[2] ?? 'build-web/web/tiklar.html');
 const enginePath = join(dirname(pagePath), 'tiklar-engine.js');
 const loads = 30;

@@ -1,6 +1,7 @@
 #include "AnswerHistory.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <chrono>
@@ -96,6 +97,7 @@ std::optional<std::vector<std::string>> Codes(std::string_view text) {
     std::vector<std::string> codes;
     if (text.empty())
         return codes;
+    codes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
     for (const std::string_view code : Split(text, ',')) {
         const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char ch) {
             return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
@@ -121,11 +123,25 @@ bool ReadFragment(std::string_view text, HistoryRecord& r) {
     return true;
 }
 
-// Fields past the last one known are a newer trainer's and are passed over.
+// The first kFields fields of a line; none when it has fewer. Fields past
+// the last one known are a newer trainer's and are passed over.
+std::optional<std::array<std::string_view, kFields>> Fields(std::string_view line) {
+    std::array<std::string_view, kFields> fields;
+    for (std::size_t n = 0; n < kFields; ++n) {
+        const auto end = line.find('\t');
+        if (end == std::string_view::npos && n + 1 < kFields)
+            return std::nullopt;
+        fields[n] = line.substr(0, end);
+        line.remove_prefix(end == std::string_view::npos ? line.size() : end + 1);
+    }
+    return fields;
+}
+
 std::optional<HistoryRecord> ReadRecord(std::string_view line) {
-    const auto fields = Split(line, '\t');
-    if (fields.size() < kFields)
+    const auto found = Fields(line);
+    if (!found)
         return std::nullopt;
+    const auto& fields = *found;
     HistoryRecord r;
     const auto time = ReadHistoryTime(fields[kTime]);
     const auto family = Number(fields[kFamily], 1, kTaskFamilyCount);
