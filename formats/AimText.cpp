@@ -1,35 +1,50 @@
 #include "AimText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace tiklar {
 
 namespace {
 
-// Three decimals at most, the trailing zeros left out: "2", "0.25".
+// The greatest number the text holds: weights and shares are far below it.
+constexpr int64_t kMostThousandths = 1'000'000;
+
+// Three decimals at most, the trailing zeros left out: "2", "0.25". Counted
+// in whole thousandths, so that every build (the page's too) writes and
+// reads the very same numbers, whatever its locale.
 std::string Number(double value) {
-    const double rounded = std::round(value * 1000) / 1000;
-    char text[32];
-    const auto written =
-        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, 3);
-    std::string number(text, written.ptr);
-    while (number.back() == '0')
-        number.pop_back();
-    if (number.back() == '.')
-        number.pop_back();
-    return number;
+    const int64_t thousandths =
+        std::clamp<int64_t>(std::llround(value * 1000), 0, kMostThousandths);
+    std::string number = std::to_string(thousandths / 1000);
+    std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    return fraction.empty() ? number : number + '.' + fraction;
 }
 
+// Digits, and at most three decimals after a point.
 std::optional<double> ReadNumber(std::string_view text) {
-    double value = 0;
-    const auto read = std::from_chars(text.data(), text.data() + text.size(), value,
-                                      std::chars_format::fixed);
-    if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0 || value > 1000)
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if (whole.empty() || whole.size() > 4 || !digits(whole) || fraction.size() > 3 ||
+        !digits(fraction) || (point != std::string_view::npos && fraction.empty()))
         return std::nullopt;
-    return value;
+    int64_t thousandths = std::stoll(std::string(whole)) * 1000;
+    int64_t scale = 100;
+    for (const char ch : fraction) {
+        thousandths += (ch - '0') * scale;
+        scale /= 10;
+    }
+    if (thousandths > kMostThousandths)
+        return std::nullopt;
+    return static_cast<double>(thousandths) / 1000;
 }
 
 // The parts of a text between the separators.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CountingSeedRandom.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationSteps.h"
@@ -218,17 +219,7 @@ TEST(Misreadings, AWrongAnswerIsReadAsAWholeNumberOnly) {
     EXPECT_EQ(tiklar::WholeAnswer(""), std::nullopt);
 }
 
-// Each draw reseeds with the next number, so the sweep is the same every time.
-class CountingSeedRandom final : public tiklar::RandomSource {
-public:
-    explicit CountingSeedRandom(uint64_t seed) : seed_(seed) {}
-    void Reseed() override { generator_.Seed(++seed_); }
-    double Next() override { return generator_.Next(); }
-
-private:
-    tiklar::TimeSeededRandom generator_;
-    uint64_t seed_;
-};
+using tiklar::testing::CountingSeedRandom;
 
 // Draws first + 1 to last: every number a misreading gives is diagnosed with
 // its code, at a step the explanation has, and the right answer never; an

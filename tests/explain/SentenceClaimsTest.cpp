@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CountingSeedRandom.h"
 #include "Explanation.h"
 #include "FragmentCatalogue.h"
 #include "Misreadings.h"
@@ -509,17 +510,7 @@ std::string Marked(std::string text) {
     return text;
 }
 
-// Seeds counted up from a start: the same sample on every run.
-class CountingSeedRandom final : public tiklar::RandomSource {
-public:
-    explicit CountingSeedRandom(uint64_t seed) : seed_(seed) {}
-    void Reseed() override { generator_.Seed(++seed_); }
-    double Next() override { return generator_.Next(); }
-
-private:
-    tiklar::TimeSeededRandom generator_;
-    uint64_t seed_;
-};
+using tiklar::testing::CountingSeedRandom;
 
 TEST(SentenceClaims, EverySentenceIsTrueOfTheProgramsRunAndTheMisreadings) {
     CountingSeedRandom random(7'000'000);

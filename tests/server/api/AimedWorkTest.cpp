@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,7 +114,13 @@ TEST(ClassAimedWork, OneMisreadingMadeAlwaysIsAimedAt) {
     ASSERT_FALSE(aim.empty()) << command;
     ASSERT_TRUE(row["aim"].is_object()) << row.dump();
     ASSERT_FALSE(row["aim"]["misreadings"].empty()) << row["aim"].dump();
-    EXPECT_EQ(row["aim"]["misreadings"][0]["code"], made) << row["aim"].dump();
+    // Another misreading that gives the same wrong answers may be aimed at as
+    // much: the one he made is among them.
+    const std::optional<tiklar::DrawWeights> weights = tiklar::ReadAimText(aim);
+    ASSERT_TRUE(weights);
+    EXPECT_TRUE(std::any_of(weights->misreadings.begin(), weights->misreadings.end(),
+                            [&](const auto& one) { return one.first == made && one.second > 0; }))
+        << made << " in " << aim;
     EXPECT_FALSE(row["aim"]["why"].get<std::string>().empty());
 
     const std::vector<Redrawn> sheet =
