@@ -140,6 +140,18 @@ LRESULT ExplanationWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_ACTIVATE:
+        // The focus comes back to the control that had it, as in a dialog box.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                focus_ = focus;
+        } else {
+            SetFocus(focus_ && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_
+                     : IsWindowEnabled(cmdNext)                                   ? cmdNext
+                                                                                  : window_);
+        }
+        return 0;
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE)
             showTab(TabCtrl_GetCurSel(tabs));
@@ -258,15 +270,26 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int width = std::clamp(static_cast<int>(widest) * charWidth_ + MulDiv(80, dpi_, 96),
                                  MulDiv(640, dpi_, 96), static_cast<int>(work.right - work.left));
-    const int height = std::min(MulDiv(600, dpi_, 96), static_cast<int>(work.bottom - work.top));
+    // As high as the step page needs: the listing, the cells, eleven lines of
+    // text and two rows of controls, the tabs and the diagnosis above them.
+    const int row = MulDiv(24, dpi_, 96);
+    const int wanted = static_cast<int>(listing_.size()) * (lineHeight_ + 2) + 3 * (lineHeight_ * 3 / 2) +
+                       (11 + LineCount(lines) + 1) * lineHeight_ + 2 * row + MulDiv(100, dpi_, 96);
+    int height = std::min(wanted, static_cast<int>(work.bottom - work.top));
     RECT trainer{};
     GetWindowRect(trainer_, &trainer);
+    // To the right of the trainer where it fits there, else below it, made
+    // as small as the step page allows; else over the task's text, never over
+    // the trainer's row of controls where the screen has room below it.
     int left = trainer.right + 8;
     int top = trainer.top;
     if (left + width > work.right) {
         left = std::max(static_cast<int>(work.left), static_cast<int>(trainer.left));
         top = trainer.bottom + 8;
-        if (top + height > work.bottom)
+        const int least = wanted * 2 / 3;
+        if (top + height > work.bottom && work.bottom - top >= least)
+            height = work.bottom - top;
+        else if (top + height > work.bottom)
             top = std::max(static_cast<int>(work.top), static_cast<int>(work.bottom) - height);
     }
     SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -62,6 +62,7 @@ private:
     std::vector<std::string> listing_;
     std::string drawnAt_;
     HWND window_ = nullptr;
+    HWND focus_ = nullptr; // the control that had the focus when the window was left
     HFONT font_ = nullptr;
     HFONT monospace_ = nullptr;
     int lineHeight_ = 16;

@@ -122,6 +122,16 @@ LRESULT TrainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case WM_ACTIVATE:
+        // The focus comes back to the control that had it, as in a dialog box.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                focus_ = focus;
+        } else {
+            SetFocus(focus_ && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_ : txtAnswer);
+        }
+        return 0;
     case WM_CTLCOLORSTATIC:
         return labelColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_CLOSE:
@@ -194,6 +204,8 @@ LRESULT TrainerWindow::labelColours(HDC dc, HWND label) {
 }
 
 bool TrainerWindow::TakesKey(MSG& message) {
+    if (explanationWindow_ && explanationWindow_->TakesKey(message))
+        return true;
     return window_ && IsDialogMessageW(window_, &message);
 }
 

@@ -37,7 +37,8 @@ public:
     TrainerWindow& operator=(const TrainerWindow&) = delete;
 
     HWND Handle() const { return window_; }
-    // Tab and the arrow keys between the controls, as in a dialog box.
+    // Tab and the arrow keys between the controls, as in a dialog box, and the
+    // keys of the explanation window.
     bool TakesKey(MSG& message);
 
 private:
@@ -71,6 +72,7 @@ private:
     std::string drawnAt_; // the time of day the task was drawn
     int dpi_ = 96;
     HWND window_ = nullptr;
+    HWND focus_ = nullptr; // the control that had the focus when the window was left
     HFONT windowFont_ = nullptr;
     HFONT taskFont_ = nullptr;
     HWND lblTask = nullptr;
