@@ -5,6 +5,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 #include "CodePageCheck.h"
 #include "PdfSheet.h"
@@ -82,12 +83,17 @@ int WritePdf(int argc, char** argv, const tiklar::SheetOptions& options, uint64_
 // be written, 2 when the arguments are wrong, 128 + the signal's number when a
 // signal stopped the run (130 for Ctrl+C).
 int main(int argc, char** argv) {
-    // System error texts in the user's language.
+    // The user's locale, as any command-line program takes it.
     std::setlocale(LC_ALL, "");
 #ifdef SIGXFSZ
     // Past a file-size limit a write should fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // The threads that compose the entries allocate and free many small texts:
+    // heaps that grow and shrink by a page at a time cost more system time
+    // than the texts themselves, so they grow by a few megabytes and keep them.
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     QStringList arguments;
     for (int at = 1; at < argc; ++at)
         arguments << QString::fromLocal8Bit(argv[at]);

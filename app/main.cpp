@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,6 +9,7 @@
 #include "MainWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
+#include "WorkingFolder.h"
 
 int main(int, char** argv) {
     // The trainer takes no command-line arguments, not even Qt's own.
@@ -26,6 +28,7 @@ int main(int, char** argv) {
     // Refused before any file can be written.
     if (!tiklar::CodePageAvailable(boxes))
         return 1;
+    tiklar::RememberWorkingFolder(QDir::currentPath());
     tiklar::TimeSeededRandom random;
     tiklar::MainWindow window(random, boxes);
     boxes.SetOwner(&window);

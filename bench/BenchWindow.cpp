@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -14,11 +15,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 #include "CodePageCheck.h"
 #include "ExplanationWindow.h"
+#include "FileNames.h"
+#include "HistoryFixture.h"
 #include "MainWindow.h"
+#include "ProgressWindow.h"
 #include "QtMessageBoxes.h"
 #include "RandomSource.h"
 #include "ScratchDirectory.h"
@@ -155,6 +160,48 @@ void ExplainClickToWindowShown(benchmark::State& state) {
 }
 BENCHMARK(ExplainClickToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
+// The anchor of the first "Разбор": the same check, answered with OK, and a
+// plain window showing the explanation's table of a task, sized by Qt.
+class OkBoxes final : public tiklar::MessageBoxes {
+public:
+    tiklar::BoxAnswer Ask(const QString&, const QString&, tiklar::BoxButtons) override {
+        return tiklar::BoxAnswer::Ok;
+    }
+};
+
+void PlainWindowWithTheSameText(benchmark::State& state) {
+    ScratchDirectory scratch;
+    tiklar::TimeSeededRandom random;
+    QString table;
+    {
+        ExplainingBoxes explaining;
+        AnsweringTrainer trainer(random, explaining);
+        trainer.drawAndAnswer();
+        trainer.explain();
+        table = trainer.window.findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))->toPlainText();
+    }
+    OkBoxes boxes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto trainer = std::make_unique<AnsweringTrainer>(random, boxes);
+        trainer->drawAndAnswer();
+        state.ResumeTiming();
+        trainer->cmdAnswer->click();
+        auto plain = std::make_unique<QPlainTextEdit>();
+        plain->setReadOnly(true);
+        plain->setPlainText(table);
+        plain->show();
+        while (!plain->windowHandle() || !plain->windowHandle()->isExposed())
+            QApplication::processEvents();
+        plain->repaint();
+        state.PauseTiming();
+        plain.reset();
+        trainer.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PlainWindowWithTheSameText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
 // A later "Разбор": the window closed before is shown again with the new task.
 void ExplainAgainClickToWindowShown(benchmark::State& state) {
     ScratchDirectory scratch;
@@ -197,6 +244,32 @@ void StepOnePassToPassShown(benchmark::State& state) {
     }
 }
 BENCHMARK(StepOnePassToPassShown)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// F8 with a history of 100,000 answers in the folder until «Мои успехи» is
+// painted: the file read, the progress summed up, the tables and the chart.
+void ProgressKeyToWindowShown(benchmark::State& state) {
+    ScratchDirectory scratch;
+    std::ofstream(tiklar::kHistoryFileName, std::ios::binary)
+        << tiklar::HistoryText(tiklar::bench::StudentHistory(100'000));
+    tiklar::TimeSeededRandom random;
+    tiklar::QtMessageBoxes boxes;
+    tiklar::MainWindow window(random, boxes);
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QApplication::processEvents();
+    for (auto _ : state) {
+        window.showProgress();
+        tiklar::ProgressWindow* progress = window.progressWindow();
+        while (!progress->windowHandle()->isExposed())
+            QApplication::processEvents();
+        progress->repaint();
+        state.PauseTiming();
+        progress->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ProgressKeyToWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 

@@ -1,13 +1,15 @@
 // Rooms of students over loopback against the real tiklar-class: the
 // students join their works, then answer the tasks at a steady rate; reports
-// answers per second, the latency of the answers, each server's peak memory
-// and how many acknowledged answers the database holds after a stop. With
-// --teacher 1 the teacher's page asks for the class table every second
-// meanwhile, as it does in a lesson, so that its cost shows in the answers'
-// latency (compare with --teacher 0).
+// answers per second, the latency of the answers and of the joins, each
+// server's CPU seconds, resident and peak memory, and how many acknowledged
+// answers the database holds after a stop. With --teacher 1 the teacher's page
+// asks for the class table every second meanwhile, as it does in a lesson, so
+// that its cost shows in the answers' latency (compare with --teacher 0).
+// --server PROGRAM runs another server in its place; --anchor the anchor
+// (bench/AnchorServer.cpp), a minimal server with the same group commit.
 //
 //   load_class [--students 1000] [--tasks 10] [--rate 300] [--teacher 0]
-//              [--works 1] [--busy-disk]
+//              [--works 1] [--busy-disk] [--server PROGRAM | --anchor]
 //              [--database postgresql://… [--instances 3] [--nginx]]
 //   (--rate 0: as fast as it goes)
 //
@@ -43,6 +45,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -71,7 +74,24 @@ struct Settings {
     int instances = 1;
     bool nginx = false;
     bool teacher = false;
+    std::string server = TIKLAR_CLASS_PROGRAM;
 };
+
+const char* const kHelp =
+    "load_class: students over loopback against tiklar-class\n"
+    "  --students N    how many join (1000)\n"
+    "  --tasks N       tasks of the work, each answered once (10)\n"
+    "  --rate R        answers a second in all, 0 as fast as it goes (300)\n"
+    "  --works N       works the students are spread over (1)\n"
+    "  --teacher 1     the teacher's page polls the class table every second\n"
+    "  --busy-disk     another process writes and syncs in the data's folder\n"
+    "  --server PROG   the server to run instead of tiklar-class (the same options)\n"
+    "  --anchor        the anchor: a minimal Beast + SQLite server with the same\n"
+    "                  group commit (bench/AnchorServer.cpp)\n"
+    "  --database URL  PostgreSQL instead of SQLite; --instances N servers on it,\n"
+    "                  --nginx behind one nginx\n"
+    "Reports the answers per second, the latencies, each server's CPU seconds,\n"
+    "resident (at the end) and peak memory, and any acknowledged answer lost.\n";
 
 struct Totals {
     std::vector<double> answerMs;
@@ -80,6 +100,8 @@ struct Totals {
     std::size_t tableBytes = 0;
     int acknowledged = 0;
     int failed = 0;
+    // Students whose run has ended, whatever became of it: the run ends with the last.
+    int finished = 0;
 };
 
 // One browser with a kept-alive connection and its cookie.
@@ -100,8 +122,24 @@ public:
     }
 
 private:
+    // A kept-alive connection that the server closed while it was idle is
+    // opened anew once, as a browser does.
     asio::awaitable<http::response<http::string_body>> Send(http::verb method, std::string target,
                                                             std::string body) {
+        if (stream_.socket().is_open()) {
+            try {
+                co_return co_await SendOnce(method, target, body);
+            } catch (const boost::system::system_error&) {
+                beast::error_code ignored;
+                stream_.socket().close(ignored);
+                buffer_.clear();
+            }
+        }
+        co_return co_await SendOnce(method, target, body);
+    }
+
+    asio::awaitable<http::response<http::string_body>>
+    SendOnce(http::verb method, const std::string& target, const std::string& body) {
         if (!stream_.socket().is_open()) {
             stream_.socket().open(tcp::v4());
             stream_.socket().bind(tcp::endpoint(asio::ip::make_address(from_), 0));
@@ -116,7 +154,7 @@ private:
             request.set("X-CSRF-Token", csrf_);
         if (!cookie_.empty())
             request.set(http::field::cookie, cookie_);
-        request.body() = std::move(body);
+        request.body() = body;
         request.prepare_payload();
         co_await http::async_write(stream_, request, asio::use_awaitable);
         http::response<http::string_body> response;
@@ -169,9 +207,28 @@ nlohmann::json WorkBody(const Settings& settings) {
             {"timeLimit", nullptr}};
 }
 
+asio::awaitable<void> Answers(asio::io_context& io, unsigned short port, int index,
+                              std::string code, const Settings& settings, Clock::time_point joinAt,
+                              Clock::time_point answersAt, Totals& totals, int& done);
+
+// One student; whatever becomes of its connection, its answers are counted,
+// each as acknowledged or refused, and so is the student.
 asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int index,
                               std::string code, const Settings& settings, Clock::time_point joinAt,
                               Clock::time_point answersAt, Totals& totals) {
+    int done = 0;
+    try {
+        co_await Answers(io, port, index, std::move(code), settings, joinAt, answersAt, totals,
+                         done);
+    } catch (const std::exception&) {
+        totals.failed += settings.tasks - done;
+    }
+    ++totals.finished;
+}
+
+asio::awaitable<void> Answers(asio::io_context& io, unsigned short port, int index,
+                              std::string code, const Settings& settings, Clock::time_point joinAt,
+                              Clock::time_point answersAt, Totals& totals, int& done) {
     Browser browser(io, port,
                     "127.0." + std::to_string(1 + index / 250) + '.' +
                         std::to_string(1 + index % 250));
@@ -183,6 +240,7 @@ asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int ind
     totals.joinMs.push_back(Milliseconds(Clock::now() - joinStart));
     if (joined.result() != http::status::ok) {
         totals.failed += settings.tasks;
+        done = settings.tasks;
         co_return;
     }
     for (int task = 1; task <= settings.tasks; ++task) {
@@ -204,6 +262,7 @@ asio::awaitable<void> Student(asio::io_context& io, unsigned short port, int ind
             ++totals.acknowledged;
         else
             ++totals.failed;
+        ++done;
     }
 }
 
@@ -214,12 +273,13 @@ double Percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
 }
 
-long PeakKilobytes(pid_t pid) {
+// A field of the process's status in kilobytes: VmHWM (the peak), VmRSS (now).
+long StatusKilobytes(pid_t pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field, 0) == 0)
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
     return -1;
 }
 
@@ -288,7 +348,7 @@ pid_t StartServer(const Settings& settings, const std::string& data, unsigned sh
         ::setenv("TIKLAR_CLASS_PASSWORD", kPassword, 1);
         const std::string portText = std::to_string(port);
         const bool postgres = !settings.database.empty();
-        ::execl(TIKLAR_CLASS_PROGRAM, TIKLAR_CLASS_PROGRAM, "--listen", "127.0.0.1", "--port",
+        ::execl(settings.server.c_str(), settings.server.c_str(), "--listen", "127.0.0.1", "--port",
                 portText.c_str(), postgres ? "--database" : "--data",
                 postgres ? settings.database.c_str() : data.c_str(), "--trusted-proxy", "127.0.0.1",
                 static_cast<char*>(nullptr));
@@ -394,7 +454,7 @@ private:
 asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::string work,
                                   const Settings& settings, Totals& totals) {
     asio::steady_timer timer(io);
-    while (totals.acknowledged + totals.failed < settings.students * settings.tasks) {
+    while (totals.finished < settings.students) {
         timer.expires_after(std::chrono::seconds(1));
         co_await timer.async_wait(asio::use_awaitable);
         const Clock::time_point asked = Clock::now();
@@ -406,9 +466,12 @@ asio::awaitable<void> TeacherPage(asio::io_context& io, Browser& teacher, std::s
 
 // The teacher's browser outlives this coroutine, for the page's polls, but
 // not the io_context its connection belongs to.
+// joining: called as the students start to join, once the teacher is in (the
+// password's hash, slow on purpose, is behind).
 asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> ports,
                            const Settings& settings, Totals& totals,
-                           Clock::time_point& answersStart, std::optional<Browser>& teacher) {
+                           Clock::time_point& answersStart, std::optional<Browser>& teacher,
+                           std::function<void()> joining) {
     teacher.emplace(io, ports.front());
     co_await teacher->Post("/api/teacher/login", LoginBody());
     std::vector<std::string> codes;
@@ -422,6 +485,7 @@ asio::awaitable<void> Room(asio::io_context& io, std::vector<unsigned short> por
     }
     // A room joins within a second, as after "open the address", a thousand
     // students a second; the answers start two seconds after the last.
+    joining();
     const Clock::time_point joinStart = Clock::now();
     const long long joinMicroseconds = 1'000'000LL * std::max(1, settings.students / 1000);
     answersStart =
@@ -447,6 +511,14 @@ int main(int argc, char** argv) {
     Settings settings;
     for (int at = 1; at < argc; ++at) {
         const std::string option = argv[at];
+        if (option == "--help" || option == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (option == "--anchor") {
+            settings.server = TIKLAR_ANCHOR_PROGRAM;
+            continue;
+        }
         if (option == "--busy-disk") {
             settings.busyDisk = true;
             continue;
@@ -472,6 +544,12 @@ int main(int argc, char** argv) {
             settings.instances = std::max(1, std::atoi(value));
         else if (option == "--teacher")
             settings.teacher = std::atoi(value) != 0;
+        else if (option == "--server")
+            settings.server = value;
+        else {
+            std::fprintf(stderr, "load_class: unknown option %s\n%s", option.c_str(), kHelp);
+            return 2;
+        }
     }
     // A connection per student, and nginx's own.
     rlimit files{};
@@ -501,7 +579,12 @@ int main(int argc, char** argv) {
     Clock::time_point answersStart;
     asio::io_context io(1);
     std::optional<Browser> teacher;
-    asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart, teacher),
+    double cpuBeforeJoins = 0;
+    const auto joining = [&] {
+        for (const pid_t server : servers)
+            cpuBeforeJoins += CpuSeconds(server);
+    };
+    asio::co_spawn(io, Room(io, studentPorts, settings, totals, answersStart, teacher, joining),
                    asio::detached);
     std::optional<SyncProbe> probe;
     probe.emplace(folder);
@@ -511,9 +594,11 @@ int main(int argc, char** argv) {
     probe.reset();
 
     std::vector<long> peaks;
+    std::vector<long> resident;
     double cpu = 0;
     for (const pid_t server : servers) {
-        peaks.push_back(PeakKilobytes(server));
+        peaks.push_back(StatusKilobytes(server, "VmHWM:"));
+        resident.push_back(StatusKilobytes(server, "VmRSS:"));
         cpu += CpuSeconds(server);
         ::kill(server, SIGTERM);
         ::waitpid(server, nullptr, 0);
@@ -542,12 +627,14 @@ int main(int argc, char** argv) {
         std::printf("teacher's table: %zu polls of %.0f KB, p50 %.2f ms, p99 %.2f ms\n",
                     totals.tableMs.size(), totals.tableBytes / 1024.0,
                     Percentile(totals.tableMs, 0.5), Percentile(totals.tableMs, 0.99));
-    std::printf("servers %zu%s%s; peak memory (VmHWM) per server:", servers.size(),
+    std::printf("servers %zu%s%s; memory per server, resident at the end / peak:", servers.size(),
                 settings.nginx ? " behind nginx" : "",
                 settings.busyDisk ? ", another process syncing the same disk" : "");
-    for (const long peak : peaks)
-        std::printf(" %.1f MB", peak / 1024.0);
-    std::printf("; CPU time %.2f s in all\n", cpu);
+    for (std::size_t at = 0; at < peaks.size(); ++at)
+        std::printf(" %.1f / %.1f MB", resident[at] / 1024.0, peaks[at] / 1024.0);
+    const double served = cpu - cpuBeforeJoins;
+    std::printf("; CPU time %.2f s in all, %.2f s from the first join on (%.0f µs an answer)\n",
+                cpu, served, totals.acknowledged > 0 ? served * 1e6 / totals.acknowledged : 0.0);
     std::printf("answers in the database after the stop: %ld, lost: %ld\n", stored,
                 totals.acknowledged - stored);
     return stored == totals.acknowledged ? 0 : 1;

@@ -6,6 +6,9 @@
 # build folder go to load_class as they are.
 #   bench/load-district.sh [build] [--rate 500 …]
 set -euo pipefail
+case "${1:-}" in
+  -h | --help) sed -n '2,7p' "$0" | cut -c3-; exit 0 ;;
+esac
 build="${1:-build}"; shift || true
 bin=/usr/lib/postgresql/15/bin
 scratch="$(mktemp -d /tmp/load-district-XXXXXX)"

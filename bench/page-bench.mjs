@@ -13,23 +13,35 @@ import { pathToFileURL } from 'node:url';
 
 import { launchBrowser } from '../tests/web/browser.mjs';
 
+if (process.argv.includes('--help') || process.argv.includes('-h')) {
+  console.log('node bench/page-bench.mjs [build-web/web/tiklar.html]\n' +
+    'The page\'s size, its load to the first task, one new task and one pass of the step\n' +
+    'view, in headless Chromium, beside a page holding only the engine module.');
+  process.exit(0);
+}
 const pagePath = resolve(process.argv[2] ?? 'build-web/web/tiklar.html');
 const enginePath = join(dirname(pagePath), 'tiklar-engine.js');
-const loads = 20;
+const loads = 30;
 const newTasks = 500;
 const passes = 500;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const percentile95 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.95)];
 
+// The anchor holds the WebAssembly as it is, in base64, decoded as a module
+// built into one file decodes it.
 function writeBarePage(directory) {
   const engine = readFileSync(enginePath, 'utf8').replaceAll('</script', '<\\/script');
+  const wasm = readFileSync(enginePath.replace(/\.js$/, '.wasm')).toString('base64');
   const path = join(directory, 'bare.html');
   writeFileSync(path, `<!DOCTYPE html>
 <html lang="ru"><head><meta charset="utf-8"><title>engine</title></head>
 <body><button id="cmdTask" type="button">Новое задание</button><pre id="lblTask"></pre>
-<script>${engine}
-TiklarEngine().then((engine) => {
+<script>const wasmText = atob("${wasm}");
+const wasmBinary = new Uint8Array(wasmText.length);
+for (let at = 0; at < wasmText.length; ++at) wasmBinary[at] = wasmText.charCodeAt(at);
+${engine}
+TiklarEngine({ wasmBinary }).then((engine) => {
   const trainer = new engine.Trainer();
   document.getElementById('cmdTask').addEventListener('click', () => {
     document.getElementById('lblTask').textContent = trainer.newTask();
@@ -143,6 +155,9 @@ try {
     ` (ready ${ms(median(bare.ready))})`);
   console.log(`page / engine alone:       ${(median(page.firstTask) / median(bare.firstTask)).toFixed(2)} first task to first task, ` +
     `${(median(page.firstTask) / median(bare.ready)).toFixed(2)} first task to engine ready`);
+  // Each round loads both in turn, so that a busy machine slows both alike.
+  const perRound = page.firstTask.map((time, n) => time / bare.firstTask[n]);
+  console.log(`page / engine alone:       median of per-round ratios ${median(perRound).toFixed(2)}`);
   console.log(`new task (click to layout): median ${ms(median(times))}, 95th percentile ${ms(percentile95(times))} of ${newTasks}`);
   console.log(`step one pass (to layout): median ${ms(median(steps))}, 95th percentile ${ms(percentile95(steps))} of ${passes}`);
 } finally {

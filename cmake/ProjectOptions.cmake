@@ -8,6 +8,14 @@ if(TIKLAR_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(tiklar_options INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer cannot share a build with AddressSanitizer: a preset of its own.
+if(TIKLAR_SANITIZE_THREADS)
+  if(TIKLAR_SANITIZE)
+    message(FATAL_ERROR "TIKLAR_SANITIZE_THREADS and TIKLAR_SANITIZE cannot be on together.")
+  endif()
+  target_compile_options(tiklar_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tiklar_options INTERFACE -fsanitize=thread)
+endif()
 
 # The hardening Debian builds its packages with: checked buffer functions,
 # stack protectors, position-independent executables and read-only relocations

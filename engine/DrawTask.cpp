@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "FragmentCatalogue.h"
+
 namespace tiklar {
 
 namespace {
@@ -55,9 +57,9 @@ void DrawTask(TaskState& s, RandomSource& random) {
     s.highBound = static_cast<uint8_t>(9 + Below(random, s.lowBound + 1));
     s.count = static_cast<uint8_t>((Below(random, 17) + 4) * 5);
     s.k = static_cast<int16_t>((s.count - 1) - Below(random, 15));
-    s.kind = static_cast<uint8_t>(Below(random, 6) + 1);
-    s.variant = static_cast<uint8_t>(Below(random, 8));
-    s.action = static_cast<uint8_t>(Below(random, 4));
+    s.kind = static_cast<uint8_t>(Below(random, kKindCount) + 1);
+    s.variant = static_cast<uint8_t>(Below(random, kVariantCount));
+    s.action = static_cast<uint8_t>(Below(random, kActionCount));
     s.side = static_cast<uint8_t>(Below(random, 2));
     const double u = random.Next();
     assert(u >= 0.0 && u < 1.0);

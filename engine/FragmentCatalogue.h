@@ -80,6 +80,15 @@ inline const Fragment& FragmentOf(const TaskState& s) {
     return FragmentOf(s.kind, s.variant);
 }
 
+// Whether a kind's variant fills A by a formula and counts the signs of B.
+inline bool IsTwoArray(int kind, int variant) {
+    return FragmentOf(kind, variant).form == Form::TwoArray;
+}
+
+inline bool IsTwoArray(const TaskState& s) {
+    return IsTwoArray(s.kind, s.variant);
+}
+
 // Loop bounds of a single-array fragment, as written in the listings.
 struct LoopBounds {
     int first;

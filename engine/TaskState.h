@@ -45,11 +45,6 @@ struct TaskState {
     std::string taskText;           // the full text shown to the user, lines ended by CR
 };
 
-// Kind 6 with variant 6 or 7 fills A by a formula and counts signs of B.
-inline bool IsTwoArray(const TaskState& s) {
-    return s.kind == 6 && (s.variant == 6 || s.variant == 7);
-}
-
 // What a single-array fragment adds to c where its condition holds.
 enum class Action : uint8_t {
     Count,        // 1
@@ -57,6 +52,7 @@ enum class Action : uint8_t {
     Difference,   // the later element of the pair minus the earlier
     LoopVariable, // i
 };
+inline constexpr int kActionCount = 4;
 
 // The element of the pair that Action::Element adds.
 enum class Side : uint8_t { Earlier, Later };

@@ -18,7 +18,7 @@ std::string DiagnosisLines(std::string_view answer, const std::vector<Diagnosis>
 
 // The line for an answer that no misreading gives.
 inline constexpr std::string_view kNoMisreading =
-    "Такой ответ не получается ни при одной из частых ошибок — проверьте вычисления по шагам";
+    "Такой ответ не получается ни при одной из частых ошибок — проверьте вычисления по шагам.";
 
 // The sentence after «если»: «Вы не учли …» as «вы не учли …».
 std::string AfterIf(std::string_view sentence);

@@ -4,8 +4,11 @@
 #include <array>
 #include <cassert>
 #include <charconv>
+#include <cstdlib>
 
 #include "FragmentCatalogue.h"
+#include "FragmentText.h"
+#include "Languages.h"
 
 namespace tiklar {
 
@@ -222,12 +225,23 @@ std::optional<Run> RunAsRead(const TaskState& s, const Reading& r, bool keepBefo
 
 // ---- the sentences -------------------------------------------------------------
 
+// The sentences are laid out by the window, the page and the class pages with
+// their own line breaks; a no-break space on both sides of "=" keeps "i = 8"
+// and "A[3] = 4" on one line.
+constexpr std::string_view kEquals = "\u00A0=\u00A0";
+
 std::string Num(int v) {
     return std::to_string(v);
 }
 
-std::string El(int index, int value) {
-    return "A[" + Num(index) + "] = " + Num(value);
+// "i = 8", unbroken.
+std::string Is(std::string_view name, int value) {
+    return std::string(name) + std::string(kEquals) + Num(value);
+}
+
+// A subtracted number in parentheses when negative: "3 - (-2)".
+std::string Subtracted(int v) {
+    return v < 0 ? "(" + Num(v) + ")" : Num(v);
 }
 
 std::string Word(Relation r) {
@@ -250,6 +264,23 @@ std::string YesNo(bool held) {
     return held ? "да" : "нет";
 }
 
+// How c changes by an amount: «увеличивается на 2», «уменьшается на 2», «не меняется».
+std::string Change(int amount) {
+    if (amount == 0)
+        return "не меняется";
+    return (amount > 0 ? "увеличивается на " : "уменьшается на ") + Num(std::abs(amount));
+}
+
+// What the student's change was instead, after «а не»: «на 3» where it goes
+// the same way as the program's, else its own words.
+std::string InsteadOf(int amount, int instead) {
+    if (instead == 0)
+        return "остаётся прежним";
+    if (amount != 0 && (amount > 0) == (instead > 0))
+        return "на " + Num(std::abs(instead));
+    return Change(instead);
+}
+
 // The right run and what the sentences read from it.
 struct Task {
     const TaskState& s;
@@ -257,10 +288,30 @@ struct Task {
     Run right;
     int first = 0; // the loop's first and last i
     int last = 0;
+    char open = '['; // how the task's language writes an index: A[3] or A(3)
+    char close = ']';
 };
+
+// "A[3]" or "A(3)", as the task's language writes it; index a number or "i".
+std::string Name(const Task& t, char array, std::string_view index) {
+    std::string text(1, array);
+    text += t.open;
+    text += index;
+    text += t.close;
+    return text;
+}
+
+std::string Name(const Task& t, char array, int index) {
+    return Name(t, array, Num(index));
+}
 
 int Before(const Task& t, std::size_t pass, int index) {
     return t.right.before[pass][static_cast<std::size_t>(index)];
+}
+
+// "A[3] = 4" with the value A held before a pass.
+std::string El(const Task& t, std::size_t pass, int index) {
+    return Is(Name(t, 'A', index), Before(t, pass, index));
 }
 
 // The relation a two-array fragment's sign test is written with.
@@ -297,8 +348,8 @@ std::pair<int, int> Sides(const Task& t, std::size_t pass) {
     return {value(t.f.left), value(t.f.right)};
 }
 
-// The elements the condition reads at a pass, with their values then.
-std::string ComparedOf(const Task& t, std::size_t pass) {
+// The indices of A the condition reads at a pass.
+std::vector<int> ComparedIndices(const Task& t, std::size_t pass) {
     const int i = t.right.passes[pass].i;
     std::vector<int> indices;
     for (const Operand& o : {t.f.left, t.f.right}) {
@@ -309,13 +360,43 @@ std::string ComparedOf(const Task& t, std::size_t pass) {
         else if (o.term == Term::EndElement)
             indices.push_back(EndIndex(t.s));
     }
+    return indices;
+}
+
+// The indices of A the action adds from at a pass (none for 1 and i).
+std::vector<int> AddedIndices(const Task& t, std::size_t pass) {
+    const int earlier = t.right.passes[pass].i + EarlierOffset(t.f.form);
+    switch (ActionOf(t.s)) {
+    case Action::Element:
+        return {SideOf(t.s) == Side::Earlier ? earlier : earlier + 1};
+    case Action::Difference:
+        return {earlier + 1, earlier};
+    case Action::Count:
+    case Action::LoopVariable:
+        break;
+    }
+    return {};
+}
+
+// "A[4] = 3, A[5] = 7 и A[6] = 1" with the values before a pass.
+std::string ListOf(const Task& t, std::size_t pass, const std::vector<int>& indices) {
     std::string text;
     for (std::size_t n = 0; n < indices.size(); ++n) {
         if (n > 0)
             text += n + 1 == indices.size() ? " и " : ", ";
-        text += El(indices[n], Before(t, pass, indices[n]));
+        text += El(t, pass, indices[n]);
     }
     return text;
+}
+
+// The elements among indices that an exchange has already changed before a pass.
+std::vector<int> Moved(const Task& t, std::size_t pass, const std::vector<int>& indices) {
+    std::vector<int> moved;
+    for (const int index : indices)
+        if (Before(t, pass, index) != t.s.a[static_cast<std::size_t>(index)] &&
+            std::find(moved.begin(), moved.end(), index) == moved.end())
+            moved.push_back(index);
+    return moved;
 }
 
 // The difference the condition reads at a pass: "A[4] - A[5] = 3 - 7 = -4".
@@ -324,8 +405,8 @@ std::string ConditionDifferenceOf(const Task& t, std::size_t pass) {
     const Operand& d = t.f.left.term == Term::Difference ? t.f.left : t.f.right;
     const int x = Before(t, pass, i + d.first);
     const int y = Before(t, pass, i + d.second);
-    return "A[" + Num(i + d.first) + "] - A[" + Num(i + d.second) + "] = " + Num(x) + " - " +
-           (y < 0 ? "(" + Num(y) + ")" : Num(y)) + " = " + Num(x - y);
+    return Name(t, 'A', i + d.first) + " - " + Name(t, 'A', i + d.second) + std::string(kEquals) +
+           Num(x) + " - " + Subtracted(y) + std::string(kEquals) + Num(x - y);
 }
 
 // The difference the action adds at a pass.
@@ -334,8 +415,8 @@ std::string ActionDifferenceOf(const Task& t, std::size_t pass) {
     const int earlier = i + EarlierOffset(t.f.form);
     const int x = Before(t, pass, earlier + 1);
     const int y = Before(t, pass, earlier);
-    return "A[" + Num(earlier + 1) + "] - A[" + Num(earlier) + "] = " + Num(x) + " - " +
-           (y < 0 ? "(" + Num(y) + ")" : Num(y)) + " = " + Num(x - y);
+    return Name(t, 'A', earlier + 1) + " - " + Name(t, 'A', earlier) + std::string(kEquals) +
+           Num(x) + " - " + Subtracted(y) + std::string(kEquals) + Num(x - y);
 }
 
 int Amount(const ReadPass& p) {
@@ -352,105 +433,132 @@ struct Candidate {
     std::size_t until = 0; // stopped-early: the last pass done
 };
 
+// «при i = 3 в условии …»: where the runs part.
+std::string At(const ReadPass& p) {
+    return "при " + Is("i", p.i);
+}
+
+std::string NoExchange(const Task& t, const Candidate& k) {
+    const ReadPass& p = t.right.passes[k.pass];
+    const std::string start = "Вы не учли, что после обмена массив меняется: " + At(p);
+    const std::vector<int> compared = ComparedIndices(t, k.pass);
+    const std::vector<int> inCondition = Moved(t, k.pass, compared);
+    if (!inCondition.empty()) {
+        if (inCondition.size() == compared.size() && compared.size() > 1)
+            return start + " сравниваются уже " + ListOf(t, k.pass, compared) + ".";
+        return start + " в условии уже " + ListOf(t, k.pass, inCondition) + ".";
+    }
+    // The condition reads what it read at the start, so it held in both runs
+    // and c parts by what the action adds.
+    const std::vector<int> added = AddedIndices(t, k.pass);
+    const std::vector<int> inAction = Moved(t, k.pass, added);
+    if (ActionOf(t.s) == Action::Element)
+        return start + " к c прибавляется уже " + ListOf(t, k.pass, added) + ".";
+    return start + " уже " + ListOf(t, k.pass, inAction) + ", и к c прибавляется " +
+           ActionDifferenceOf(t, k.pass) + ".";
+}
+
 std::string Sentence(const Task& t, const Candidate& k) {
     const ReadPass& p = t.right.passes[k.pass];
-    const std::string at = "при i = " + Num(p.i);
+    const std::string at = At(p);
     const bool two = t.f.form == Form::TwoArray;
     const auto [left, right] = Sides(t, k.pass);
-    const std::string lastText = "до i = " + Num(t.last);
+    const std::string lastText = "до " + Is("i", t.last);
     switch (k.misreading) {
     case Misreading::NoExchange:
-        return "Вы не учли, что после обмена массив меняется: " + at +
-               (ComparedOf(t, k.pass).find(" и ") == std::string::npos ? " в условии уже "
-                                                                        : " сравниваются уже ") +
-               ComparedOf(t, k.pass);
+        return NoExchange(t, k);
     case Misreading::ExchangeFirst:
         return "Вы сначала поменяли элементы местами, а потом изменили c, а в программе c меняется "
                "до обмена: " +
-               at + " c увеличивается на " + Num(Amount(p)) + ", а не на " + Num(k.misreadAmount);
+               at + " значение c " + Change(Amount(p)) + ", а не " +
+               InsteadOf(Amount(p), k.misreadAmount) + ".";
     case Misreading::OtherEnd: {
         const int end = EndIndex(t.s);
         const int other = end == t.s.lowBound ? t.s.highBound : t.s.lowBound;
-        return "Вы взяли элемент с другого конца массива: в условии A[" + Num(end) + "] — " +
-               (end == t.s.lowBound ? "первый" : "последний") + " элемент, а не A[" + Num(other) +
-               "]";
+        return "Вы взяли элемент с другого конца массива: в условии " + Name(t, 'A', end) + " — " +
+               (end == t.s.lowBound ? "первый" : "последний") + " элемент, а не " +
+               Name(t, 'A', other) + ".";
     }
     case Misreading::OtherPair: {
         const int neighbour = t.f.form == Form::Backward ? p.i + 1 : p.i - 1;
-        return "Вы взяли не того соседа: " + at + " в условии " + ComparedOf(t, k.pass) +
-               ", а не A[" + Num(neighbour) + "]";
+        return "Вы взяли не того соседа: " + at + " в условии " +
+               ListOf(t, k.pass, ComparedIndices(t, k.pass)) + ", а не " +
+               Name(t, 'A', neighbour) + ".";
     }
     case Misreading::RelationReversed: {
         if (two)
-            return "Вы посчитали элементы с другим знаком: считаются те i, где B[i] " +
-                   Word(RelationOf(t)) + " 0, а не " + Opposite(RelationOf(t)) + " 0";
+            return "Вы посчитали элементы с другим знаком: считаются те i, где " +
+                   Name(t, 'B', "i") + " " + Word(RelationOf(t)) + " 0, а не " +
+                   Opposite(RelationOf(t)) + " 0.";
         return "Вы прочитали сравнение наоборот: в условии «" + Word(t.f.relation) + "», а не «" +
                Opposite(t.f.relation) + "»: " + at + ": " + Num(left) + " " + Word(t.f.relation) +
-               " " + Num(right) + "? " + YesNo(p.held);
+               " " + Num(right) + "? " + YesNo(p.held) + ".";
     }
     case Misreading::NonStrict: {
         if (two)
-            return "Вы посчитали и B[i] = 0, а сравнение «" + Word(RelationOf(t)) +
-                   "» строгое: " + at + " B[" + Num(p.i) + "] = 0, и c не меняется";
+            return "Вы посчитали и " + Name(t, 'B', "i") + std::string(kEquals) +
+                   "0, а сравнение «" + Word(RelationOf(t)) + "» строгое: " + at + " " +
+                   Is(Name(t, 'B', p.i), 0) + ", и c не меняется.";
         return "Вы посчитали условие выполненным и при равенстве, а «" + Word(t.f.relation) +
                "» — строгое сравнение: " + at + " обе части равны " + Num(left) +
-               ", и условие не выполняется";
+               ", и условие не выполняется.";
     }
     case Misreading::DifferenceReversedBoth:
         return "Вы вычитали наоборот и в условии, и в том, что прибавляется к c: " + at +
-               " в условии " + ConditionDifferenceOf(t, k.pass) + ", а к c прибавляется " +
-               ActionDifferenceOf(t, k.pass);
+               " в условии " + ConditionDifferenceOf(t, k.pass) +
+               (p.held ? ", и к c прибавляется " + ActionDifferenceOf(t, k.pass)
+                       : ", условие не выполняется, и c не меняется") +
+               ".";
     case Misreading::DifferenceReversedCondition:
         return "Вы вычли в условии наоборот: " + at + " в условии " +
-               ConditionDifferenceOf(t, k.pass);
+               ConditionDifferenceOf(t, k.pass) +
+               (p.held ? ", и условие выполняется." : ", и условие не выполняется.");
     case Misreading::DifferenceReversedAction:
         return "Вы вычли наоборот в том, что прибавляется к c: " + at + " прибавляется " +
-               ActionDifferenceOf(t, k.pass);
+               ActionDifferenceOf(t, k.pass) + ".";
     case Misreading::MZero:
-        return "Вы взяли m равным 0, а в программе m = " + Num(t.s.m);
+        return "Вы взяли m равным 0, а в программе " + Is("m", t.s.m) + ".";
     case Misreading::StartZero:
-        return std::string("Вы начали счёт с нуля, а до цикла c = ") + Num(t.s.c) +
-               (two ? ": к нему прибавляется число подходящих i" : "");
+        return "Вы начали счёт с нуля, а до цикла " + Is("c", t.s.c) +
+               (two ? ": к нему прибавляется число подходящих i." : ".");
     case Misreading::IForElement:
-        return "Вы прибавляли к c номер i вместо элемента массива: " + at + " прибавляется A[" +
-               Num(p.i + EarlierOffset(t.f.form) + (SideOf(t.s) == Side::Earlier ? 0 : 1)) +
-               "] = " + Num(Amount(p)) + ", а не " + Num(p.i);
+        return "Вы прибавляли к c номер i вместо элемента массива: " + at + " прибавляется " +
+               ListOf(t, k.pass, AddedIndices(t, k.pass)) + ", а не " + Num(p.i) + ".";
     case Misreading::ElementForI:
-        return "Вы прибавляли к c элемент A[i] вместо самого i: " + at + " прибавляется " +
-               Num(p.i) + ", а не " + El(p.i, Before(t, k.pass, p.i));
+        return "Вы прибавляли к c элемент " + Name(t, 'A', "i") + " вместо самого i: " + at +
+               " прибавляется " + Num(p.i) + ", а не " + El(t, k.pass, p.i) + ".";
     case Misreading::CountOnly:
-        return "Вы прибавляли к c по 1, а прибавляется не единица: " + at + " c увеличивается на " +
-               Num(Amount(p));
+        return "Вы прибавляли к c по 1, а прибавляется не единица: " + at + " значение c " +
+               Change(Amount(p)) + ", а не " + InsteadOf(Amount(p), 1) + ".";
     case Misreading::IndexBase:
         return "Вы нумеровали элементы не с того индекса: индексы массива — от " +
                Num(t.s.lowBound) + " до " + Num(t.s.highBound) + ", " +
-               El(t.s.lowBound, t.s.a[t.s.lowBound]);
+               Is(Name(t, 'A', t.s.lowBound), t.s.a[t.s.lowBound]) + ".";
     case Misreading::LoopShortStart:
-        return "Вы пропустили первый проход цикла: он начинается с i = " + Num(t.first);
+        return "Вы пропустили первый проход цикла: он начинается с " + Is("i", t.first) + ".";
     case Misreading::LoopShortEnd:
-        return "Вы не сделали последний проход цикла: он идёт " + lastText + " включительно";
+        return "Вы не сделали последний проход цикла: он идёт " + lastText + " включительно.";
     case Misreading::LoopLongStart:
-        return "Вы начали цикл на проход раньше: он начинается с i = " + Num(t.first) +
-               ", а не с i = " + Num(t.first - 1);
+        return "Вы начали цикл на проход раньше: он начинается с " + Is("i", t.first) +
+               ", а не с " + Is("i", t.first - 1) + ".";
     case Misreading::LoopLongEnd:
-        return "Вы сделали лишний проход: цикл заканчивается на i = " + Num(t.last);
+        return "Вы сделали лишний проход: цикл заканчивается на " + Is("i", t.last) + ".";
     case Misreading::StoppedAtFalse:
-        return "Вы остановились там, где условие впервые не выполнилось (i = " + Num(p.i) +
-               "), а цикл идёт дальше, " + lastText;
+        return "Вы остановились там, где условие впервые не выполнилось (" + Is("i", p.i) +
+               "), а цикл идёт дальше, " + lastText + ".";
     case Misreading::StoppedEarly:
-        return "Вы остановились раньше времени: c = " + Num(k.c) + " получается после прохода i = " +
-               Num(t.right.passes[k.until].i) + ", но цикл идёт " + lastText + ", и " + at +
-               " c меняется снова";
+        return "Вы остановились раньше времени: " + Is("c", k.c) + " получается после прохода " +
+               Is("i", t.right.passes[k.until].i) + ", но цикл идёт " + lastText + ", и " + at +
+               " значение c меняется снова.";
     case Misreading::OneMissed:
-        return "Вы пропустили одно изменение c: " + at + " c меняется с " + Num(p.cBefore) +
-               " на " + Num(p.cAfter);
+        return "Вы пропустили одно изменение c: " + at + " значение c меняется с " +
+               Num(p.cBefore) + " на " + Num(p.cAfter) + ".";
     case Misreading::OneDoubled:
-        return "Вы изменили c дважды " + at + ": там c меняется с " + Num(p.cBefore) + " на " +
-               Num(p.cAfter) + " один раз";
+        return "Вы изменили c дважды " + at + ": там значение c меняется с " + Num(p.cBefore) +
+               " на " + Num(p.cAfter) + " один раз.";
     }
     return {};
 }
-
 
 // The pass where a misreading's run first leaves the right one: a pass it
 // leaves out, or one whose condition or c differs; where the runs part only
@@ -627,6 +735,9 @@ Task RightRun(const TaskState& s) {
     Task t{s, FragmentOf(s), *RunAsRead(s, Reading{}, true)};
     t.first = t.right.passes.front().i;
     t.last = t.right.passes.back().i;
+    const Notation& n = NotationOf(s.langIndex < kLanguageCount ? s.langIndex : 0);
+    t.open = n.open;
+    t.close = n.close;
     return t;
 }
 
@@ -760,6 +871,7 @@ std::optional<int> WholeAnswer(std::string_view normalised) {
 
 TaskState StartOf(const TaskState& ran, const Explanation& e) {
     TaskState s = ran;
+    s.langIndex = static_cast<uint8_t>(e.lang);
     s.c = static_cast<int16_t>(e.startC);
     for (std::size_t n = 0; n < e.startA.size(); ++n)
         s.a[static_cast<std::size_t>(e.lowBound) + n] = static_cast<int16_t>(e.startA[n]);

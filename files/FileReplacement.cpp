@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "SystemReason.h"
 #include "TextFile.h"
 
 namespace tiklar {
@@ -125,8 +126,7 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Failed(const char* what, const QString& path, int error) {
-    errorText_ = QString::fromUtf8(what) + " \"" + path +
-                 "\": " + QString::fromLocal8Bit(std::strerror(error)) + ".";
+    errorText_ = QString::fromUtf8(what) + " \"" + path + "\"" + EndedWithReason(error);
     return false;
 }
 
@@ -304,7 +304,7 @@ bool FileReplacement::OpenTemp() {
                                "его нельзя; его нужно убрать.");
             if (::unlink(tempName_.c_str()) != 0)
                 return Refused("Не удалось удалить оставшийся временный файл " + TempInItsFolder() +
-                               ": " + QString::fromLocal8Bit(std::strerror(errno)) + ".");
+                               EndedWithReason(errno));
             continue;
         }
         temp_ = std::move(file);
@@ -386,6 +386,10 @@ std::optional<FileHandle> FileReplacement::OpenOld() {
 bool FileReplacement::Write(std::string_view bytes) {
     if (!temp_.WriteAll(bytes))
         return Failed("Не удалось записать файл", path_, errno);
+    // The disk starts on what is written while the caller composes what
+    // follows, so that the flush at the end waits only for the last of it.
+    // Only a start: a system that cannot leaves it all to that flush.
+    ::sync_file_range(temp_.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return StepDone(ReplacementStep::NewBytesWritten);
 }
 

@@ -5,9 +5,9 @@
 namespace tiklar {
 
 // OkExplain is the verdict box of a task that can be explained: OK, the
-// default, and "Разбор" beside it.
+// default, and "Разбор" and "Мои успехи" beside it.
 enum class BoxButtons { Ok, YesNo, YesNoCancel, OkExplain };
-enum class BoxAnswer { Ok, Yes, No, Cancel, Explain };
+enum class BoxAnswer { Ok, Yes, No, Cancel, Explain, Progress };
 
 // Every modal message box of the trainer goes through this interface, so that
 // tests can answer them from a script. Texts separate their lines with CR.

@@ -28,48 +28,26 @@ QString WithoutTimeZone(const QString& format) {
     return kept.trimmed();
 }
 
-// Copies at most maxLines lines of from into to. A line ends at CR LF, LF or
-// CR; each copied line ends with CR LF, its other bytes stay as they were.
-// Works block by block, so neither a huge log nor a huge line is held whole.
+// Copies at most maxLines lines of from into to, block by block (see
+// LogLineCopier).
 bool CopyFirstLines(FileHandle& from, FileReplacement& to, int maxLines) {
     std::array<char, 64 * 1024> block;
     std::string copied;
-    int lines = 0;
-    bool lineOpen = false; // bytes of an unended line have been copied
-    bool afterCr = false;  // an LF right after a CR belongs to the same line end
-    while (lines < maxLines) {
+    LogLineCopier copier(maxLines);
+    while (!copier.Full()) {
         const long got = from.Read(block.data(), block.size());
         if (got < 0)
             return false;
         if (got == 0)
             break;
-        const auto size = static_cast<std::size_t>(got);
         copied.clear();
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < size && lines < maxLines; ++i) {
-            const char ch = block[i];
-            const bool lfOfCrLf = afterCr && ch == '\n';
-            afterCr = false;
-            if (lfOfCrLf) {
-                lineStart = i + 1;
-                continue;
-            }
-            if (ch != '\r' && ch != '\n')
-                continue;
-            copied.append(block.data() + lineStart, i - lineStart).append(kLineEnd);
-            ++lines;
-            lineOpen = false;
-            afterCr = ch == '\r';
-            lineStart = i + 1;
-        }
-        if (lines < maxLines && lineStart < size) {
-            copied.append(block.data() + lineStart, size - lineStart);
-            lineOpen = true;
-        }
+        copier.Copy(std::string_view(block.data(), static_cast<std::size_t>(got)), copied);
         if (!to.Write(copied))
             return false;
     }
-    return !lineOpen || to.Write(kLineEnd);
+    copied.clear();
+    copier.Finish(copied);
+    return copied.empty() || to.Write(copied);
 }
 
 // Only a log that does not exist yet is started afresh; one that exists but

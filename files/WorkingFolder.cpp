@@ -1,7 +1,11 @@
 #include "WorkingFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tiklar {
 
@@ -9,9 +13,21 @@ namespace {
 
 // A box would wrap a long path at a space inside the name of a folder ("Мои
 // документы"), so the path is broken into lines here, only after a separator,
-// each short enough for the box that shows the message. A single name longer
-// than that keeps a line of its own.
+// each short enough for the box that shows the message, the quotes around the
+// path counted as they are shown. A single name longer than that keeps a line
+// of its own.
 constexpr qsizetype kPathLineLength = 48;
+
+QString& RememberedFolder() {
+    static QString folder;
+    return folder;
+}
+
+// A removed directory can still be the current one, with no name left.
+bool CurrentFolderIsGone() {
+    struct stat status {};
+    return ::stat(".", &status) != 0 || status.st_nlink == 0;
+}
 
 QString BrokenAfterSeparators(const QString& path) {
     QStringList lines{QString()};
@@ -36,8 +52,21 @@ QString InWorkingFolder() {
     const QString path = QDir::currentPath();
     if (path.isEmpty())
         return QStringLiteral("в текущей папке ");
-    return QStringLiteral("в папке\r\"") + BrokenAfterSeparators(QDir::toNativeSeparators(path)) +
-           QStringLiteral("\"\r");
+    return QStringLiteral("в папке\r") +
+           BrokenAfterSeparators(u'"' + QDir::toNativeSeparators(path) + u'"') +
+           QStringLiteral("\r");
+}
+
+void RememberWorkingFolder(const QString& path) {
+    RememberedFolder() = path;
+}
+
+void FindWorkingFolderAgain() {
+    if (RememberedFolder().isEmpty() || !CurrentFolderIsGone())
+        return;
+    // Fails, and leaves things as they are, while nothing stands at the path.
+    if (::chdir(QFile::encodeName(RememberedFolder()).constData()) != 0)
+        return;
 }
 
 QString WhatToCheck(const ReplacementResult& failed) {

@@ -10,5 +10,7 @@ inline constexpr const char* kTasksFileName = "Задания Тиклар - Vuv
 inline constexpr const char* kResultsTempName = "~езультаты.txt";
 // Only ever opened: when that works, exported tasks carry their answer.
 inline constexpr const char* kAnswerMarkerName = "56.txt";
+// The history of answers for «Мои успехи»; the page saves its own under this name.
+inline constexpr const char* kHistoryFileName = "История ответов.txt";
 
 } // namespace tiklar

@@ -1,6 +1,7 @@
 #include "StepSession.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tiklar {
 
@@ -14,6 +15,7 @@ void StepSession::Show(const Explanation& e) {
 }
 
 void StepSession::MarkParting(int step, int rightC, int misreadC) {
+    assert(step >= 0 && step < Count());
     parting_ = Parting{step, rightC, misreadC};
 }
 
@@ -28,11 +30,13 @@ void StepSession::SetSelfCheck(bool on) {
 }
 
 bool StepSession::asks(int step) const {
+    assert(step >= 0 && step < Count());
     const ExplanationStep& s = steps_[static_cast<std::size_t>(step)];
     return s.held || s.asksC || s.firstHeldI || s.heldCount;
 }
 
 bool StepSession::revealed(int step) const {
+    assert(step >= 0 && step < Count());
     return !selfCheck_ || !asks(step) || results_[static_cast<std::size_t>(step)].has_value();
 }
 

@@ -4,10 +4,10 @@
 
 namespace tiklar {
 
-std::string VerdictText(const TaskState& s, bool right) {
+std::string VerdictSentence(const std::string& answer, const std::string& expected, bool right) {
     if (right)
-        return "Ваш ответ: " + s.userAnswer + ", ответ правильный";
-    return "Вы ответили неправильно, правильный ответ: " + s.expectedAnswer;
+        return "Ваш ответ: " + answer + ", ответ правильный";
+    return "Вы ответили неправильно, правильный ответ: " + expected;
 }
 
 std::string FirstExportQuestion(const std::string& shownLanguage) {

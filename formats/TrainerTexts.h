@@ -21,6 +21,8 @@ inline constexpr const char* kVerdictTitle = "Проверка ответа";
 // The button of the verdict box that opens the explanation, and its window.
 inline constexpr const char* kExplanationButton = "Разбор";
 inline constexpr const char* kExplanationTitle = "Разбор задания";
+// The button of the verdict box and of «Разбор» that opens the student's progress.
+inline constexpr const char* kProgressButton = "Мои успехи";
 // The explanation's title once it knows its task, drawn at drawnAt (a time of
 // day); once a newer task has been drawn it says it shows the previous one.
 std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn);
@@ -28,9 +30,9 @@ std::string ExplanationWindowTitle(const std::string& drawnAt, bool newerDrawn);
 inline constexpr const char* kExportTitle = "Сохранение задания";
 inline constexpr const char* kAboutTitle = "О программе";
 
-// userAnswer and expectedAnswer in the answer format, so that a number that
-// is not negative has two spaces after the colon.
-std::string VerdictText(const TaskState& s, bool right);
+// The verdict of an answer: answer and expected in the answer format, so
+// that a number that is not negative has two spaces after the colon.
+std::string VerdictSentence(const std::string& answer, const std::string& expected, bool right);
 
 // shownLanguage is the text of the language box, which may have been typed.
 std::string FirstExportQuestion(const std::string& shownLanguage);

@@ -1,6 +1,7 @@
 #include "Windows1251.h"
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -151,15 +152,25 @@ template <bool kCrLf> char* Encode(char* out, std::string_view utf8) {
 
 } // namespace
 
-Windows1251Writer::Windows1251Writer(std::string& bytes, std::size_t room) : bytes_(bytes) {
+Windows1251Writer::Windows1251Writer(std::string& bytes, std::size_t room) : string_(&bytes) {
     const std::size_t start = bytes.size();
     bytes.resize(start + room);
     out_ = bytes.data() + start;
     end_ = out_ + room;
 }
 
+Windows1251Writer::Windows1251Writer(ByteBuffer& bytes, std::size_t room) : buffer_(&bytes) {
+    out_ = bytes.Extend(room);
+    end_ = out_ + room;
+}
+
 Windows1251Writer::~Windows1251Writer() {
-    bytes_.resize(static_cast<std::size_t>(out_ - bytes_.data()));
+    // Room() refuses to write past the end, so the text ends inside the room.
+    assert(out_ <= end_);
+    if (string_)
+        string_->resize(static_cast<std::size_t>(out_ - string_->data()));
+    else
+        buffer_->CutAt(out_);
 }
 
 void Windows1251Writer::Text(std::string_view utf8) {

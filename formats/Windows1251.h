@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ByteBuffer.h"
+
 namespace tiklar {
 
 // Every line the trainer and tiklar-sheet write into a text file ends with
@@ -26,6 +28,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 class Windows1251Writer {
 public:
     Windows1251Writer(std::string& bytes, std::size_t room);
+    // The same into a buffer of a file's chunk, whose room is not zero-filled.
+    Windows1251Writer(ByteBuffer& bytes, std::size_t room);
     Windows1251Writer(const Windows1251Writer&) = delete;
     Windows1251Writer& operator=(const Windows1251Writer&) = delete;
     ~Windows1251Writer();
@@ -49,7 +53,8 @@ private:
     }
     [[noreturn]] static void RoomMiscounted();
 
-    std::string& bytes_;
+    std::string* string_ = nullptr;
+    ByteBuffer* buffer_ = nullptr;
     char* out_;
     char* end_;
 };

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "FragmentCatalogue.h"
+
 namespace tiklar {
 
 std::string& ColumnWriter::Row(int indent) {

@@ -10,6 +10,10 @@ namespace tiklar {
 
 void NewTask(TaskState& s, RandomSource& random, FragmentTrace* trace) {
     DrawTask(s, random);
+    CompleteTask(s, trace);
+}
+
+void CompleteTask(TaskState& s, FragmentTrace* trace) {
     // The rows show the start value of c, which the simulator overwrites.
     FillListing(s);
     BuildTaskText(s);

@@ -11,4 +11,7 @@ namespace tiklar {
 // told every step of the fragment's run.
 void NewTask(TaskState& s, RandomSource& random, FragmentTrace* trace = nullptr);
 
+// The sequence after DrawTask, for a draw that chooses among drawn tasks.
+void CompleteTask(TaskState& s, FragmentTrace* trace = nullptr);
+
 } // namespace tiklar

@@ -4,7 +4,9 @@
 
 namespace tiklar {
 
-VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex) : random_(seed) {
+VariantDraw::VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw,
+                         std::bitset<kFragmentCount> possible)
+    : random_(seed), draw_(std::move(draw)), possible_(possible) {
     s_.langIndex = langIndex;
 }
 
@@ -13,11 +15,14 @@ void VariantDraw::StartVariant() {
 }
 
 const TaskState& VariantDraw::NextTask(FragmentTrace* trace) {
-    if (used_.all())
+    if ((used_ & possible_) == possible_)
         used_.reset();
     for (;;) {
         // The trace starts afresh with every run, so a thrown-away draw leaves nothing in it.
-        NewTask(s_, random_, trace);
+        if (draw_)
+            draw_(s_, random_, trace);
+        else
+            NewTask(s_, random_, trace);
         const std::size_t fragment = FragmentIndex(s_.kind, s_.variant);
         if (!used_.test(fragment)) {
             used_.set(fragment);

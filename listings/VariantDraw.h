@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 #include "FragmentCatalogue.h"
 #include "RunFragment.h"
@@ -17,7 +18,14 @@ namespace tiklar {
 // until every fragment has had its turn and the round starts over.
 class VariantDraw {
 public:
-    VariantDraw(uint64_t seed, uint8_t langIndex);
+    // How one task is drawn and run: NewTask, or a draw that weighs the
+    // tasks (an aimed draw) over the same random source.
+    using TaskDraw = std::function<void(TaskState&, RandomSource&, FragmentTrace*)>;
+
+    // A draw that gives only some fragments names them in `possible`, so that
+    // a round ends once each of those has had its turn.
+    VariantDraw(uint64_t seed, uint8_t langIndex, TaskDraw draw = {},
+                std::bitset<kFragmentCount> possible = std::bitset<kFragmentCount>().set());
 
     // The next variant's tasks may again use every fragment.
     void StartVariant();
@@ -27,7 +35,9 @@ public:
 
 private:
     SheetRandom random_;
+    TaskDraw draw_;
     TaskState s_;
+    std::bitset<kFragmentCount> possible_;
     std::bitset<kFragmentCount> used_;
 };
 

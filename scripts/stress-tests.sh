@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # For developers, not run by CI: runs each preset's suite (default, web, asan)
-# N times on the machine as it is, then N times with the disk and the CPU
-# loaded by processes started here (two busy loops, one writer that flushes to
-# the disk over and over), and prints per test how often it failed.
+# N times on the machine as it is, N times with the disk and the CPU loaded by
+# processes started here (two busy loops, one writer that flushes to the disk
+# over and over), N times with a TMPDIR whose path is 60 characters long, and
+# (as root) N times in a network namespace of its own whose local port range
+# is narrowed to 1,000 ports, and prints per test how often it failed. The
+# namespace leaves the machine's own range as it is, so nothing else running
+# meets the narrow range and nothing needs restoring.
 # Every run gets a temporary folder of its own (TMPDIR) and a session of its
 # own: what a run leaves behind there, files or processes, is reported as a
 # failure of that run and then removed.
-#   scripts/stress-tests.sh [N]     (N = 3 unless given)
-# Builds the three presets first; installs nothing (scripts/test.sh does).
+#   scripts/stress-tests.sh [N] [PRESET...]   (N = 3, all three presets unless given)
+# TIKLAR_STRESS_SERIES="long-path narrow-ports" runs only the series named.
+# Builds the presets first; installs nothing (scripts/test.sh does).
 # The output of each failed run is kept in build/stress-logs/.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # A failed run is what this counts: it goes on past failures.
 set +e
 runs="${1:-3}"
-case "$runs" in '' | *[!0-9]* | 0) echo "Usage: $0 [N], N a number of runs from 1" >&2; exit 2 ;; esac
+case "$runs" in '' | *[!0-9]* | 0) echo "Usage: $0 [N] [PRESET...], N a number of runs from 1" >&2; exit 2 ;; esac
+shift $(($# > 0 ? 1 : 0))
+presets=("$@")
+[ ${#presets[@]} -eq 0 ] && presets=(default web asan)
+for preset in "${presets[@]}"; do
+  case "$preset" in default | web | asan) ;; *) echo "Unknown preset \"$preset\": default, web or asan" >&2; exit 2 ;; esac
+done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tiklar-stress-XXXXXX")"
 # Open to all, as /tmp is: some tests run a program as another user.
@@ -59,7 +70,7 @@ start_load() {
   load_pids+=($!)
 }
 
-for preset in default web asan; do
+for preset in "${presets[@]}"; do
   tiklar_build "$preset" >"$work/build-$preset.log" 2>&1 || {
     echo "The $preset preset does not build; see:" >&2
     tail -n 20 "$work/build-$preset.log" >&2
@@ -69,12 +80,21 @@ done
 
 # One run of a preset's suite: the names of the tests that failed, one a line,
 # into $work/failed, plus "(leftovers: ...)" when the run left something behind.
+# The series: how the machine is while the suite runs.
 run_suite() {
-  local preset="$1" log="$2" scratch="$work/tmp" leader="$work/leader"
+  local preset="$1" log="$2" series="$3" scratch="$work/tmp" leader="$work/leader"
+  local inside=()
+  if [ "$series" = long-path ]; then
+    scratch="$work/long-"
+    while [ ${#scratch} -lt 60 ]; do scratch="${scratch}x"; done
+  elif [ "$series" = narrow-ports ]; then
+    inside=(unshare --net bash -c 'ip link set lo up &&
+      echo "40000 40999" >/proc/sys/net/ipv4/ip_local_port_range && exec "$@"' _)
+  fi
   rm -rf "$scratch"
   mkdir -m 0755 "$scratch"
   setsid --wait bash -c 'echo $$ >"$1"; shift; exec "$@"' _ "$leader" \
-    env TMPDIR="$scratch" bash -c 'source "$1/scripts/setup.sh"; tiklar_ctest "$2"' \
+    "${inside[@]}" env TMPDIR="$scratch" bash -c 'source "$1/scripts/setup.sh"; tiklar_ctest "$2"' \
     _ "$tiklar_root" "$preset" >"$log" 2>&1 &
   local runner=$!
   while [ ! -s "$leader" ] && kill -0 "$runner" 2>/dev/null; do sleep 0.1; done
@@ -104,14 +124,22 @@ run_suite() {
 
 summary="$work/summary"
 : >"$summary"
-for load in quiet loaded; do
+read -r -a series <<<"${TIKLAR_STRESS_SERIES:-quiet loaded long-path narrow-ports}"
+for load in "${series[@]}"; do
+  case "$load" in quiet | loaded | long-path | narrow-ports) ;; *) echo "Unknown series \"$load\"" >&2; exit 2 ;; esac
+done
+if [[ " ${series[*]} " == *" narrow-ports "* ]] && ! { [ "$(id -u)" = 0 ] && unshare --net true 2>/dev/null; }; then
+  echo "The narrow-ports series needs root and network namespaces; it is left out." >&2
+  read -r -a series <<<"$(echo " ${series[*]} " | sed 's/ narrow-ports / /')"
+fi
+for load in "${series[@]}"; do
   [ "$load" = loaded ] && start_load
-  for preset in default web asan; do
+  for preset in "${presets[@]}"; do
     passed=0
     : >"$work/tally"
     for run in $(seq "$runs"); do
       started=$SECONDS
-      run_suite "$preset" "$work/$preset-$load-$run.log"
+      run_suite "$preset" "$work/$preset-$load-$run.log" "$load"
       if [ -s "$work/failed" ]; then
         cat "$work/failed" >>"$work/tally"
         result="failed: $(tr '\n' ' ' <"$work/failed")"
@@ -122,11 +150,11 @@ for load in quiet loaded; do
         passed=$((passed + 1))
         result="passed"
       fi
-      printf '%-7s %-6s run %d of %d: %4d s, %s\n' "$preset" "$load" "$run" "$runs" \
+      printf '%-7s %-12s run %d of %d: %4d s, %s\n' "$preset" "$load" "$run" "$runs" \
         $((SECONDS - started)) "$result"
     done
     {
-      printf '%-7s %-6s %d of %d runs passed\n' "$preset" "$load" "$passed" "$runs"
+      printf '%-7s %-12s %d of %d runs passed\n' "$preset" "$load" "$passed" "$runs"
       sort "$work/tally" | uniq -c | sort -rn | while read -r count name; do
         printf '    %-70s failed %d of %d\n' "$name" "$count" "$runs"
       done

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr int kMaxTaskCount = 30;
 inline constexpr int kMaxTimeLimitMinutes = 600;
 inline constexpr std::size_t kJoinCodeLength = 6;
+// A homework is due at most this many days ahead.
+inline constexpr int kMaxDueDays = 60;
+// The earlier works a browser keeps in its list of «Мои работы».
+inline constexpr std::size_t kHeldWorks = 20;
 
 // At most count events of a kind within window seconds; beyond it the caller
 // waits, told for how long. The events are kept by the storage, so that
@@ -45,6 +49,22 @@ inline constexpr RateLimit kContinueRequests{"continue", 10, 10 * 60};
 inline constexpr int64_t kTeacherBrowserAge = 90 * 24 * 60 * 60;
 inline constexpr std::string_view kKnownTeacherBrowser = "teacher-browser";
 
+// How long what a browser holds lasts, in seconds. A teacher's session ends
+// after 12 hours without a request; the attempt cookie outlives a browser
+// restart.
+inline constexpr int64_t kSessionIdleLimit = 12 * 60 * 60;
+inline constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
+
+// A student who has not answered for this long while the work is open is
+// marked in the teacher's table.
+inline constexpr int64_t kIdleSeconds = 5 * 60;
+// The teacher's table is built anew at least this often, in seconds, for
+// what in it follows the clock.
+inline constexpr int64_t kTableTimeStep = 15;
+
+// A server told to stop answers what it has taken for at most this long.
+inline constexpr std::chrono::seconds kStopDeadline{10};
+
 // What one connection may take, set where it is read; a school may set
 // other values when it starts the server.
 struct ServerLimits {
@@ -64,5 +84,9 @@ std::string SizeText(std::size_t bytes);
 // The page with every {{name}} replaced by the limit of that name; an
 // unknown name is a fault of the page and throws std::logic_error.
 std::string FillLimits(std::string_view page);
+
+// The first {{name}} of the page that names no limit, as it is written (an
+// unclosed one up to the page's end); empty when every name is known.
+std::string UnknownLimit(std::string_view page);
 
 } // namespace tiklar

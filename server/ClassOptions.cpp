@@ -43,7 +43,7 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
         }
         if (option != "--listen" && option != "--port" && option != "--data" &&
             option != "--database" && option != "--threads" && option != "--trusted-proxy" &&
-            option != "--import-sqlite") {
+            option != "--import-sqlite" && option != "--database-password-file") {
             parsed.error = "Неизвестный параметр " + Quoted(option) + ".";
             return parsed;
         }
@@ -98,11 +98,18 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
                 return parsed;
             }
             options.importSqlite = value;
+        } else if (option == "--database-password-file") {
+            if (value.empty()) {
+                parsed.error = "Файл после --database-password-file не может быть пустым.";
+                return parsed;
+            }
+            options.databasePasswordFile = value;
         } else if (option == "--database") {
+            // Shown without its passwords, even where the scheme is misspelt.
             if (!IsPostgresUrl(value)) {
                 parsed.error = "После --database нужен адрес базы PostgreSQL вида "
                                "postgresql://пользователь@сервер/база, а не " +
-                               Quoted(value) + ".";
+                               Quoted(ShownUrl(value)) + ".";
                 return parsed;
             }
             options.database = value;
@@ -145,6 +152,11 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
                        "не сочетаются: укажите один.";
         return parsed;
     }
+    if (!options.databasePasswordFile.empty() && options.database.empty()) {
+        parsed.error = "Пароль базы (--database-password-file) нужен только для базы PostgreSQL: "
+                       "укажите её параметром --database или переменной TIKLAR_CLASS_DATABASE.";
+        return parsed;
+    }
     if (!options.importSqlite.empty() && options.database.empty()) {
         parsed.error = "Для --import-sqlite нужна база PostgreSQL: укажите её параметром "
                        "--database.";
@@ -156,6 +168,7 @@ ParsedClassOptions ParseClassOptions(const std::vector<std::string>& arguments,
 std::string ClassHelpText() {
     return R"(Использование: tiklar-class [--listen АДРЕС] [--port ПОРТ] [--data ПАПКА]
        tiklar-class [--listen АДРЕС] [--port ПОРТ] --database postgresql://…
+                    [--database-password-file ФАЙЛ]
                     [--threads N] [--trusted-proxy АДРЕС]…
        tiklar-class --set-password [--data ПАПКА | --database postgresql://…]
        tiklar-class --migrate | --check-database [--data ПАПКА | --database …]
@@ -172,7 +185,13 @@ std::string ClassHelpText() {
   --database URL  хранить данные в базе PostgreSQL, например
                   postgresql://tiklar@db.school.example/tiklar (или переменная
                   окружения TIKLAR_CLASS_DATABASE); так несколько серверов
-                  за одним прокси работают с одними данными
+                  за одним прокси работают с одними данными. Пароль базы
+                  лучше не писать в адресе: командную строку видят все
+                  пользователи компьютера; задайте адрес переменной
+                  TIKLAR_CLASS_DATABASE или пароль файлом (ниже)
+  --database-password-file ФАЙЛ  пароль базы PostgreSQL из первой строки
+                  файла, который может читать только его владелец
+                  (chmod 600)
   --threads N     сколько потоков принимают запросы (по умолчанию столько,
                   сколько ядер у процессора)
   --trusted-proxy АДРЕС  прокси, которому сервер верит в заголовке

@@ -6,13 +6,14 @@
 namespace tiklar {
 
 // tiklar-class [--listen ADDR] [--port N] [--data DIR | --database URL]
-//              [--threads N] [--trusted-proxy ADDR]...
+//              [--database-password-file FILE] [--threads N] [--trusted-proxy ADDR]...
 //              [--set-password | --migrate | --check-database | --import-sqlite FILE]
 struct ClassOptions {
     std::string listen = "0.0.0.0";
     unsigned short port = 8080;
     std::string dataDir;                     // empty: the user's data folder
     std::string database;                    // a PostgreSQL URL; empty: SQLite in the data folder
+    std::string databasePasswordFile;        // the database's password, its first line
     int threads = 0;                         // 0: as many as the machine has cores
     std::vector<std::string> trustedProxies; // addresses, checked
     bool setPassword = false;

@@ -34,7 +34,7 @@ constexpr std::string_view kLanguageStart = " (разбор — ";
 
 } // namespace
 
-void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int taskCount,
+void AppendKeyHeading(ByteBuffer& bytes, const std::string& sheetName, int taskCount,
                       uint64_t seed) {
     Windows1251Writer writer(bytes, kHeadingStart.size() + sheetName.size() + kHeadingCount.size() +
                                         kHeadingSeed.size() + 2 * kNumberRoom + 1 +
@@ -50,7 +50,7 @@ void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int task
     writer.LineEnd();
 }
 
-void AppendKeyEntry(std::string& bytes, int number, const std::string& expectedAnswer,
+void AppendKeyEntry(ByteBuffer& bytes, int number, const std::string& expectedAnswer,
                     const Explanation* e, EntryForm form, std::string& explanation) {
     const std::string language =
         e && form == EntryForm::AllLanguages ? LanguagePhrase(*e) : std::string();

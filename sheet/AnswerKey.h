@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ByteBuffer.h"
 #include "Explanation.h"
 #include "TaskEntryText.h"
 #include "TaskState.h"
@@ -14,7 +15,7 @@ namespace tiklar {
 
 // The first lines of the key of one run: which file the tasks went to, how many
 // there are and the seed that draws the same sheet again; then an empty line.
-void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int taskCount,
+void AppendKeyHeading(ByteBuffer& bytes, const std::string& sheetName, int taskCount,
                       uint64_t seed);
 
 // The key of one task: "Задание N. " followed by the answer line exactly as the
@@ -24,7 +25,7 @@ void AppendKeyHeading(std::string& bytes, const std::string& sheetName, int task
 // explained in one, which the heading names. The explanation's text is
 // composed in explanation first, which the caller keeps from task to task so
 // that its memory serves them all.
-void AppendKeyEntry(std::string& bytes, int number, const std::string& expectedAnswer,
+void AppendKeyEntry(ByteBuffer& bytes, int number, const std::string& expectedAnswer,
                     const Explanation* e, EntryForm form, std::string& explanation);
 
 } // namespace tiklar

@@ -16,7 +16,7 @@ AppendingFile::AppendingFile(const QString& path, ReplacementHook hook)
 AppendingFile* AppendingFile::OpenBoth(AppendingFile& first, AppendingFile* second) {
     for (AppendingFile* file : {&first, second})
         if (file)
-            file->gathered_.reserve(kChunkSize + kChunkSize / 4);
+            file->gathered_.Reserve(kChunkSize + kChunkSize / 4);
     const FileReplacement* failed =
         second ? FileReplacement::BeginInOrder({&first.file_, &second->file_},
                                                FileReplacement::Start::OldBytes)
@@ -31,9 +31,13 @@ bool AppendingFile::Gathered() {
 }
 
 bool AppendingFile::WriteGathered() {
-    const bool written = file_.Write(gathered_);
-    gathered_.clear(); // keeps its capacity for the next chunk
+    const bool written = file_.Write(gathered_.View());
+    gathered_.Clear(); // keeps its capacity for the next chunk
     return written;
+}
+
+bool AppendingFile::Write(std::string_view bytes) {
+    return (gathered_.size() == 0 || WriteGathered()) && file_.Write(bytes);
 }
 
 bool AppendingFile::Finish() {

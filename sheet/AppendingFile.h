@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ByteBuffer.h"
 #include "FileReplacement.h"
 
 namespace tiklar {
@@ -25,8 +26,10 @@ public:
     static AppendingFile* OpenBoth(AppendingFile& first, AppendingFile* second);
     // The run composes its bytes straight into this buffer, then calls
     // Gathered(), which writes them once a few megabytes have gathered.
-    std::string& Buffer() { return gathered_; }
+    ByteBuffer& Buffer() { return gathered_; }
     bool Gathered();
+    // Writes bytes composed elsewhere after what has gathered.
+    bool Write(std::string_view bytes);
     // Writes what is left and flushes the copy to the disk.
     bool Finish();
     // The copy, which the run puts in place or throws away (SheetCommit).
@@ -38,7 +41,7 @@ private:
     bool WriteGathered();
 
     FileReplacement file_;
-    std::string gathered_;
+    ByteBuffer gathered_;
 };
 
 } // namespace tiklar

@@ -11,6 +11,7 @@
 #include "SheetComposer.h"
 #include "SheetStop.h"
 #include "TasksFromFile.h"
+#include "WaitNote.h"
 
 namespace tiklar {
 
@@ -21,7 +22,9 @@ namespace {
 struct PdfTarget {
     explicit PdfTarget(const QString& target)
         // Every step of the replacement is also a point where a stop asked for is seen.
-        : path(target), file(target, [](ReplacementStep) { return SheetStopSignal() == 0; }),
+        : path(target),
+          file(target,
+               TellingOfTheWait(target, [](ReplacementStep) { return SheetStopSignal() == 0; })),
           device(file) {}
 
     bool Complete() { return device.Flush() && file.Finish(); }

@@ -11,6 +11,7 @@
 #include "PdfSheet.h"
 #include "SheetCommandLine.h"
 #include "SheetStop.h"
+#include "AimText.h"
 #include "VariantDraw.h"
 
 namespace tiklar {
@@ -94,8 +95,20 @@ bool SheetComposer::VariantPages(int variant, int count, const NextTask& next) {
     return true;
 }
 
+// The sequence of the sheet's new tasks: aimed by --families, --weights or
+// --aim's weights, or the ordinary one.
+VariantDraw SheetComposer::NewDraw() const {
+    if (options_.aimedBy)
+        return VariantDraw(seed_, Language(), AimedTaskDraw(*options_.aimedBy),
+                           PossibleFragments(*options_.aimedBy));
+    const std::optional<DrawWeights> weights =
+        options_.aim.empty() ? std::nullopt : ReadAimText(options_.aim);
+    return weights ? VariantDraw(seed_, Language(), AimedTaskDraw(*weights))
+                   : VariantDraw(seed_, Language());
+}
+
 bool SheetComposer::NewTasks(std::vector<std::vector<QString>>& answers) {
-    VariantDraw draw(seed_, Language());
+    VariantDraw draw = NewDraw();
     for (int variant = 1; variant <= options_.variants; ++variant) {
         draw.StartVariant();
         // The same tasks again from a copy of the sequence where the variant starts.
@@ -208,7 +221,7 @@ bool SheetComposer::Key(const std::vector<std::vector<QString>>& answers) {
     bool headingPut = false;
     // The same sequence once more, now with the trace of every run, so that
     // no task has to be kept from the variant pages.
-    VariantDraw draw(seed_, Language());
+    VariantDraw draw = NewDraw();
     ExplanationTrace trace;
     for (int variant = 1; variant <= options_.variants; ++variant) {
         draw.StartVariant();
@@ -291,6 +304,14 @@ QString SheetComposer::RepeatCommand() const {
         command.Option("--title", options_.title.toStdString());
     if (options_.duplex)
         command.Option("--duplex");
+    if (!options_.families.empty()) {
+        std::string families;
+        for (const int family : options_.families)
+            families += (families.empty() ? "" : ",") + std::to_string(family);
+        command.Option("--families", families);
+    }
+    if (!options_.weightsPath.isEmpty())
+        command.Option("--weights", options_.weightsPath.toStdString());
     command.Option("--seed", seed_);
     if (options_.keyPdfPath.isEmpty())
         command.Option("--key");

@@ -12,8 +12,10 @@
 #include "PdfFonts.h"
 #include "PdfPages.h"
 #include "PrintedTask.h"
+#include "VariantDraw.h"
 #include "SheetOptions.h"
 #include "TaskEntryReading.h"
+#include "VariantDraw.h"
 
 namespace tiklar {
 
@@ -39,6 +41,7 @@ private:
     // A full disk or Ctrl+C shows between two tasks rather than after the last page.
     bool Interrupted() const;
 
+    VariantDraw NewDraw() const;
     uint8_t Language() const { return static_cast<uint8_t>(options_.language.value_or(0)); }
 
     static PdfBlock NewBlock(PdfPages& pages) { return PdfBlock(pages.device(), pages.width()); }

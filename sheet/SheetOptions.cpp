@@ -1,14 +1,19 @@
 #include "SheetOptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "AimText.h"
 #include "GeneratorSeed.h"
+#include "HistoryFile.h"
 #include "Languages.h"
+#include "TaskFamilies.h"
 
 namespace tiklar {
 
@@ -30,6 +35,43 @@ QString CountError(const QString& text) {
 
 QString MissingValue(const QString& option, const char* what) {
     return "После " + Quoted(option) + " нужно указать " + QString::fromUtf8(what) + ".";
+}
+
+// The family named by a number or by its name (letter case aside); 0 for none.
+int FamilyNamed(const QString& item) {
+    const QString text = item.trimmed();
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (isNumber)
+        return number >= 1 && number <= kTaskFamilyCount ? number : 0;
+    for (int family = 1; family <= kTaskFamilyCount; ++family)
+        if (text.compare(QString::fromStdString(TaskFamilyName(family)), Qt::CaseInsensitive) == 0)
+            return family;
+    return 0;
+}
+
+// Names hold commas of their own, so they are separated by semicolons;
+// numbers by commas or semicolons, a range of them by a hyphen.
+QString ReadFamilies(std::vector<int>& families, const QString& list) {
+    for (const QString& item : list.split(u';', Qt::SkipEmptyParts)) {
+        QStringList parts = item.split(u',');
+        if (FamilyNamed(item) != 0)
+            parts = {item};
+        for (const QString& part : parts) {
+            const QStringList range = part.split(u'-');
+            const int first = FamilyNamed(range.first());
+            const int last = range.size() == 2 ? FamilyNamed(range.last()) : first;
+            if (first == 0 || last == 0 || last < first || range.size() > 2)
+                return "Неизвестное семейство заданий " + Quoted(part.trimmed()) +
+                       ". Номера и названия семейств перечислены в tiklar-sheet --help.";
+            for (int family = first; family <= last; ++family)
+                if (std::find(families.begin(), families.end(), family) == families.end())
+                    families.push_back(family);
+        }
+    }
+    if (families.empty())
+        return QStringLiteral("После \"--families\" нужно указать семейства заданий.");
+    return {};
 }
 
 // Reads the value of one option into the options; returns the error text.
@@ -63,6 +105,18 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         if (!seed)
             return QString::fromStdString(SeedRefusal(text));
         options.seed = *seed;
+        return {};
+    }
+    if (option == "--families")
+        return ReadFamilies(options.families, value);
+    if (option == "--aim") {
+        const std::string text = value.toStdString();
+        if (!ReadAimText(text))
+            return "Веса после \"--aim\" не прочитаны: ожидаются " +
+                   QString::number(kTaskFamilyCount) +
+                   " весов видов заданий через запятую, точка с запятой и ошибки с их долями "
+                   "(так их пишет сервер класса в команде ученика).";
+        options.aim = text;
         return {};
     }
     if (option == "--variants") {
@@ -100,6 +154,8 @@ QString ApplyValue(SheetOptions& options, const QString& option, const QString& 
         options.keyPdfPath = value;
     else if (option == "--from")
         options.fromPath = value;
+    else if (option == "--weights")
+        options.weightsPath = value;
     else
         (option == "-o" ? options.sheetPath : options.keyPath) = value;
     return {};
@@ -115,12 +171,16 @@ const char* ValueName(const QString& option) {
     if (option == "--seed")
         return "начальное значение генератора";
     if (option == "-o" || option == "--key" || option == "--pdf" || option == "--key-pdf" ||
-        option == "--from")
+        option == "--from" || option == "--weights")
         return "имя файла";
+    if (option == "--families")
+        return "семейства заданий";
     if (option == "--variants")
         return "число вариантов";
     if (option == "--title")
         return "заголовок";
+    if (option == "--aim")
+        return "веса заданий";
     return nullptr;
 }
 
@@ -140,10 +200,31 @@ ParsedSheetOptions Failed(const QString& error) {
     return parsed;
 }
 
+// The draw aimed by --families and --weights; an error text when the history
+// cannot be read.
+QString AimDraw(SheetOptions& options) {
+    if (options.families.empty() && options.weightsPath.isEmpty())
+        return {};
+    DrawWeights weights = EvenWeights();
+    if (!options.weightsPath.isEmpty()) {
+        const QByteArray path = QFile::encodeName(options.weightsPath);
+        const HistoryFileReading read = ReadHistoryFile(path.constData());
+        if (!read)
+            return read.errorText;
+        if (read.reading.records.empty() && !QFileInfo::exists(options.weightsPath))
+            return "Файл истории ответов " + Quoted(options.weightsPath) + " не найден.";
+        weights = WeightsFromHistory(read.reading.records);
+    }
+    if (!options.families.empty())
+        KeepOnlyFamilies(weights, options.families);
+    options.aimedBy = weights;
+    return {};
+}
+
 // A sheet of the tasks a file holds: the file says how many tasks there are and
 // in which languages, and it is only read.
 ParsedSheetOptions CheckFromOptions(const ParsedSheetOptions& parsed, const QStringList& given) {
-    for (const char* option : {"-n", "--lang", "--seed"})
+    for (const char* option : {"-n", "--lang", "--seed", "--aim", "--families", "--weights"})
         if (given.contains(option))
             return Failed("С \"--from\" задания, их число и языки берутся из файла заданий: "
                           "параметр " +
@@ -225,11 +306,14 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
         if (!error.isEmpty())
             return Failed(error);
     }
+    if (parsed.options.fromPath.isEmpty())
+        if (const QString error = AimDraw(parsed.options); !error.isEmpty())
+            return Failed(error);
     if (parsed.options.taskCount == 0 && parsed.options.fromPath.isEmpty())
         return Failed(QString("Не указано число заданий: -n N, от 1 до %1.").arg(kSheetMaxTasks));
     if (pdf)
         return CheckPdfOptions(parsed, given);
-    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from"})
+    for (const char* option : {"--variants", "--title", "--duplex", "--key-pdf", "--from", "--aim"})
         if (given.contains(option))
             return Failed("Параметр " + Quoted(option) + " действует только вместе с \"--pdf\".");
     // Both files are appended to in chunks of their own; one file would get them interleaved.
@@ -239,11 +323,26 @@ ParsedSheetOptions ParseSheetOptions(const QStringList& arguments) {
     return parsed;
 }
 
+namespace {
+
+// "  1  обмен соседних, …" a line each.
+QString FamilyList() {
+    QString list;
+    for (int family = 1; family <= kTaskFamilyCount; ++family)
+        list += QString("  %1  ").arg(family, 2) + QString::fromStdString(TaskFamilyName(family)) +
+                u'\n';
+    return list;
+}
+
+} // namespace
+
 QString SheetHelpText() {
     return QString::fromUtf8(
                R"(Использование: tiklar-sheet -n N [--lang ЯЗЫК] [--answers] [--seed S] [-o ФАЙЛ] [--key ФАЙЛ]
+                    [--families СПИСОК] [--weights ИСТОРИЯ]
        tiklar-sheet --pdf ФАЙЛ -n N [--variants V] [--title ТЕКСТ]
                     [--key | --key-pdf КЛЮЧ] [--duplex] [--lang ЯЗЫК] [--seed S]
+                    [--families СПИСОК] [--weights ИСТОРИЯ]
        tiklar-sheet --pdf ФАЙЛ --from ЗАДАНИЯ [--variants V] [--title ТЕКСТ]
                     [--key | --key-pdf КЛЮЧ] [--duplex]
 
@@ -263,6 +362,16 @@ Windows-1251, строки заканчиваются парой CR LF.
   --key ФАЙЛ    дописать в ФАЙЛ ключ: для каждого задания его номер, ответ и
                 ход выполнения фрагмента по шагам (для двух массивов — при
                 каких i выполняется условие фрагмента и сколько таких i)
+  --families СПИСОК
+                брать задания только этих семейств (список ниже): номера через
+                запятую, диапазоны через дефис (1,5,21-24) или названия через
+                точку с запятой
+  --weights ИСТОРИЯ
+                брать задания чаще там, где в файле истории ответов ИСТОРИЯ
+                («История ответов.txt» тренажёра или файл, сохранённый
+                веб-страницей) много неверных ответов, по тому же правилу, что
+                «Тренировка по слабым местам»; вместе с --families — только
+                из этих семейств
   -h, --help    показать эту справку
 
 Лист для печати (PDF, формат A4):
@@ -284,6 +393,10 @@ Windows-1251, строки заканчиваются парой CR LF.
   --duplex      для двусторонней печати: каждый вариант и ключ занимают чётное
                 число страниц (в конце при нужде пустая страница), так что на
                 одном листе никогда не оказываются два варианта
+  --aim ВЕСА    задания по слабым местам ученика: веса видов заданий и доли его
+                ошибок, как их пишет сервер класса в команде, печатающей
+                вариант работы «по слабым местам»; с тем же --seed получаются
+                те же задания, что на странице ученика
   --from ЗАДАНИЯ
                 вместо новых заданий напечатать задания из файла ЗАДАНИЯ,
                 записанного кнопкой «В файл» или программой tiklar-sheet
@@ -314,8 +427,11 @@ PDF сначала записывается во временный файл р�
 
 Коды завершения: 0 — задания добавлены, 1 — ошибка записи файла,
 2 — неверные параметры, 130 — работа прервана (Ctrl+C).
+
+Семейства заданий (для --families):
 )")
-        .arg(QString::fromStdString(LanguageList(&LanguageRow::option, ", ")));
+               .arg(QString::fromStdString(LanguageList(&LanguageRow::option, ", "))) +
+           FamilyList();
 }
 
 } // namespace tiklar

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "AimedDraw.h"
 #include "FileNames.h"
 
 namespace tiklar {
@@ -23,6 +25,9 @@ struct SheetOptions {
     std::optional<int> language; // langIndex of a one-language sheet; empty: all five
     bool withAnswers = false;
     std::optional<uint64_t> seed;                          // empty: seeded from the time of day
+    // The weights of an aimed draw (AimText) for the PDF's tasks; empty: the
+    // ordinary draw.
+    std::string aim;
     QString sheetPath = QString::fromUtf8(kTasksFileName); // the trainer's own tasks file
     QString keyPath;                                       // empty: no key
     // A print-ready PDF instead of the tasks file: variants of taskCount tasks
@@ -36,6 +41,13 @@ struct SheetOptions {
     // The tasks of this tasks file, in its order, instead of new ones; then
     // taskCount is 0 and the file says how many there are.
     QString fromPath;
+    // --families: only tasks of these families; --weights: the weights of
+    // this history of answers (the trainer's or the page's file).
+    std::vector<int> families;
+    QString weightsPath;
+    // The draw aimed by those two; empty without them, and then every task
+    // is drawn exactly as without these options.
+    std::optional<DrawWeights> aimedBy;
 
     bool WantsPdfKey() const { return pdfKey || !keyPdfPath.isEmpty(); }
 };

@@ -1,23 +1,16 @@
 #include "TasksFromFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
 
 #include "SheetOptions.h"
+#include "SystemReason.h"
 #include "TextFile.h"
 
 namespace tiklar {
 
-namespace {
-
-QString SystemReason() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-} // namespace
 
 QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) {
     const QString named = "файл заданий \"" + path + "\"";
@@ -26,7 +19,7 @@ QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) 
         return "Не найден " + named + ".";
     FileHandle file = OpenForReading(name.constData());
     if (!file.IsOpen())
-        return "Не удалось открыть " + named + ": " + SystemReason() + ".";
+        return "Не удалось открыть " + named + EndedWithReason(errno);
     // A folder, a pipe or a device holds no tasks; a pipe would make the run
     // wait for a writer that may never come.
     struct stat status {};
@@ -36,7 +29,7 @@ QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) 
     char buffer[64 * 1024];
     for (long got; (got = file.Read(buffer, sizeof buffer)) != 0;) {
         if (got < 0)
-            return "Не удалось прочитать " + named + ": " + SystemReason() + ".";
+            return "Не удалось прочитать " + named + EndedWithReason(errno);
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     TaskFileContents read = ReadTaskEntries(bytes);

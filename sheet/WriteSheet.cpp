@@ -1,16 +1,16 @@
 #include "WriteSheet.h"
 
 #include <memory>
-#include <optional>
 
 #include "AnswerKey.h"
 #include "AppendingFile.h"
-#include "KeyComposer.h"
-#include "NewTask.h"
+#include "DrawTask.h"
+#include "EntryComposer.h"
 #include "SheetCommit.h"
 #include "SheetRandom.h"
 #include "SheetStop.h"
 #include "TaskEntryText.h"
+#include "WaitNote.h"
 
 namespace tiklar {
 
@@ -25,46 +25,51 @@ bool StopAsked() {
 
 // Every step of a replacement is also a point where a stop asked for is seen.
 ReplacementHook StepsOf(const QString& path, const SheetHook& hook) {
-    return
-        [path, hook](ReplacementStep step) { return !StopAsked() && (!hook || hook(path, step)); };
+    return TellingOfTheWait(path, [path, hook](ReplacementStep step) {
+        return !StopAsked() && (!hook || hook(path, step));
+    });
 }
 
 // Appends the tasks, and their key when there is one, to files already open,
-// and flushes both to the disk. Each entry of the sheet is composed straight
-// into its file's buffer, which goes to the file only between entries, so that
-// the file only ever receives whole ones. The key is composed beside the
-// sheet, a batch of whole entries at a time (KeyComposer), whose threads have
-// ended when this returns.
+// and flushes both to the disk. The tasks are drawn here in turn, each into the
+// record that its entries are composed from beside the run, a batch of whole
+// entries at a time (EntryComposer), so the files only ever receive whole
+// entries; its threads have ended when this returns.
 enum class Appended { Whole, Stopped, SheetFailed, KeyFailed };
 
 Appended AppendTasks(const SheetOptions& options, uint64_t seed, AppendingFile& sheet,
                      AppendingFile* key) {
     const EntryForm form = options.language ? EntryForm::OneLanguage : EntryForm::AllLanguages;
-    std::optional<KeyComposer> keyComposer;
     if (key) {
         AppendKeyHeading(key->Buffer(), options.sheetPath.toStdString(), options.taskCount, seed);
         if (!key->Gathered())
             return Appended::KeyFailed;
-        keyComposer.emplace(*key, form);
     }
-    // One record for the whole run, as the trainer keeps one for its whole life.
-    TaskState s;
-    s.langIndex = static_cast<uint8_t>(options.language.value_or(0));
+    EntryComposer composer(sheet, key, {form, options.withAnswers});
+    const auto failed = [&] {
+        return composer.keyFailed() ? Appended::KeyFailed : Appended::SheetFailed;
+    };
+    const auto language = static_cast<uint8_t>(options.language.value_or(0));
     SheetRandom random(seed);
-    ExplanationTrace trace;
     for (int number = 1; number <= options.taskCount; ++number) {
         if (StopAsked())
             return Appended::Stopped;
-        NewTask(s, random, key ? &trace : nullptr);
-        AppendTaskEntry(sheet.Buffer(), s, form, options.withAnswers);
-        if (!sheet.Gathered())
-            return Appended::SheetFailed;
-        if (keyComposer && !keyComposer->Add(number, s, trace))
-            return Appended::KeyFailed;
+        TaskState* s = composer.Next();
+        if (!s)
+            return failed();
+        s->langIndex = language;
+        if (options.aimedBy)
+            AimedDrawTask(*s, random, *options.aimedBy);
+        else
+            DrawTask(*s, random);
+        if (!composer.Add(number))
+            return failed();
     }
+    if (!composer.Finish())
+        return failed();
     if (!sheet.Finish())
         return Appended::SheetFailed;
-    if (keyComposer && !(keyComposer->Finish() && key->Finish()))
+    if (key && !key->Finish())
         return Appended::KeyFailed;
     return Appended::Whole;
 }

@@ -4,9 +4,11 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScreen>
+#include <QStringTokenizer>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,6 +71,11 @@ ExplanationWindow::ExplanationWindow(QWidget* trainer, QLocale locale)
     txtExplanation->setFont(MonospaceFont());
     tabs->addTab(stepPage, QStringLiteral("Пошагово"));
     tabs->addTab(txtExplanation, QStringLiteral("Вся таблица"));
+    auto* cmdProgress = new QPushButton(QString::fromUtf8(kProgressButton), tabs);
+    cmdProgress->setObjectName(QStringLiteral("cmdProgress"));
+    cmdProgress->setAutoDefault(false);
+    tabs->setCornerWidget(cmdProgress, Qt::TopRightCorner);
+    connect(cmdProgress, &QPushButton::clicked, this, &ExplanationWindow::progressWanted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     lblDiagnosis = new QLabel(this);
@@ -85,14 +92,22 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
                                 const QString& drawnAt, const AnswerDiagnosis& diagnosis) {
     drawnAt_ = drawnAt;
     setWindowTitle(QString::fromStdString(ExplanationWindowTitle(drawnAt.toStdString(), false)));
-    txtExplanation->setPlainText(
-        QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer)));
+    const QString table = QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer));
+    longestLine_.clear();
+    for (const QStringView line : QStringTokenizer(table, u'\n')) {
+        if (line.size() > longestLine_.size())
+            longestLine_ = line.toString();
+    }
+    txtExplanation->setPlainText(table);
     stepView->Show(e);
     QString lines = QString::fromStdString(diagnosis.lines);
     if (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
     lblDiagnosis->setText(lines);
     lblDiagnosis->setVisible(!lines.isEmpty());
+    // Every «Разбор» opens step by step, whatever tab was looked at last: at
+    // the pass where a diagnosed answer parts from the program, else the first.
+    tabs->setCurrentWidget(stepPage);
     if (!diagnosis.found.empty()) {
         const Diagnosis& first = diagnosis.found.front();
         const int step = static_cast<int>(first.pass);
@@ -154,14 +169,25 @@ void ExplanationWindow::keyPressEvent(QKeyEvent* event) {
 
 // Large enough for the whole table and for every step, measured in the text's
 // own font and layout so that the window grows with the scaling of the screen.
+// The table is monospaced, one line per row that never wraps: its width is that
+// of its longest line and its height that of one laid-out row times the rows,
+// so nothing but the first row is laid out to size the window.
 QSize ExplanationWindow::wantedSize() const {
     const QFontMetricsF metrics(txtExplanation->font());
     const QTextDocument& document = *txtExplanation->document();
-    qreal width = 0;
+    const qreal width = metrics.horizontalAdvance(longestLine_);
+    const QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const qreal row = std::ceil(document.isEmpty() ? metrics.lineSpacing()
+                                                   : layout.blockBoundingRect(document.firstBlock()).height());
+    // A row with a character the font lacks is drawn partly in another font,
+    // which may make it taller, and the last one holds the document's bottom
+    // margin: only those rows are laid out.
     qreal height = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        width = std::max(width, metrics.horizontalAdvance(block.text()));
-        height += document.documentLayout()->blockBoundingRect(block).height();
+        const QString text = block.text();
+        const bool plain = block != document.lastBlock() &&
+                           std::all_of(text.begin(), text.end(), [&](QChar ch) { return metrics.inFont(ch); });
+        height += plain ? row : layout.blockBoundingRect(block).height();
     }
     // Room for the frame, the margins and the scroll bars should the screen be
     // too small, and one character to spare after the longest line.
@@ -184,10 +210,22 @@ void ExplanationWindow::fitToText() {
     resize(fittedSize_);
 }
 
+// The smallest size at which a step is still read whole: the listing, the
+// array and the controls without scrolling, the step's sentence wrapped.
+QSize ExplanationWindow::readableSize() const {
+    const QSize page = stepView->sizeHint();
+    const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    const int pageWidth = page.width() + frame;
+    const int diagnosis = lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
+    return {pageWidth, page.height() + frame + tabs->tabBar()->sizeHint().height() + diagnosis};
+}
+
 // To the right of the trainer where the whole window fits there, else below
-// it, else to its left or above it; else over the task's text above the
-// trainer's row of controls where it fits there; else wherever most of it
-// fits, made small enough for that room. Never over the row of controls.
+// it, else to its left or above it; else beside it where it can be made
+// smaller down to a readable size, in the side with the most room; else over
+// the task's text above the trainer's row of controls where it fits there;
+// else wherever most of it fits, made small enough for that room. Never over
+// the row of controls.
 void ExplanationWindow::placeBesideTrainer() {
     const QWidget* trainer = parentWidget();
     if (!trainer)
@@ -196,7 +234,9 @@ void ExplanationWindow::placeBesideTrainer() {
     const QRect task = trainer->frameGeometry();
     const QSize frame = FrameAround(*this);
     const QSize outer = (userSized_ ? size() : wantedSize()) + frame;
-    // The room on each side, as outer rectangles, in the order they are preferred.
+    const QSize readable = readableSize().boundedTo(outer - frame) + frame;
+    // The room on each side, as outer rectangles, in the order they are
+    // preferred; the last one is over the task.
     const QRect rooms[] = {
         QRect(QPoint(task.right() + 1 + kGap, screen.top()), screen.bottomRight()),
         QRect(QPoint(screen.left(), task.bottom() + 1 + kGap), screen.bottomRight()),
@@ -204,19 +244,31 @@ void ExplanationWindow::placeBesideTrainer() {
         QRect(screen.topLeft(), QPoint(screen.right(), task.top() - 1 - kGap)),
         QRect(screen.topLeft(), QPoint(screen.right(), controlsTop() - 1 - kGap)),
     };
+    const QRect* const sides = std::begin(rooms);
+    const QRect* const sidesEnd = sides + 4;
     const auto fitting = [&](const QRect& room) {
         const QSize fits = outer.boundedTo(room.size());
         return room.isValid() ? qint64(fits.width()) * fits.height() : qint64(-1);
     };
-    const auto whole = [&](const QRect& room) {
-        return room.isValid() && room.width() >= outer.width() && room.height() >= outer.height();
+    const auto holds = [](const QRect& room, const QSize& size) {
+        return room.isValid() && room.width() >= size.width() && room.height() >= size.height();
     };
-    const QRect* chosen = std::find_if(std::begin(rooms), std::end(rooms), whole);
-    if (chosen == std::end(rooms))
-        chosen = std::max_element(std::begin(rooms), std::end(rooms),
-                                  [&](const QRect& a, const QRect& b) {
-                                      return fitting(a) < fitting(b);
-                                  });
+    const auto largest = [&](auto first, auto last) {
+        return std::max_element(first, last, [&](const QRect& a, const QRect& b) {
+            return fitting(a) < fitting(b);
+        });
+    };
+    const QRect* chosen =
+        std::find_if(sides, sidesEnd, [&](const QRect& r) { return holds(r, outer); });
+    if (chosen == sidesEnd) {
+        const QRect* roomiest = largest(sides, sidesEnd);
+        if (holds(*roomiest, readable))
+            chosen = roomiest;
+        else if (holds(rooms[4], outer))
+            chosen = &rooms[4];
+        else
+            chosen = largest(std::begin(rooms), std::end(rooms));
+    }
     // With no room anywhere (a trainer as large as the screen) the window
     // stays on the screen, over the trainer.
     const QRect room = chosen->isValid() ? *chosen : screen;

@@ -45,6 +45,10 @@ public:
     // Opens the step view at step `step` (from 0) of what is shown.
     void ShowStep(int step);
 
+signals:
+    // Its «Мои успехи» button was clicked.
+    void progressWanted();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -54,6 +58,7 @@ private:
     QSize wantedSize() const;
     void fitToText();
     void placeBesideTrainer();
+    QSize readableSize() const;
     void keepOnScreen();
     int controlsTop() const;
     void refitToFrame();
@@ -64,6 +69,9 @@ private:
     StepView* stepView = nullptr;
     QPlainTextEdit* txtExplanation = nullptr;
     QString drawnAt_;
+    // The table's longest line, for sizing the window
+    // without laying the whole table out.
+    QString longestLine_;
     // The size the window last gave itself; once the user changes it, it stays.
     QSize fittedSize_;
     bool userSized_ = false;

@@ -1,5 +1,6 @@
 #include "ListingView.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 
@@ -71,9 +72,16 @@ QSize ListingView::sizeHint() const {
     for (const QString& row : rows_)
         width = std::max(width, metrics.horizontalAdvance(row) + mark);
     const qreal around = 2 * (frameWidth() + document()->documentMargin());
-    const auto rows = static_cast<qreal>(std::max<std::size_t>(rows_.size(), 1));
+    // The rows as the document lays them out: a row can be taller than the
+    // font's line spacing (leading, rounding at some scalings), and the view
+    // never scrolls, so a height counted in line spacings cuts off the bottom
+    // of the last row in some themes.
+    qreal height = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        height += std::ceil(document()->documentLayout()->blockBoundingRect(block).height());
+    height = std::max(height, metrics.lineSpacing());
     return {static_cast<int>(std::ceil(width + around + metrics.averageCharWidth())),
-            static_cast<int>(std::ceil(rows * metrics.lineSpacing() + around))};
+            static_cast<int>(std::ceil(height + around))};
 }
 
 // The frame of the condition row in the highlight colour goes under the text,

@@ -1,17 +1,23 @@
 #include "MainWindow.h"
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QShortcut>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "AimedDraw.h"
 #include "AnswerCheck.h"
+#include "HistoryFile.h"
 #include "DisplayText.h"
 #include "ExplanationWindow.h"
 #include "ListingTable.h"
 #include "NameField.h"
 #include "NewTask.h"
+#include "ProgressWindow.h"
 #include "ReadableText.h"
 #include "TaskExport.h"
 #include "TaskLabel.h"
@@ -162,6 +168,9 @@ void MainWindow::connectEvents() {
     connect(cmdAnswer, &QPushButton::clicked, this, &MainWindow::cmdAnswerClick);
     connect(cmdFile, &QPushButton::clicked, this, &MainWindow::cmdFileClick);
     connect(cmdAbout, &QPushButton::clicked, this, &MainWindow::cmdAboutClick);
+    // The window has no control of its own for «Мои успехи»: a key opens it.
+    auto* progressKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(progressKey, &QShortcut::activated, this, &MainWindow::showProgress);
 }
 
 void MainWindow::setTaskOpen(bool open) {
@@ -184,7 +193,10 @@ void MainWindow::cmbLPrClick(int index) {
 
 void MainWindow::cmdTaskClick() {
     ExplanationTrace trace;
-    NewTask(task_, random_, &trace);
+    if (aimed_)
+        AimedNewTask(task_, random_, WeightsFromHistory(history()), &trace);
+    else
+        NewTask(task_, random_, &trace);
     explanation_ = trace.Explain(task_, task_.langIndex);
     // The explanation window names its task by the time it was drawn.
     drawnAt_ = locale_.toString(clock_().time(), QStringLiteral("HH:mm:ss"));
@@ -199,18 +211,26 @@ void MainWindow::cmdTaskClick() {
 void MainWindow::cmdAnswerClick() {
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
-    WaitingNote waiting(*this, kResultsLogName, waitLimit_);
-    const CheckOutcome outcome = CheckAnswer(task_, txtAnswer->text(), boxes_, locale_, clock_(),
-                                             explanation_.has_value(), waiting.Hook());
+    const QString typed = txtAnswer->text();
+    const QDateTime now = clock_();
+    CheckOutcome outcome;
+    {
+        WaitingNote waiting(*this, kResultsLogName, waitLimit_);
+        outcome = CheckAnswer(task_, typed, boxes_, locale_, now, explanation_.has_value(),
+                              waiting.Hook());
+    }
     if (outcome == CheckOutcome::TaskStillOpen) {
         txtAnswer->setFocus();
         return;
     }
+    rememberAnswer(typed, now);
     setTaskOpen(false);
     txtAnswer->clear();
     cmdTask->setFocus();
     if (outcome == CheckOutcome::ExplainWanted)
         showExplanation();
+    if (outcome == CheckOutcome::ProgressWanted)
+        showProgress();
 }
 
 void MainWindow::cmdFileClick() {
@@ -236,9 +256,94 @@ void MainWindow::showExplanation() {
     if (!explanationWindow_) {
         explanationWindow_ = new ExplanationWindow(this, locale_);
         explanationWindow_->KeepClearOf(ControlsRow());
+        connect(explanationWindow_, &ExplanationWindow::progressWanted, this,
+                &MainWindow::showProgress);
     }
     explanationWindow_->Explain(*explanation_, answer, drawnAt_,
                                 DiagnoseAnswer(task_, *explanation_, task_.userAnswer));
+}
+
+// The verdict has been given and the results log has it; a history that
+// cannot take the answer is told, and the answer is still counted here.
+void MainWindow::rememberAnswer(const QString& typed, const QDateTime& checkedAt) {
+    const std::optional<HistoryRecord> record =
+        RecordOfAnswer(task_, explanation_ ? &*explanation_ : nullptr, typed.toStdString(),
+                       {NormalisedAnswer::Kind::Number, task_.userAnswer},
+                       checkedAt.toSecsSinceEpoch());
+    if (!record)
+        return;
+    history();
+    history_.push_back(*record);
+    // Another trainer's answers since the last reading are read with the next.
+    const bool current = HistoryFileSize() == historySize_;
+    WaitingNote waiting(*this, kHistoryFileName, waitLimit_);
+    if (const ReplacementResult saved = AppendHistoryRecord(*record, kHistoryFileName, waiting.Hook());
+        !saved) {
+        unsaved_.push_back(*record);
+        boxes_.Inform(QString::fromUtf8(kErrorTitle), HistoryNotSavedText(saved));
+        return;
+    }
+    historySize_ = current ? HistoryFileSize() : -1;
+}
+
+// -1 when there is none.
+qint64 MainWindow::HistoryFileSize() {
+    const QFileInfo file(QString::fromUtf8(kHistoryFileName));
+    return file.exists() ? file.size() : -1;
+}
+
+// Read when first needed and again whenever the file is not as this trainer
+// left it: the history is only ever appended to, so the same size is the
+// same history. Answers the file could not take stay counted.
+const std::vector<HistoryRecord>& MainWindow::history() {
+    const qint64 size = HistoryFileSize();
+    if (historyRead_ && size == historySize_)
+        return history_;
+    const HistoryFileReading read = ReadHistoryFile();
+    if (!read) {
+        historyError_ = read.errorText;
+        if (!historyRead_)
+            history_ = unsaved_;
+    } else {
+        historyError_.clear();
+        history_ = read.reading.records;
+        history_.insert(history_.end(), unsaved_.begin(), unsaved_.end());
+    }
+    historyRead_ = true;
+    historySize_ = size;
+    return history_;
+}
+
+void MainWindow::showProgress() {
+    history();
+    if (!historyError_.isEmpty())
+        boxes_.Inform(QString::fromUtf8(kErrorTitle),
+                      historyError_ + QStringLiteral("\rОкно покажет ответы этого сеанса."));
+    if (!progressWindow_) {
+        progressWindow_ = new ProgressWindow(this, locale_);
+        progressWindow_->setAimed(aimed_);
+        connect(progressWindow_, &ProgressWindow::aimedChanged, this, [this](bool on) { aimed_ = on; });
+        connect(progressWindow_, &ProgressWindow::readFileWanted, this,
+                &MainWindow::readSavedHistory);
+    }
+    progressWindow_->Show(history_);
+}
+
+void MainWindow::readSavedHistory() {
+    const QString path = QFileDialog::getOpenFileName(
+        progressWindow_, QStringLiteral("Добавить ответы из файла истории"), QString(),
+        QStringLiteral("Файлы истории (*.txt);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    const HistoryImport import = ImportHistory(path);
+    if (!import) {
+        boxes_.Inform(QString::fromUtf8(kErrorTitle), import.errorText);
+        return;
+    }
+    boxes_.Inform(QStringLiteral("Мои успехи"),
+                  import.added ? QStringLiteral("Добавлено ответов: %1.").arg(import.added)
+                               : QStringLiteral("Все ответы из этого файла уже есть в истории."));
+    showProgress();
 }
 
 } // namespace tiklar

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "AnswerHistory.h"
 #include "Explanation.h"
 #include "MessageBoxes.h"
 #include "RandomSource.h"
@@ -23,6 +24,7 @@ class QPushButton;
 namespace tiklar {
 
 class ExplanationWindow;
+class ProgressWindow;
 
 // The trainer's one window. It owns the task for the life of the process and is
 // either Idle (a new task can be drawn and the language chosen) or Task open
@@ -45,9 +47,18 @@ public:
     std::vector<const QWidget*> ControlsRow() const;
 
     const TaskState& task() const { return task_; }
+    // The explanation of the task drawn last, when it could be built.
+    const std::optional<Explanation>& explanation() const { return explanation_; }
     // How long a click waits for another program writing the log or the tasks
     // file; tests shorten it.
     void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
+
+    // «Мои успехи», opened by F8, by the verdict box and by «Разбор»; made at
+    // the first opening.
+    void showProgress();
+    ProgressWindow* progressWindow() const { return progressWindow_; }
+    // «Тренировка по слабым местам»: new tasks drawn with the history's weights.
+    bool aimed() const { return aimed_; }
 
 private:
     void createControls();
@@ -62,6 +73,10 @@ private:
     void cmdFileClick();
     void cmdAboutClick();
     void showExplanation();
+    void rememberAnswer(const QString& typed, const QDateTime& checkedAt);
+    const std::vector<HistoryRecord>& history();
+    static qint64 HistoryFileSize();
+    void readSavedHistory();
 
     TaskState task_;
     // The explanation of the task drawn last, built with it; none in a release
@@ -85,6 +100,16 @@ private:
     QPushButton* cmdAbout = nullptr;
     // Made at the first "Разбор"; every later one shows its task in it.
     ExplanationWindow* explanationWindow_ = nullptr;
+    // The history of answers, read from its file when first needed and kept
+    // up to date with every answer checked here; read again when «Мои успехи»
+    // opens, for the answers of other trainers in the folder.
+    std::vector<HistoryRecord> history_;
+    bool historyRead_ = false;
+    qint64 historySize_ = -1;             // the file's size when history_ was last made whole
+    std::vector<HistoryRecord> unsaved_;  // answers the file could not take
+    QString historyError_;                // why the file could not be read, when it could not
+    bool aimed_ = false;
+    ProgressWindow* progressWindow_ = nullptr;
 };
 
 } // namespace tiklar

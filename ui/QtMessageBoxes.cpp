@@ -105,11 +105,15 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     for (const ButtonCaption& caption : kCaptions)
         if (QAbstractButton* shown = box.button(caption.button))
             shown->setText(QString::fromUtf8(caption.caption));
-    // The verdict box stays a box with OK: "Разбор" beside it is chosen only by itself.
+    // The verdict box stays a box with OK: "Разбор" and "Мои успехи" beside it
+    // are chosen only by themselves.
+    const bool verdict = buttons == BoxButtons::OkExplain;
     QAbstractButton* explain =
-        buttons == BoxButtons::OkExplain
-            ? box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole)
-            : nullptr;
+        verdict ? box.addButton(QString::fromUtf8(kExplanationButton), QMessageBox::ActionRole)
+                : nullptr;
+    QAbstractButton* progress =
+        verdict ? box.addButton(QString::fromUtf8(kProgressButton), QMessageBox::ActionRole)
+                : nullptr;
     const KeyButtons keys = KeyButtonsOf(buttons);
     box.setDefaultButton(keys.enter);
     box.setEscapeButton(keys.escape);
@@ -117,6 +121,8 @@ BoxAnswer QtMessageBoxes::Ask(const QString& title, const QString& text, BoxButt
     box.exec();
     if (explain && box.clickedButton() == explain)
         return BoxAnswer::Explain;
+    if (progress && box.clickedButton() == progress)
+        return BoxAnswer::Progress;
     return AnswerOf(box.standardButton(box.clickedButton()));
 }
 

@@ -3,7 +3,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "AimedDraw.h"
+#include "AnswerHistory.h"
 #include "ExportQuestions.h"
+#include "HistoryProgress.h"
+#include "ProgressTexts.h"
+#include "TaskFamilies.h"
 #include "FileNames.h"
 #include "ListingTable.h"
 #include "ResultsLogText.h"
@@ -150,6 +155,94 @@ val ExportStepOf(const WebTrainer& trainer, const std::string& shownLanguage, co
     return result;
 }
 
+std::string NewTaskOf(WebTrainer& trainer) {
+    return trainer.NewTask();
+}
+
+// «Тренировка по слабым местам»: the next task drawn with the weights of the
+// stored history; a history that cannot be read aims at nothing.
+std::string NewAimedTask(WebTrainer& trainer, const std::string& history) {
+    const HistoryReading read = ReadHistory(history);
+    const DrawWeights weights = WeightsFromHistory(read.records);
+    return trainer.NewTask(&weights);
+}
+
+std::string HistoryLineOf(WebTrainer& trainer, const std::string& typed, double time) {
+    return trainer.HistoryLine(typed, static_cast<int64_t>(time));
+}
+
+// The stored history with one more line; a stored text that is no history
+// is left as it is (null), so that nothing is lost by writing over it.
+val HistoryAppend(const std::string& history, const std::string& line) {
+    if (!history.empty() && !ReadHistory(history))
+        return val::null();
+    std::string text = history.empty() ? std::string(kHistoryHeader) + std::string(kHistoryLineEnd)
+                                       : history;
+    if (!text.ends_with('\n'))
+        text += kHistoryLineEnd;
+    return val(text + line + std::string(kHistoryLineEnd));
+}
+
+std::string EmptyHistory() {
+    return HistoryText({});
+}
+
+// A saved history read into the stored one: {text, added} or {error}.
+val HistoryMerge(const std::string& history, const std::string& saved) {
+    val result = val::object();
+    const HistoryReading kept = ReadHistory(history);
+    const HistoryReading read = ReadHistory(saved);
+    if (!read || !kept) {
+        result.set("error", (read ? kept : read).errorText);
+        return result;
+    }
+    const std::vector<HistoryRecord> merged = MergeHistories(kept.records, read.records);
+    result.set("text", HistoryText(merged));
+    result.set("added", static_cast<int>(merged.size() - kept.records.size()));
+    return result;
+}
+
+// What the panel «Мои успехи» shows: {error} for a stored text that is no
+// history, else {summary, families: [{name, answered, right, share, trend,
+// misreading}], misreadings: [{sentence, made, last}], chart} (last in
+// seconds since 1970; chart an SVG picture), empty lists and texts when
+// nothing was answered yet.
+val Progress(const std::string& history) {
+    val result = val::object();
+    const HistoryReading read = ReadHistory(history);
+    if (!read) {
+        result.set("error", read.errorText);
+        return result;
+    }
+    const HistoryProgress progress = ProgressOf(read.records);
+    result.set("summary", ProgressSummaryText(progress));
+    val families = val::array();
+    for (const FamilyProgress& f : progress.families) {
+        val row = val::object();
+        row.set("name", TaskFamilyName(f.family));
+        row.set("answered", f.answered);
+        row.set("right", f.right);
+        row.set("share", PercentText(f.Share()));
+        row.set("trend", TrendText(f.trend));
+        row.set("misreading",
+                f.misreadings.empty() ? std::string() : MisreadingSentence(f.misreadings.front().code));
+        families.call<void>("push", row);
+    }
+    result.set("families", families);
+    val misreadings = val::array();
+    for (std::size_t n = 0; n < std::min(progress.misreadings.size(), kMisreadingsShown); ++n) {
+        const MisreadingCount& m = progress.misreadings[n];
+        val row = val::object();
+        row.set("sentence", MisreadingSentence(m.code));
+        row.set("made", m.made);
+        row.set("last", static_cast<double>(m.last));
+        misreadings.call<void>("push", row);
+    }
+    result.set("misreadings", misreadings);
+    result.set("chart", ProgressChartSvg(progress));
+    return result;
+}
+
 std::string PrependToLog(const std::string& log, const std::string& line) {
     return PrependToLogText(log, line);
 }
@@ -175,6 +268,21 @@ val Texts() {
     texts.set("about", AboutText());
     texts.set("resultsFile", std::string(kResultsLogName));
     texts.set("tasksFile", std::string(kTasksFileName));
+    texts.set("historyFile", std::string(kHistoryFileName));
+    texts.set("progressTitle", std::string(kProgressTitle));
+    texts.set("progressButton", std::string(kProgressButton));
+    texts.set("aimedPractice", std::string(kAimedPractice));
+    texts.set("progressEmpty", std::string(kProgressEmptyText));
+    texts.set("misreadingsHeading", std::string(kMisreadingsHeading));
+    texts.set("weeksHeading", std::string(kWeeksHeading));
+    val familyColumns = val::array();
+    for (const char* column : kFamilyColumns)
+        familyColumns.call<void>("push", std::string(column));
+    texts.set("familyColumns", familyColumns);
+    val misreadingColumns = val::array();
+    for (const char* column : kMisreadingColumns)
+        misreadingColumns.call<void>("push", std::string(column));
+    texts.set("misreadingColumns", misreadingColumns);
     val names = val::array();
     for (std::string_view name : kLanguageNames)
         names.call<void>("push", std::string(name));
@@ -189,7 +297,9 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .constructor<>()
         .function("seedSequence", &WebTrainer::SeedSequence)
         .function("setLanguage", &WebTrainer::SetLanguage)
-        .function("newTask", &WebTrainer::NewTask)
+        .function("newTask", &NewTaskOf)
+        .function("newAimedTask", &NewAimedTask)
+        .function("historyLine", &HistoryLineOf)
         .function("listingRowCount", &WebTrainer::ListingRowCount)
         .function("check", &Check)
         .function("explanation", &WebTrainer::ExplanationText)
@@ -204,6 +314,10 @@ EMSCRIPTEN_BINDINGS(tiklar) {
         .function("taskEntry", &TaskEntry);
     emscripten::function("readAnswer", &ReadAnswerOf);
     emscripten::function("prependToLog", &PrependToLog);
+    emscripten::function("historyAppend", &HistoryAppend);
+    emscripten::function("emptyHistory", &EmptyHistory);
+    emscripten::function("historyMerge", &HistoryMerge);
+    emscripten::function("progress", &Progress);
     emscripten::function("windows1251", &Windows1251Bytes);
     emscripten::function("texts", &Texts);
 }

@@ -3,10 +3,13 @@
 //   node MinifyScript.mjs OUTPUT INPUT...            the inputs joined in order
 //   node MinifyScript.mjs --engine OUTPUT MODULE START
 // With --engine, MODULE is the engine module as Emscripten builds it, followed
-// by START. The module is given no fetch: it then decodes the WebAssembly it
-// holds at once, where fetching it from its data: URL through the browser's
-// loader would hold the compile back until the page is parsed.
+// by START, and preceded by its WebAssembly (MODULE's .wasm beside it)
+// compressed with gzip, as base64 in tiklarWasm, which START unpacks with the
+// browser's own DecompressionStream: a third of the bytes the page would
+// otherwise carry. The module is given no fetch, so that it never looks for a
+// file of its own.
 import { readFileSync, writeFileSync } from 'node:fs';
+import { constants, gzipSync } from 'node:zlib';
 
 import { minify } from 'terser';
 
@@ -23,4 +26,9 @@ const { code } = await minify(source, {
   mangle: true,
   format: { comments: false },
 });
-writeFileSync(output, code);
+const packed = engine
+  ? `var tiklarWasm="${gzipSync(readFileSync(inputs[0].replace(/\.js$/, '.wasm')), {
+    level: constants.Z_BEST_COMPRESSION,
+  }).toString('base64')}";\n`
+  : '';
+writeFileSync(output, packed + code);

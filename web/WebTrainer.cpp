@@ -17,16 +17,41 @@ std::string WebTrainer::SeedSequence(const std::string& seed) {
 }
 
 void WebTrainer::SetLanguage(int langIndex) {
-    if (langIndex >= 0 && langIndex < kLanguageCount)
+    if (langIndex >= 0 && langIndex < kLanguageCount && langIndex != s_.langIndex) {
         s_.langIndex = static_cast<uint8_t>(langIndex);
+        Forget();
+    }
 }
 
-std::string WebTrainer::NewTask() {
+void WebTrainer::Forget() {
+    explained_.reset();
+    diagnosed_.reset();
+}
+
+const std::optional<Explanation>& WebTrainer::Explanation_() const {
+    if (!explained_)
+        explained_ = trace_.Explain(s_, s_.langIndex);
+    return *explained_;
+}
+
+std::string WebTrainer::NewTask(const DrawWeights* weights) {
+    Forget();
     trace_ = ExplanationTrace();
     checkedRight_.reset();
     RandomSource& random = sequence_ ? static_cast<RandomSource&>(*sequence_) : timeRandom_;
-    tiklar::NewTask(s_, random, &trace_);
+    if (weights)
+        AimedNewTask(s_, random, *weights, &trace_);
+    else
+        tiklar::NewTask(s_, random, &trace_);
     return s_.taskText;
+}
+
+std::string WebTrainer::HistoryLine(const std::string& typed, int64_t time) {
+    // The explanation alone: the step view's place stays where it is.
+    const std::optional<Explanation>& e = Explanation_();
+    const std::optional<HistoryRecord> record =
+        RecordOfAnswer(s_, e ? &*e : nullptr, typed, ReadAnswer(typed, conventions_), time);
+    return record ? tiklar::HistoryLine(*record) : std::string();
 }
 
 int WebTrainer::ListingRowCount() const {
@@ -36,24 +61,18 @@ int WebTrainer::ListingRowCount() const {
 WebCheck WebTrainer::Check(const std::string& typed, const NumberConventions& conventions,
                            const std::string& date, const std::string& time) {
     conventions_ = conventions;
-    const NormalisedAnswer answer = ReadAnswer(typed, conventions);
-    switch (answer.kind) {
-    case NormalisedAnswer::Kind::Empty:
-        return {WebCheck::Outcome::Empty, kErrorTitle, kEmptyAnswerText, {}};
-    case NormalisedAnswer::Kind::NotANumber:
-        return {WebCheck::Outcome::NotANumber, kErrorTitle, kNotANumberText, {}};
-    case NormalisedAnswer::Kind::Number:
-        break;
-    }
-    s_.userAnswer = answer.text;
-    const bool right = s_.userAnswer == s_.expectedAnswer;
-    checkedRight_ = right;
-    return {right ? WebCheck::Outcome::Right : WebCheck::Outcome::Wrong, kVerdictTitle,
-            VerdictText(s_, right), ResultLineText(date, time, right)};
+    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(typed, conventions), s_.expectedAnswer);
+    if (!judged.Judged())
+        return {judged.outcome, judged.title, judged.text, {}};
+    s_.userAnswer = judged.answer;
+    diagnosed_.reset();
+    checkedRight_ = judged.IsRight();
+    return {judged.outcome, judged.title, judged.text,
+            ResultLineText(date, time, judged.IsRight())};
 }
 
 std::string WebTrainer::ExplanationText() const {
-    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    const std::optional<Explanation>& e = Explanation_();
     if (!e)
         return {};
     if (!checkedRight_)
@@ -63,33 +82,36 @@ std::string WebTrainer::ExplanationText() const {
 }
 
 const std::optional<Explanation>& WebTrainer::Explained() {
-    explained_ = trace_.Explain(s_, s_.langIndex);
-    if (explained_) {
-        steps_.Show(*explained_);
+    const std::optional<Explanation>& e = Explanation_();
+    if (e) {
+        steps_.Show(*e);
         // A wrong answer's step view opens where its misreading leaves the run.
-        const AnswerDiagnosis diagnosis = Diagnosed();
+        const AnswerDiagnosis& diagnosis = Diagnosed();
         if (!diagnosis.found.empty()) {
             const Diagnosis& first = diagnosis.found.front();
             steps_.MarkParting(static_cast<int>(first.pass), first.rightC, first.misreadC);
             steps_.GoTo(static_cast<int>(first.pass));
         }
     }
-    return explained_;
+    return e;
 }
 
 std::vector<Diagnosis> WebTrainer::Diagnose(const std::string& answerText) const {
     const NormalisedAnswer answer = ReadAnswer(answerText, conventions_);
-    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
+    const std::optional<Explanation>& e = Explanation_();
     if (answer.kind != NormalisedAnswer::Kind::Number || !e)
         return {};
     return DiagnoseAnswer(s_, *e, answer.text).found;
 }
 
-AnswerDiagnosis WebTrainer::Diagnosed() const {
-    const std::optional<Explanation> e = trace_.Explain(s_, s_.langIndex);
-    if (!checkedRight_ || *checkedRight_ || !e)
-        return {};
-    return DiagnoseAnswer(s_, *e, s_.userAnswer);
+const AnswerDiagnosis& WebTrainer::Diagnosed() const {
+    if (!diagnosed_) {
+        const std::optional<Explanation>& e = Explanation_();
+        diagnosed_ = !checkedRight_ || *checkedRight_ || !e
+                         ? AnswerDiagnosis{}
+                         : DiagnoseAnswer(s_, *e, s_.userAnswer);
+    }
+    return *diagnosed_;
 }
 
 std::string WebTrainer::TaskEntry(EntryForm form, bool withAnswer) {

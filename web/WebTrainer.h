@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "AimedDraw.h"
+#include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
@@ -17,7 +19,7 @@ namespace tiklar {
 
 // What the page learns from one click of «Проверить».
 struct WebCheck {
-    enum class Outcome { Empty, NotANumber, Right, Wrong };
+    using Outcome = AnswerJudgement::Outcome;
     Outcome outcome = Outcome::Empty;
     std::string title;   // of the box to show
     std::string text;    // lines separated by CR
@@ -35,8 +37,9 @@ public:
     std::string SeedSequence(const std::string& seed);
 
     void SetLanguage(int langIndex);
-    // Draws, renders, runs; returns taskText (lines ended by CR).
-    std::string NewTask();
+    // Draws, renders, runs; returns taskText (lines ended by CR). With weights
+    // the draw is aimed by them.
+    std::string NewTask(const DrawWeights* weights = nullptr);
     // The last rows of taskText that are the listing, shown unwrapped.
     int ListingRowCount() const;
 
@@ -56,19 +59,29 @@ public:
     std::vector<Diagnosis> Diagnose(const std::string& answerText) const;
     // The diagnosis of the answer last checked, shown at the top of the
     // explanation; empty for a right one.
-    AnswerDiagnosis Diagnosed() const;
+    const AnswerDiagnosis& Diagnosed() const;
 
     std::string TaskEntry(EntryForm form, bool withAnswer);
+    // The history line of the answer last checked, typed as given and
+    // checked at time (seconds since 1970, UTC); empty unless it was a number.
+    std::string HistoryLine(const std::string& typed, int64_t time);
     const TaskState& Task() const { return s_; }
 
 private:
+    // The explanation of the task in its language, built once for every call
+    // that needs it until the task or its language changes.
+    const std::optional<Explanation>& Explanation_() const;
+    void Forget();
+
     TaskState s_;
     TimeSeededRandom timeRandom_;
     std::unique_ptr<SheetRandom> sequence_;
     ExplanationTrace trace_;
     std::optional<bool> checkedRight_;
     NumberConventions conventions_{",", " ", "-", "+"};
-    std::optional<Explanation> explained_;
+    mutable std::optional<std::optional<Explanation>> explained_;
+    // The diagnosis of the answer last checked, once asked for.
+    mutable std::optional<AnswerDiagnosis> diagnosed_;
     StepSession steps_;
 };
 

@@ -8,6 +8,10 @@
 #include "ExplanationText.h"
 #include "StepFrameJson.h"
 #include "VariantDraw.h"
+#include "AimText.h"
+#include "Misreadings.h"
+
+#include <algorithm>
 
 namespace tiklar {
 
@@ -23,9 +27,31 @@ std::string PageLines(const std::string& taskText) {
 
 // Draws the attempt's tasks one after another, each with its explanation and
 // the state its run left.
-template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take take) {
+// The draw of the attempt's variant: the ordinary one, or one aimed by the
+// weights its text gives; an aim that cannot be read draws the ordinary one.
+VariantDraw AttemptVariant(uint64_t seed, uint8_t langIndex, const std::string& aim) {
+    if (aim.empty())
+        return VariantDraw(seed, langIndex);
+    const std::optional<DrawWeights> weights = ReadAimText(aim);
+    return weights ? VariantDraw(seed, langIndex, AimedTaskDraw(*weights))
+                   : VariantDraw(seed, langIndex);
+}
+
+// The codes of the misreadings that would change the task's answer, each once.
+std::vector<std::string> AtStake(const TaskState& ran, const Explanation& e) {
+    std::vector<std::string> codes;
+    for (const Diagnosis& one : Misreadings(StartOf(ran, e))) {
+        const std::string code(one.code);
+        if (std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
+    }
+    return codes;
+}
+
+template <typename Take>
+void DrawEach(uint64_t seed, int lang, int count, const std::string& aim, Take take) {
     const auto langIndex = static_cast<uint8_t>(lang);
-    VariantDraw draw(seed, langIndex);
+    VariantDraw draw = AttemptVariant(seed, langIndex, aim);
     ExplanationTrace trace;
     draw.StartVariant();
     for (int number = 1; number <= count; ++number) {
@@ -36,17 +62,20 @@ template <typename Take> void DrawEach(uint64_t seed, int lang, int count, Take 
         task.expected = s.expectedAnswer;
         task.fragment = {s.kind, s.variant, s.action};
         const std::optional<Explanation> e = trace.Explain(s, langIndex);
-        if (e)
+        if (e) {
             task.explanation = ExplanationText(*e, ExplanationForm::Full);
+            task.atStake = AtStake(s, *e);
+        }
         take(number, s, std::move(task), e);
     }
 }
 
 } // namespace
 
-std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
+std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count,
+                                        const std::string& aim) {
     std::vector<DrawnTask> tasks;
-    DrawEach(seed, lang, count,
+    DrawEach(seed, lang, count, aim,
              [&](int, const TaskState&, DrawnTask task, const std::optional<Explanation>&) {
                  tasks.push_back(std::move(task));
              });
@@ -54,11 +83,12 @@ std::vector<DrawnTask> DrawAttemptTasks(uint64_t seed, int lang, int count) {
 }
 
 AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
-                                       const std::string& expected, const std::string& answer) {
+                                       const std::string& expected, const std::string& answer,
+                                       const std::string& aim) {
     if (answer == expected || number < 1)
         return {};
     const auto langIndex = static_cast<uint8_t>(lang);
-    VariantDraw draw(seed, langIndex);
+    VariantDraw draw = AttemptVariant(seed, langIndex, aim);
     ExplanationTrace trace;
     draw.StartVariant();
     const TaskState* s = nullptr;
@@ -82,9 +112,9 @@ AttemptDiagnosis DiagnoseAttemptAnswer(uint64_t seed, int lang, int number,
 }
 
 std::string AttemptTaskSteps(uint64_t seed, int lang, int number, const DrawnTask& stored,
-                             const std::string& answer) {
+                             const std::string& answer, const std::string& aim) {
     std::string steps;
-    DrawEach(seed, lang, number,
+    DrawEach(seed, lang, number, aim,
              [&](int drawn, const TaskState& s, const DrawnTask& task,
                  const std::optional<Explanation>& e) {
                  if (drawn != number || !e || task.text != stored.text ||

@@ -10,6 +10,7 @@
 #include "EmbeddedPages.h"
 #include "InputText.h"
 #include "Languages.h"
+#include "ResultsTable.h"
 #include "Secrets.h"
 
 namespace tiklar {
@@ -82,89 +83,102 @@ std::string LanguagesScript() {
            names.dump() + ";\n";
 }
 
-} // namespace
-
-int64_t SystemClock() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-namespace {
-
-// A 429 that says the message and when the limit lets one more event in, in
-// words and in Retry-After.
-HttpResponse TooMany(const RateLimit& limit, const RecentEvents& recent, std::string_view message,
-                     int64_t now) {
-    const int64_t wait =
-        recent.count == 0 ? limit.window : std::max<int64_t>(1, recent.first + limit.window - now);
-    const std::string when =
-        wait < 120 ? std::to_string(wait) + " с" : std::to_string((wait + 59) / 60) + " мин";
-    HttpResponse response =
-        ErrorResponse(http::status::too_many_requests,
-                      std::string(message) + " Попробуйте снова через " + when + ".");
-    response.set(http::field::retry_after, std::to_string(wait));
-    return response;
+// The texts of the teacher's live table that the server also writes: the
+// columns, from the list the CSV takes its own from, and the idle mark, from
+// the limit the table marks by.
+std::string ClassTextsScript() {
+    const nlohmann::json texts = {
+        {"studentColumns", LiveTableColumns(kStudentColumns)},
+        {"totalColumns", LiveTableColumns(kTotalColumns)},
+        {"idleMark", "нет ответа " + std::to_string(kIdleSeconds / 60) + " мин"},
+    };
+    return "'use strict';\n// Written by the server from its own lists and limits.\n"
+           "const CLASS_TEXTS = " +
+           texts.dump() + ";\n";
 }
 
 } // namespace
 
-std::optional<HttpResponse> ClassApi::Limited(const RateLimit& limit, const std::string& key,
-                                              std::string_view message) {
-    const int64_t now = clock_();
-    const RecentEvents recent = storage_.CountEvents(limit.kind, key, now - limit.window + 1);
-    if (recent.count < limit.count)
-        return std::nullopt;
-    return TooMany(limit, recent, message, now);
-}
-
-std::optional<HttpResponse> ClassApi::Take(const RateLimit& limit, const std::string& key,
-                                           std::string_view message, int64_t now) {
-    const RecentEvents before = storage_.TakeEvent(limit.kind, key, now, now - limit.window + 1,
-                                                   limit.count, now - limit.window);
-    if (before.count < limit.count)
-        return std::nullopt;
-    return TooMany(limit, before, message, now);
-}
-
-template <HttpResponse (ClassApi::*handler)(ApiCall&)> ClassApi::Handler ClassApi::Now() {
-    return [this](ApiCall& call, const Reply& reply) { reply((this->*handler)(call)); };
+std::string PagesFault(std::span<const EmbeddedPage> pages) {
+    for (const EmbeddedPage& page : pages) {
+        if (!page.name.ends_with(".html"))
+            continue;
+        if (const std::string unknown = UnknownLimit(page.bytes); !unknown.empty())
+            return "страница " + std::string(page.name) + " называет значение " + unknown +
+                   ", которого сервер не знает: программа собрана с ошибкой.";
+    }
+    return {};
 }
 
 ClassApi::ClassApi(ClassStorage& storage, ClassClock clock, int workers)
-    : storage_(storage), clock_(std::move(clock)), work_(static_cast<std::size_t>(workers)) {
+    : ApiPart(storage, std::move(clock)), work_(static_cast<std::size_t>(workers)),
+      student_(storage, clock_), teacher_(storage, clock_, work_, hashing_),
+      journal_(storage, clock_) {
     using enum Access;
     using http::verb;
+    StudentApi* const student = &student_;
+    TeacherApi* const teacher = &teacher_;
+    JournalApi* const journal = &journal_;
     routes_ = {
-        {verb::get, "/", Anyone, Now<&ClassApi::StudentPage>()},
-        {verb::get, "/teacher", Anyone, Now<&ClassApi::TeacherPage>()},
-        {verb::get, "/assets/{name}", Anyone, Now<&ClassApi::Asset>()},
+        {verb::get, "/", Anyone, Now<&ClassApi::StudentPage>(this)},
+        {verb::get, "/teacher", Anyone, Now<&ClassApi::TeacherPage>(this)},
+        {verb::get, "/assets/{name}", Anyone, Now<&ClassApi::Asset>(this)},
 
-        {verb::post, "/api/join", Anyone, Now<&ClassApi::Join>()},
-        {verb::get, "/api/join/status", Anyone, Now<&ClassApi::JoinStatus>()},
-        {verb::get, "/api/attempt", Student, Now<&ClassApi::GetAttempt>()},
+        {verb::post, "/api/join", Anyone, Now<&StudentApi::Join>(student)},
+        {verb::get, "/api/join/status", Anyone, Now<&StudentApi::JoinStatus>(student)},
+        {verb::get, "/api/attempt", Student, Now<&StudentApi::GetAttempt>(student)},
         {verb::post, "/api/answer", Student,
-         [this](ApiCall& call, const Reply& reply) { Answer(call, reply); }},
-        {verb::post, "/api/finish", Student, Now<&ClassApi::Finish>()},
+         [this](ApiCall& call, const Reply& reply) { student_.Answer(call, reply); }},
+        {verb::post, "/api/finish", Student, Now<&StudentApi::Finish>(student)},
+        {verb::get, "/api/works", Anyone, Now<&StudentApi::HeldWorks>(student)},
+        {verb::post, "/api/works/open", Anyone, Now<&StudentApi::OpenHeldWork>(student)},
 
         {verb::post, "/api/teacher/login", Anyone,
-         [this](ApiCall& call, const Reply& reply) { Login(call, reply); }},
-        {verb::post, "/api/teacher/logout", Teacher, Now<&ClassApi::Logout>()},
-        {verb::get, "/api/teacher/session", Teacher, Now<&ClassApi::Session>()},
-        {verb::get, "/api/teacher/works", Teacher, Now<&ClassApi::ListWorks>()},
-        {verb::post, "/api/teacher/works", Teacher, Now<&ClassApi::CreateWork>()},
-        {verb::get, "/api/teacher/works/{id}", Teacher, Now<&ClassApi::WorkTable>()},
-        {verb::post, "/api/teacher/works/{id}/close", Teacher, Now<&ClassApi::CloseWork>()},
-        {verb::post, "/api/teacher/works/{id}/reopen", Teacher, Now<&ClassApi::ReopenWork>()},
-        {verb::post, "/api/teacher/works/{id}/results", Teacher, Now<&ClassApi::ShowResults>()},
-        {verb::post, "/api/teacher/works/{id}/repeat", Teacher, Now<&ClassApi::RepeatWork>()},
-        {verb::post, "/api/teacher/works/{id}/archive", Teacher, Now<&ClassApi::ArchiveWork>()},
-        {verb::get, "/api/teacher/works/{id}/qr.svg", Teacher, Now<&ClassApi::JoinQrCode>()},
-        {verb::get, "/teacher/works/{id}/print", Teacher, Now<&ClassApi::PrintVariants>()},
-        {verb::get, "/teacher/works/{id}/print/{id}", Teacher, Now<&ClassApi::PrintVariants>()},
-        {verb::get, "/api/teacher/works/{id}/results.csv", Teacher, Now<&ClassApi::ResultsCsv>()},
-        {verb::post, "/api/teacher/requests/{id}/allow", Teacher, Now<&ClassApi::AllowRequest>()},
-        {verb::post, "/api/teacher/requests/{id}/deny", Teacher, Now<&ClassApi::DenyRequest>()},
+         [this](ApiCall& call, const Reply& reply) { teacher_.Login(call, reply); }},
+        {verb::post, "/api/teacher/logout", Teacher, Now<&TeacherApi::Logout>(teacher)},
+        {verb::get, "/api/teacher/session", Teacher, Now<&TeacherApi::Session>(teacher)},
+        {verb::get, "/api/teacher/works", Teacher, Now<&TeacherApi::ListWorks>(teacher)},
+        {verb::post, "/api/teacher/works", Teacher, Now<&TeacherApi::CreateWork>(teacher)},
+        {verb::get, "/api/teacher/works/{id}", Teacher, Now<&TeacherApi::WorkTable>(teacher)},
+        {verb::post, "/api/teacher/works/{id}/close", Teacher,
+         Now<&TeacherApi::CloseWork>(teacher)},
+        {verb::post, "/api/teacher/works/{id}/reopen", Teacher,
+         Now<&TeacherApi::ReopenWork>(teacher)},
+        {verb::post, "/api/teacher/works/{id}/results", Teacher,
+         Now<&TeacherApi::ShowResults>(teacher)},
+        {verb::post, "/api/teacher/works/{id}/repeat", Teacher,
+         Now<&TeacherApi::RepeatWork>(teacher)},
+        {verb::post, "/api/teacher/works/{id}/archive", Teacher,
+         Now<&TeacherApi::ArchiveWork>(teacher)},
+        {verb::get, "/api/teacher/works/{id}/qr.svg", Teacher,
+         Now<&TeacherApi::JoinQrCode>(teacher)},
+        {verb::get, "/teacher/works/{id}/print", Teacher, Now<&TeacherApi::PrintVariants>(teacher)},
+        {verb::get, "/teacher/works/{id}/print/{id}", Teacher,
+         Now<&TeacherApi::PrintVariants>(teacher)},
+        {verb::get, "/api/teacher/works/{id}/results.csv", Teacher,
+         Now<&TeacherApi::ResultsCsv>(teacher)},
+        {verb::post, "/api/teacher/requests/{id}/allow", Teacher,
+         Now<&TeacherApi::AllowRequest>(teacher)},
+        {verb::post, "/api/teacher/requests/{id}/deny", Teacher,
+         Now<&TeacherApi::DenyRequest>(teacher)},
+        {verb::get, "/api/teacher/classes", Teacher, Now<&JournalApi::ListClasses>(journal)},
+        {verb::get, "/api/teacher/classes/{id}", Teacher, Now<&JournalApi::ClassJournal>(journal)},
+        {verb::get, "/api/teacher/classes/{id}/chart.svg", Teacher,
+         Now<&JournalApi::ClassChart>(journal)},
+        {verb::get, "/api/teacher/classes/{id}/journal.csv", Teacher,
+         Now<&JournalApi::ClassJournalCsvFile>(journal)},
+        {verb::get, "/teacher/classes/{id}/print", Teacher,
+         Now<&JournalApi::ClassJournalPrint>(journal)},
+        {verb::get, "/api/teacher/students/{id}", Teacher,
+         Now<&JournalApi::StudentJournal>(journal)},
+        {verb::get, "/api/teacher/students/{id}/chart.svg", Teacher,
+         Now<&JournalApi::StudentChart>(journal)},
+        {verb::post, "/api/teacher/students/{id}/merge", Teacher,
+         Now<&JournalApi::MergeStudent>(journal)},
+        {verb::post, "/api/teacher/students/{id}/split", Teacher,
+         Now<&JournalApi::SplitStudent>(journal)},
+        {verb::post, "/api/teacher/students/{id}/rename", Teacher,
+         Now<&JournalApi::RenameStudent>(journal)},
     };
 }
 
@@ -176,6 +190,12 @@ ClassApi::~ClassApi() {
 }
 
 void ClassApi::Handle(const HttpRequest& request, const std::string& peer, Reply reply) {
+    // The pages and their assets need no storage: the io thread answers them
+    // at once, without a hand-off to the pool and back.
+    const std::string_view path = PathOf(request);
+    if (request.method() == http::verb::get &&
+        (path == "/" || path == "/teacher" || path.starts_with("/assets/")))
+        return HandleNow(request, peer, reply);
     // The request and the peer belong to the connection, which the reply
     // keeps alive until it is called.
     boost::asio::post(work_, [this, &request, &peer, reply = std::move(reply)] {
@@ -305,6 +325,9 @@ HttpResponse ClassApi::Asset(ApiCall& call) {
     if (call.name == kLanguagesScriptName)
         return ContentResponse(http::status::ok, "text/javascript; charset=utf-8",
                                LanguagesScript());
+    if (call.name == kClassTextsScriptName)
+        return ContentResponse(http::status::ok, "text/javascript; charset=utf-8",
+                               ClassTextsScript());
     return EmbeddedFile(call.name);
 }
 

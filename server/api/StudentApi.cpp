@@ -1,25 +1,23 @@
-// The student's side of the API: joining a work, the own attempt, answers.
 #include <algorithm>
 
+#include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "ApiFields.h"
+#include "AimedWork.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "InputText.h"
 #include "Languages.h"
 #include "LimitAddress.h"
 #include "Secrets.h"
+#include "StudentApi.h"
 #include "StudentName.h"
 #include "TrainerTexts.h"
 
 namespace tiklar {
 
 namespace {
-
-// The attempt cookie outlives a browser restart.
-constexpr int64_t kAttemptCookieAge = 30 * 24 * 60 * 60;
 
 // The room is Russian: a decimal comma, a space between digit groups.
 const NumberConventions kRussianNumbers{",", "\u00A0", "-", "+"};
@@ -44,7 +42,8 @@ std::string JoinCode(std::string code) {
 nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task,
                        const std::optional<GivenAnswer>& given) {
     const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
-                                               given && !given->right ? given->answer : "");
+                                               given && !given->right ? given->answer : "",
+                                               attempt.aim);
     return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
@@ -59,6 +58,18 @@ nlohmann::json Verdict(const GivenAnswer& given) {
     return given.right ? "right" : "wrong";
 }
 
+// What the page writes under a task: the trainer's verdict sentence once it
+// is due, what became of an answer kept without a verdict, or the right
+// answer of a task left unanswered; null when there is nothing to say yet.
+nlohmann::json VerdictTextJson(const std::optional<GivenAnswer>& given, bool due,
+                               const std::string& expected) {
+    if (!given)
+        return due ? nlohmann::json("Ответа нет, правильный ответ: " + expected) : nullptr;
+    if (!due)
+        return "Ответ принят";
+    return VerdictSentence(given->answer, expected, given->right);
+}
+
 // The codes of the misreadings that give a wrong answer; [] for a right one.
 nlohmann::json DiagnosisJson(const GivenAnswer& given) {
     return given.diagnosis;
@@ -70,30 +81,109 @@ nlohmann::json DiagnosisTextJson(const GivenAnswer& given) {
                                                       : nlohmann::json(given.diagnosisText);
 }
 
-} // namespace
-
-HttpResponse ClassApi::AttemptCookie(const std::string& token) {
-    HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
-    response.insert(http::field::set_cookie,
-                    CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
-    return response;
+// The tokens of the attempts this browser holds: its attempt cookie's first,
+// then the earlier ones, each once, at most kHeldWorks earlier ones.
+std::vector<std::string> HeldTokens(const HttpRequest& request) {
+    std::vector<std::string> tokens;
+    const auto hold = [&tokens](std::string_view token) {
+        if (LooksLikeToken(token) && tokens.size() <= kHeldWorks &&
+            std::find(tokens.begin(), tokens.end(), token) == tokens.end())
+            tokens.emplace_back(token);
+    };
+    hold(CookieValue(request, kAttemptCookie));
+    const std::string cookie = CookieValue(request, kWorksCookie);
+    std::string_view earlier = cookie;
+    while (!earlier.empty()) {
+        const std::size_t dot = earlier.find('.');
+        hold(earlier.substr(0, dot));
+        earlier.remove_prefix(dot == std::string_view::npos ? earlier.size() : dot + 1);
+    }
+    return tokens;
 }
 
-HttpResponse ClassApi::Join(ApiCall& call) {
-    const std::string* code = TextField(call.body, "code");
-    if (!code || JoinCode(*code).empty())
-        return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
-    Student student;
+} // namespace
+
+std::string StudentFields(const nlohmann::json& body, Student& student) {
     const std::pair<const char*, std::string Student::*> fields[] = {
         {"surname", &Student::surname}, {"name", &Student::name}, {"class", &Student::className}};
     const char* const labels[] = {"Фамилия", "Имя", "Класс"};
     for (std::size_t at = 0; at < std::size(fields); ++at) {
-        const std::string* text = TextField(call.body, fields[at].first);
+        const std::string* text = TextField(body, fields[at].first);
         const FieldText field = CheckName(text ? *text : "", labels[at], kMaxNameCharacters);
         if (!field.error.empty())
-            return ErrorResponse(http::status::bad_request, field.error);
+            return field.error;
         student.*fields[at].second = field.value;
     }
+    return {};
+}
+
+// The token becomes this browser's attempt; the one it held before goes to
+// the head of its earlier works.
+HttpResponse StudentApi::AttemptCookie(const ApiCall& call, const std::string& token) {
+    HttpResponse response = JsonResponse(http::status::ok, {{"csrf", CsrfOf(token)}});
+    response.insert(http::field::set_cookie,
+                    CookieHeader(kAttemptCookie, token, kAttemptCookieAge));
+    std::string earlier;
+    std::size_t kept = 0;
+    for (const std::string& held : HeldTokens(call.request))
+        if (held != token && kept++ < kHeldWorks)
+            earlier += (earlier.empty() ? "" : ".") + held;
+    if (!earlier.empty())
+        response.insert(http::field::set_cookie,
+                        CookieHeader(kWorksCookie, earlier, kAttemptCookieAge));
+    return response;
+}
+
+HttpResponse StudentApi::HeldWorks(ApiCall& call) {
+    const std::string current = CookieValue(call.request, kAttemptCookie);
+    nlohmann::json works = nlohmann::json::array();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (!work)
+            continue;
+        // The score where the work itself shows it: in «Контрольная» once the
+        // results are shown.
+        const std::pair<int, int> score = storage_.AttemptScore(attempt->id);
+        const bool due = work->mode == WorkMode::Training || work->resultsShown;
+        works.push_back({{"code", work->code},
+                         {"title", work->title},
+                         {"student",
+                          {{"surname", attempt->student.surname},
+                           {"name", attempt->student.name},
+                           {"class", attempt->student.className}}},
+                         {"started", IsoTime(attempt->started)},
+                         {"current", token == current},
+                         {"taskCount", work->taskCount},
+                         {"answered", score.first},
+                         {"right", due ? nlohmann::json(score.second) : nlohmann::json(nullptr)},
+                         {"resultsShown", work->resultsShown}});
+    }
+    return JsonResponse(http::status::ok, {{"works", std::move(works)}});
+}
+
+HttpResponse StudentApi::OpenHeldWork(ApiCall& call) {
+    const std::string* code = TextField(call.body, "code");
+    const std::string wanted = code ? JoinCode(*code) : std::string();
+    for (const std::string& token : HeldTokens(call.request)) {
+        const std::optional<Attempt> attempt = storage_.FindAttempt(TokenHash(token));
+        const std::optional<Work> work =
+            attempt ? storage_.FindWork(attempt->workId) : std::nullopt;
+        if (work && work->code == wanted)
+            return AttemptCookie(call, token);
+    }
+    return ErrorResponse(http::status::not_found,
+                         "Этой работы нет среди начатых в этом браузере: войдите по её коду.");
+}
+
+HttpResponse StudentApi::Join(ApiCall& call) {
+    const std::string* code = TextField(call.body, "code");
+    if (!code || JoinCode(*code).empty())
+        return ErrorResponse(http::status::bad_request, "Поле «Код работы» не заполнено.");
+    Student student;
+    if (const std::string error = StudentFields(call.body, student); !error.empty())
+        return ErrorResponse(http::status::bad_request, error);
 
     // Checked before the code is looked up, so that one who guesses codes
     // learns nothing more once the limit is reached.
@@ -110,16 +200,20 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                              "Работа с таким кодом не найдена. Проверьте код у учителя.");
     }
     std::optional<Attempt> earlier = storage_.FindAttemptOf(work->id, student);
-    // The browser that holds the attempt goes on where it was, even in a closed
-    // work, whose results it may now see.
-    const std::string held = CookieValue(call.request, kAttemptCookie);
-    if (earlier && LooksLikeToken(held)) {
-        const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
-        if (own && own->id == earlier->id)
-            return AttemptCookie(held);
-    }
+    // The browser that holds the attempt, as its current one or an earlier
+    // one, goes on where it was, even in a closed work, whose results it may
+    // now see.
+    if (earlier)
+        for (const std::string& held : HeldTokens(call.request)) {
+            const std::optional<Attempt> own = storage_.FindAttempt(TokenHash(held));
+            if (own && own->id == earlier->id)
+                return AttemptCookie(call, held);
+        }
     if (work->closed)
         return ErrorResponse(http::status::conflict, "Работа закрыта: войти в неё уже нельзя.");
+    if (work->due && clock_() >= *work->due)
+        return ErrorResponse(http::status::conflict,
+                             "Срок сдачи работы истёк: войти в неё уже нельзя.");
     if (earlier)
         return AskToContinue(call, *work, *earlier);
 
@@ -136,10 +230,15 @@ HttpResponse ClassApi::Join(ApiCall& call) {
     const std::string joinKey = std::to_string(work->id) + ' ' + address;
     if (auto refusal = Take(kJoinsPerAddress, joinKey, kTooManyJoinsText, clock_()))
         return std::move(*refusal);
-    const AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    AttemptStart start{work->id, student, lang, NewSeed(), clock_()};
+    // An aimed work draws from the student's own history; a student the
+    // roster does not know yet gets an ordinary variant.
+    if (work->aimed)
+        if (const std::optional<int64_t> known = storage_.StudentOfName(student))
+            start.aim = AimOf(storage_.StudentAnswers(*known));
     const std::string token = NewToken();
     const std::optional<int64_t> added = storage_.AddAttempt(
-        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount));
+        start, TokenHash(token), DrawAttemptTasks(start.seed, lang, work->taskCount, start.aim));
     // Another browser joined under this name a moment ago.
     if (!added) {
         earlier = storage_.FindAttemptOf(work->id, student);
@@ -147,13 +246,13 @@ HttpResponse ClassApi::Join(ApiCall& call) {
                    ? AskToContinue(call, *work, *earlier)
                    : ErrorResponse(http::status::conflict, "Войти не удалось: попробуйте ещё раз.");
     }
-    return AttemptCookie(token);
+    return AttemptCookie(call, token);
 }
 
 // The same name (as names are compared) is in the work already: this browser
 // waits for the teacher's consent. Pressing «Войти» again while waiting asks
 // nothing new.
-HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
+HttpResponse StudentApi::AskToContinue(ApiCall& call, const Work& work, const Attempt& earlier) {
     const nlohmann::json waiting = {{"error",
                                      "Под этим именем в работе уже есть ученик. Учитель увидит "
                                      "запрос и может разрешить продолжить работу здесь."},
@@ -180,7 +279,7 @@ HttpResponse ClassApi::AskToContinue(ApiCall& call, const Work& work, const Atte
     return response;
 }
 
-HttpResponse ClassApi::JoinStatus(ApiCall& call) {
+HttpResponse StudentApi::JoinStatus(ApiCall& call) {
     const std::string token = CookieValue(call.request, kJoinCookie);
     std::optional<JoinRequest> request;
     if (LooksLikeToken(token))
@@ -200,12 +299,12 @@ HttpResponse ClassApi::JoinStatus(ApiCall& call) {
     }
     const std::string attemptToken = NewToken();
     storage_.HandOverAttempt(*request, TokenHash(attemptToken));
-    HttpResponse response = AttemptCookie(attemptToken);
+    HttpResponse response = AttemptCookie(call, attemptToken);
     response.insert(http::field::set_cookie, CookieHeader(kJoinCookie, "", 0));
     return response;
 }
 
-HttpResponse ClassApi::GetAttempt(ApiCall& call) {
+HttpResponse StudentApi::GetAttempt(ApiCall& call) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -228,6 +327,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
             {"listingRows", task.drawn.listingRows},
             {"answer", task.given ? nlohmann::json(task.given->answer) : nullptr},
             {"verdict", due && task.given ? Verdict(*task.given) : nullptr},
+            {"verdictText", VerdictTextJson(task.given, due, task.drawn.expected)},
             {"expected", due ? nlohmann::json(task.drawn.expected) : nullptr},
             {"explanation", due ? nlohmann::json(task.drawn.explanation) : nullptr},
             {"diagnosis", due && task.given ? DiagnosisJson(*task.given) : nullptr},
@@ -241,12 +341,14 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
         {{"csrf", CsrfOf(call.token)},
          {"work",
           {{"title", work->title},
+           {"code", work->code},
            {"mode", ModeName(work->mode)},
            {"taskCount", work->taskCount},
            {"closed", work->closed},
            {"resultsShown", work->resultsShown},
            {"timeLimit", work->timeLimit ? nlohmann::json(*work->timeLimit) : nullptr},
-           {"deadline", IsoTimeOrNull(deadline)}}},
+           {"deadline", IsoTimeOrNull(deadline)},
+           {"due", IsoTimeOrNull(work->due)}}},
          {"student",
           {{"surname", attempt.student.surname},
            {"name", attempt.student.name},
@@ -259,7 +361,7 @@ HttpResponse ClassApi::GetAttempt(ApiCall& call) {
          {"score", scoreDue ? nlohmann::json(right) : nullptr}});
 }
 
-void ClassApi::Answer(ApiCall& call, const Reply& reply) {
+void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     Attempt& attempt = *call.attempt;
     const std::optional<Work> work = storage_.FindWork(attempt.workId);
     if (!work)
@@ -285,25 +387,23 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
     if (deadline && now >= *deadline) {
         EndIfTimeOver(*work, attempt);
         return reply(ErrorResponse(http::status::conflict,
-                                   "Время на работу истекло: ответы больше не принимаются."));
+                                   work->due ? "Срок сдачи работы истёк: ответы больше не принимаются."
+                                             : "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
         return reply(ErrorResponse(http::status::conflict, kFinishedText));
-
-    const NormalisedAnswer read = ReadAnswer(*typed, kRussianNumbers);
-    if (read.kind == NormalisedAnswer::Kind::Empty)
-        return reply(ErrorResponse(http::status::bad_request, PageText(kEmptyAnswerText)));
-    if (read.kind == NormalisedAnswer::Kind::NotANumber)
-        return reply(ErrorResponse(http::status::bad_request, PageText(kNotANumberText)));
 
     const std::optional<DrawnTask> task = storage_.FindTask(attempt.id, static_cast<int>(*number));
     if (!task)
         return reply(
             ErrorResponse(http::status::bad_request, "Задания с таким номером в работе нет."));
-    GivenAnswer given{static_cast<int>(*number), read.text, read.text == task->expected, now};
+    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(*typed, kRussianNumbers), task->expected);
+    if (!judged.Judged())
+        return reply(ErrorResponse(http::status::bad_request, PageText(judged.text)));
+    GivenAnswer given{static_cast<int>(*number), judged.answer, judged.IsRight(), now};
     if (!given.right) {
-        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(attempt.seed, attempt.lang, given.task,
-                                                           task->expected, given.answer);
+        AttemptDiagnosis diagnosis = DiagnoseAttemptAnswer(
+            attempt.seed, attempt.lang, given.task, task->expected, given.answer, attempt.aim);
         given.diagnosis = std::move(diagnosis.codes);
         given.diagnosisText = std::move(diagnosis.text);
     }
@@ -330,6 +430,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
                  {"task", given.task},
                  {"answer", given.answer},
                  {"verdict", training ? Verdict(given) : nullptr},
+                 {"verdictText", VerdictTextJson(given, training, task.expected)},
                  {"expected", training ? nlohmann::json(task.expected) : nullptr},
                  {"explanation", training ? nlohmann::json(task.explanation) : nullptr},
                  {"diagnosis", training ? DiagnosisJson(given) : nullptr},
@@ -338,7 +439,7 @@ void ClassApi::Answer(ApiCall& call, const Reply& reply) {
         });
 }
 
-HttpResponse ClassApi::Finish(ApiCall& call) {
+HttpResponse StudentApi::Finish(ApiCall& call) {
     storage_.FinishAttempt(call.attempt->id, clock_());
     return JsonResponse(http::status::ok, {{"finished", true}});
 }

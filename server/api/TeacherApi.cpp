@@ -1,8 +1,6 @@
-// The teacher's side of the API: the login, the works, the live table.
 #include <boost/asio/post.hpp>
 
 #include "ApiFields.h"
-#include "ClassApi.h"
 #include "ClassLimits.h"
 #include "ClassTable.h"
 #include "InputText.h"
@@ -13,33 +11,13 @@
 #include "ResultsTable.h"
 #include "Secrets.h"
 #include "StudentAddress.h"
+#include "StudentName.h"
 #include "TaskState.h"
+#include "TeacherApi.h"
 
 namespace tiklar {
 
 namespace {
-
-// The teacher's table is built anew at least this often, in seconds, for
-// what in it follows the clock.
-constexpr int64_t kTableTimeStep = 15;
-
-// Percent-encoded for filename*=UTF-8''.
-std::string EncodedFileName(const std::string& name) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char ch : name) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-            (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '_' || byte == '.') {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += digits[byte >> 4];
-            encoded += digits[byte & 15];
-        }
-    }
-    return encoded;
-}
 
 HttpResponse NoSuchWork() {
     return ErrorResponse(http::status::not_found, "Такой работы нет.");
@@ -56,7 +34,7 @@ HttpResponse ResultsShownAlready() {
 // The password hash takes a tenth of a second and 64 MB on purpose, so it runs
 // on the hashing thread, one at a time, and the students' requests never wait
 // for it; the answer comes back to a thread of the request pool.
-void ClassApi::Login(ApiCall& call, const Reply& reply) {
+void TeacherApi::Login(ApiCall& call, const Reply& reply) {
     const std::string* password = TextField(call.body, "password");
     if (!password || password->empty() || password->size() > kMaxPasswordBytes)
         return reply(ErrorResponse(http::status::bad_request, "Введите пароль."));
@@ -90,7 +68,7 @@ void ClassApi::Login(ApiCall& call, const Reply& reply) {
 // A browser the teacher logged in from before has a limit of its own, so
 // that failures from the students' machines behind the same address cannot
 // keep the teacher out; any other browser shares its address's limit.
-std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserToken) {
+std::string TeacherApi::LoginLimitKey(const ApiCall& call, std::string& browserToken) {
     const std::string held = CookieValue(call.request, kTeacherBrowserCookie);
     if (LooksLikeToken(held)) {
         const std::string key = "browser " + TokenHash(held);
@@ -102,8 +80,8 @@ std::string ClassApi::LoginLimitKey(const ApiCall& call, std::string& browserTok
     return LimitAddress(call);
 }
 
-void ClassApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
-                            int64_t asked, bool matches, const Reply& reply) {
+void TeacherApi::LoginChecked(const std::string& limitKey, const std::string& browserToken,
+                              int64_t asked, bool matches, const Reply& reply) {
     if (!matches)
         return reply(ErrorResponse(http::status::unauthorized, "Неверный пароль."));
     storage_.ReturnEvent(kLoginFailures.kind, limitKey, asked);
@@ -120,25 +98,70 @@ void ClassApi::LoginChecked(const std::string& limitKey, const std::string& brow
     reply(std::move(response));
 }
 
-HttpResponse ClassApi::Logout(ApiCall& call) {
+HttpResponse TeacherApi::Logout(ApiCall& call) {
     storage_.RemoveSession(TokenHash(call.token));
     HttpResponse response = JsonResponse(http::status::ok, {{"loggedOut", true}});
     response.insert(http::field::set_cookie, CookieHeader(kSessionCookie, "", 0));
     return response;
 }
 
-HttpResponse ClassApi::Session(ApiCall& call) {
+HttpResponse TeacherApi::Session(ApiCall& call) {
     return JsonResponse(http::status::ok, {{"csrf", CsrfOf(call.token)}});
 }
 
-HttpResponse ClassApi::ListWorks(ApiCall&) {
+HttpResponse TeacherApi::ListWorks(ApiCall&) {
     nlohmann::json works = nlohmann::json::array();
     for (const Work& work : storage_.Works())
         works.push_back(WorkJson(work));
     return JsonResponse(http::status::ok, {{"works", works}});
 }
 
-HttpResponse ClassApi::CreateWork(ApiCall& call) {
+namespace {
+
+// A homework's due date, the class a work is given to, and whether it is
+// aimed at each student's weak spots: each optional, a null as left out.
+std::optional<HttpResponse> ReadWorkExtras(const nlohmann::json& body, WorkDraft& draft,
+                                           int64_t now) {
+    const auto due = body.find("due");
+    if (due != body.end() && !due->is_null()) {
+        const std::optional<int64_t> time =
+            due->is_string() ? ReadIsoTime(due->get<std::string>()) : std::nullopt;
+        if (!time)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи не прочитан: укажите дату и время.");
+        if (draft.timeLimit)
+            return ErrorResponse(http::status::bad_request,
+                                 "Укажите что-то одно: время на работу или срок сдачи.");
+        if (*time <= now)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи уже прошёл: укажите более позднюю дату.");
+        if (*time > now + int64_t{kMaxDueDays} * 24 * 60 * 60)
+            return ErrorResponse(http::status::bad_request,
+                                 "Срок сдачи может быть не дальше чем через " +
+                                     std::to_string(kMaxDueDays) + " дней.");
+        draft.due = *time;
+    }
+    const auto given = body.find("class");
+    if (given != body.end() && !given->is_null()) {
+        const FieldText field = CheckName(given->is_string() ? given->get<std::string>() : "",
+                                          "Класс", kMaxNameCharacters);
+        if (!field.error.empty())
+            return ErrorResponse(http::status::bad_request, field.error);
+        draft.className = field.value;
+    }
+    const auto aimed = body.find("aimed");
+    if (aimed != body.end() && !aimed->is_null()) {
+        if (!aimed->is_boolean())
+            return ErrorResponse(http::status::bad_request,
+                                 "Поле «aimed» должно быть true или false.");
+        draft.aimed = aimed->get<bool>();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HttpResponse TeacherApi::CreateWork(ApiCall& call) {
     const std::string* title = TextField(call.body, "title");
     const FieldText field = CheckField(title ? *title : "", "Название", kMaxTitleCharacters);
     if (!field.error.empty())
@@ -169,10 +192,12 @@ HttpResponse ClassApi::CreateWork(ApiCall& call) {
                                      std::to_string(kMaxTimeLimitMinutes) + " минут.");
         draft.timeLimit = static_cast<int>(*minutes);
     }
+    if (std::optional<HttpResponse> refusal = ReadWorkExtras(call.body, draft, clock_()))
+        return std::move(*refusal);
     return AddWork(draft);
 }
 
-HttpResponse ClassApi::AddWork(const WorkDraft& draft) {
+HttpResponse TeacherApi::AddWork(const WorkDraft& draft) {
     // 31^6 codes: a clash is rare, and a few more draws settle it.
     for (int tries = 0; tries < 100; ++tries) {
         const std::string code = NewJoinCode();
@@ -184,14 +209,17 @@ HttpResponse ClassApi::AddWork(const WorkDraft& draft) {
 }
 
 // The same settings under a new code, for the next group or a second try.
-HttpResponse ClassApi::RepeatWork(ApiCall& call) {
-    const std::optional<Work> work = storage_.FindWork(call.ids[0]);
+HttpResponse TeacherApi::RepeatWork(ApiCall& call) {
+    std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
+    // A homework given again is due as long after its new start as it was.
+    if (work->due && *work->due <= clock_())
+        work->due = clock_() + std::max<int64_t>(*work->due - work->created, 60 * 60);
     return AddWork(*work);
 }
 
-HttpResponse ClassApi::ArchiveWork(ApiCall& call) {
+HttpResponse TeacherApi::ArchiveWork(ApiCall& call) {
     const auto field = call.body.find("archived");
     if (field != call.body.end() && !field->is_boolean())
         return ErrorResponse(http::status::bad_request,
@@ -202,19 +230,7 @@ HttpResponse ClassApi::ArchiveWork(ApiCall& call) {
     return JsonResponse(http::status::ok, {{"archived", archived}});
 }
 
-// An attempt whose time is over has ended at its deadline, whether or not
-// its page said so; recorded the first time anyone looks. One that the close
-// of the work ended before has ended then.
-void ClassApi::EndIfTimeOver(const Work& work, Attempt& attempt) {
-    const std::optional<int64_t> deadline = Deadline(work, attempt);
-    if (!deadline || attempt.finished || clock_() < *deadline ||
-        (work.closed && work.closedAt && *work.closedAt <= *deadline))
-        return;
-    storage_.FinishAttempt(attempt.id, *deadline);
-    attempt.finished = *deadline;
-}
-
-std::vector<AttemptAnswers> ClassApi::WorkAnswers(const Work& work) {
+std::vector<AttemptAnswers> TeacherApi::WorkAnswers(const Work& work) {
     std::vector<AttemptAnswers> attempts = storage_.WorkAnswers(work.id);
     for (AttemptAnswers& record : attempts)
         EndIfTimeOver(work, record.attempt);
@@ -226,7 +242,7 @@ std::vector<AttemptAnswers> ClassApi::WorkAnswers(const Work& work) {
 // table also says how long ago each student answered, which of them has been
 // quiet for five minutes and whose time is over, so its tag also changes
 // every kTableTimeStep seconds.
-HttpResponse ClassApi::WorkTable(ApiCall& call) {
+HttpResponse TeacherApi::WorkTable(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
@@ -244,12 +260,23 @@ HttpResponse ClassApi::WorkTable(ApiCall& call) {
     for (const std::string& address : StudentAddresses(HeaderOf(call.request, "Host"), addresses_))
         links.push_back({{"address", address}, {"link", JoinLink(address, work->code)}});
     table["addresses"] = std::move(links);
+    // A lesson's class is in the room: only a homework or a work given to a
+    // class is asked who has not begun.
+    const std::vector<RosterStudent> absent =
+        work->due || work->classId ? storage_.NotStarted(*work) : std::vector<RosterStudent>();
+    nlohmann::json notStarted = nlohmann::json::array();
+    for (const RosterStudent& student : absent)
+        notStarted.push_back({{"student", student.id},
+                              {"surname", student.surname},
+                              {"name", student.name},
+                              {"class", student.className}});
+    table["notStarted"] = std::move(notStarted);
     HttpResponse response = JsonResponse(http::status::ok, table);
     response.set(http::field::etag, tag);
     return response;
 }
 
-HttpResponse ClassApi::JoinQrCode(ApiCall& call) {
+HttpResponse TeacherApi::JoinQrCode(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
@@ -259,13 +286,13 @@ HttpResponse ClassApi::JoinQrCode(ApiCall& call) {
         addresses.empty() ? std::nullopt : QrCodeSvg(JoinLink(addresses.front(), work->code));
     if (!svg)
         return ErrorResponse(http::status::not_found,
-                             "Адрес сервера в сети не известен: QR-код нарисовать не из чего.");
+                             "Адрес сервера в сети неизвестен: QR-код нарисовать не из чего.");
     HttpResponse response = ContentResponse(http::status::ok, "image/svg+xml", *svg);
     response.set(http::field::cache_control, "no-store");
     return response;
 }
 
-HttpResponse ClassApi::SetClosed(ApiCall& call, bool closed) {
+HttpResponse TeacherApi::SetClosed(ApiCall& call, bool closed) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
@@ -276,15 +303,15 @@ HttpResponse ClassApi::SetClosed(ApiCall& call, bool closed) {
     return JsonResponse(http::status::ok, {{"closed", closed}});
 }
 
-HttpResponse ClassApi::CloseWork(ApiCall& call) {
+HttpResponse TeacherApi::CloseWork(ApiCall& call) {
     return SetClosed(call, true);
 }
 
-HttpResponse ClassApi::ReopenWork(ApiCall& call) {
+HttpResponse TeacherApi::ReopenWork(ApiCall& call) {
     return SetClosed(call, false);
 }
 
-HttpResponse ClassApi::ShowResults(ApiCall& call) {
+HttpResponse TeacherApi::ShowResults(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();
@@ -295,36 +322,39 @@ HttpResponse ClassApi::ShowResults(ApiCall& call) {
 
 // The variants as a page to print: one student's with its key, or the whole
 // class's. A page, so its refusals are pages too.
-HttpResponse ClassApi::PrintVariants(ApiCall& call) {
+HttpResponse TeacherApi::PrintVariants(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NotFoundPage();
     const bool one = call.ids.size() > 1;
     std::vector<PrintedAttempt> printed;
-    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id))
+    int number = 0;
+    for (const AttemptAnswers& record : storage_.WorkAnswers(work->id)) {
+        ++number;
         if (!one || record.attempt.id == call.ids[1])
-            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id)});
+            printed.push_back({record.attempt, storage_.AttemptTasks(record.attempt.id), number});
+    }
     if (one && printed.empty())
         return NotFoundPage();
     return ContentResponse(http::status::ok, "text/html; charset=utf-8",
                            PrintPage(*work, printed, one));
 }
 
-HttpResponse ClassApi::Decide(ApiCall& call, bool allow) {
+HttpResponse TeacherApi::Decide(ApiCall& call, bool allow) {
     if (!storage_.DecideJoinRequest(call.ids[0], allow))
         return ErrorResponse(http::status::not_found, "Такого запроса нет или он уже решён.");
     return JsonResponse(http::status::ok, {{"allowed", allow}});
 }
 
-HttpResponse ClassApi::AllowRequest(ApiCall& call) {
+HttpResponse TeacherApi::AllowRequest(ApiCall& call) {
     return Decide(call, true);
 }
 
-HttpResponse ClassApi::DenyRequest(ApiCall& call) {
+HttpResponse TeacherApi::DenyRequest(ApiCall& call) {
     return Decide(call, false);
 }
 
-HttpResponse ClassApi::ResultsCsv(ApiCall& call) {
+HttpResponse TeacherApi::ResultsCsv(ApiCall& call) {
     const std::optional<Work> work = storage_.FindWork(call.ids[0]);
     if (!work)
         return NoSuchWork();

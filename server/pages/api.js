@@ -29,8 +29,11 @@ const api = {
     } catch {
       throw new ApiError(0, 'Нет связи с сервером. Проверьте сеть и попробуйте ещё раз.', {});
     }
+    // The Date header names the whole second the server's clock was in when it
+    // answered, and the answer has travelled since: the page takes the end of
+    // that second, so that a countdown never shows more time than is left.
     const serverDate = Date.parse(response.headers.get('Date') ?? '');
-    if (!Number.isNaN(serverDate)) api.clockOffset = serverDate - Date.now();
+    if (!Number.isNaN(serverDate)) api.clockOffset = serverDate + 1000 - Date.now();
     // Nothing changed since the version the page holds.
     if (response.status === 304) return { status: 304, data: null, headers: response.headers };
     let data = {};

@@ -1,12 +1,19 @@
 'use strict';
 // The class table of one work: a row per student, a column per task, the
 // total, how many are answered and when the student last did something
-// (marked after five quiet minutes), and a row with the share right per task. It is redrawn every second
+// (marked after the server's idle limit), and a row with the share right per task. It is redrawn every second
 // in place, so that focus, selection and the tooltip under the mouse survive.
 // The marks are one stop for Tab; the arrow keys walk between them.
 
 const MARKS = { true: ['✓', 'right', 'верно'], false: ['✗', 'wrong', 'неверно'], null: ['—', 'none', 'нет ответа'] };
-const STUDENT_COLUMNS = ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил'];
+// The columns' names and the idle mark come from /assets/classTexts.js,
+// which the server writes from the lists its CSV uses.
+const STUDENT_COLUMNS = CLASS_TEXTS.studentColumns;
+const TOTAL_COLUMNS = CLASS_TEXTS.totalColumns;
+// Kept in view while the task columns scroll: the name and class at the
+// left, «Верно», «Отвечено» and «Активность» at the right.
+const PINNED_START = 3;
+const PINNED_END = TOTAL_COLUMNS.length;
 
 function headerCell(text, scope) {
   const cell = element('th', '', text);
@@ -23,13 +30,15 @@ function makeLiveTable(head, body, foot) {
     taskCount = count;
     const numbers = Array.from({ length: count }, (_, i) => i + 1);
     head.replaceChildren(...STUDENT_COLUMNS.map((text) => headerCell(text, 'col')),
-      ...numbers.map((n) => headerCell(String(n), 'col')), headerCell('Верно', 'col'),
-      headerCell('Отвечено', 'col'), headerCell('Активность', 'col'));
+      ...numbers.map((n) => headerCell(String(n), 'col')),
+      ...TOTAL_COLUMNS.map((text) => headerCell(text, 'col')));
     const label = headerCell('Доля верных', 'row');
-    label.colSpan = STUDENT_COLUMNS.length;
+    label.colSpan = PINNED_START;
+    const times = element('td');
+    times.colSpan = STUDENT_COLUMNS.length - PINNED_START;
     const rest = element('td');
-    rest.colSpan = 3;
-    foot.replaceChildren(label, ...numbers.map(() => element('td', 'share')), rest);
+    rest.colSpan = PINNED_END;
+    foot.replaceChildren(label, times, ...numbers.map(() => element('td', 'share')), rest);
     body.replaceChildren();
     rows.clear();
     current = null;
@@ -75,8 +84,10 @@ function makeLiveTable(head, body, foot) {
     });
     setText(entry.total, String(student.right));
     setText(entry.answered, `${student.answered} из ${taskCount}`);
-    const quiet = student.idle ? ' · нет ответа 5 мин' : '';
+    const quiet = student.idle ? ` · ${CLASS_TEXTS.idleMark}` : '';
     setText(entry.activity, `${timeAgo(student.lastActivity)}${quiet}`);
+    // «2 мин назад» means nothing on paper: a printed table says the time.
+    setAttribute(entry.activity, 'data-at', shortTime(student.lastActivity));
     setAttribute(entry.activity, 'title', fullTime(student.lastActivity));
     entry.row.classList.toggle('idle', Boolean(student.idle));
   }
@@ -86,6 +97,36 @@ function makeLiveTable(head, body, foot) {
       const value = share[i];
       setText(cell, value === null || value === undefined ? '—' : `${Math.round(value * 100)} %`);
     });
+  }
+
+  // Each pinned cell stands where the columns before (or after) it end.
+  function pinColumns() {
+    const columns = [...head.cells];
+    const widths = columns.map((cell) => cell.getBoundingClientRect().width);
+    const offsets = new Map();
+    let left = 0;
+    for (let i = 0; i < PINNED_START; ++i) {
+      offsets.set(i, ['left', left, i === PINNED_START - 1 ? 'pin-start-last' : '']);
+      left += widths[i];
+    }
+    let right = 0;
+    for (let i = columns.length - 1; i >= columns.length - PINNED_END; --i) {
+      offsets.set(i, ['right', right, i === columns.length - PINNED_END ? 'pin-end-first' : '']);
+      right += widths[i];
+    }
+    const pin = (cell, [side, offset, edge]) => {
+      cell.classList.add('pin');
+      if (edge) cell.classList.add(edge);
+      const value = `${offset}px`;
+      if (cell.style[side] !== value) cell.style[side] = value;
+    };
+    for (const row of [head, ...body.rows])
+      [...row.cells].forEach((cell, i) => { if (offsets.has(i)) pin(cell, offsets.get(i)); });
+    const footCells = [...foot.cells];
+    if (footCells.length) {
+      pin(footCells[0], ['left', 0, 'pin-start-last']);
+      pin(footCells[footCells.length - 1], ['right', 0, 'pin-end-first']);
+    }
   }
 
   // The one mark that Tab reaches: the last one focused, else the first.
@@ -137,6 +178,7 @@ function makeLiveTable(head, body, foot) {
       }
       showShare(detail.share);
       keepTabStop();
+      pinColumns();
     },
     clear() {
       taskCount = -1;

@@ -12,6 +12,14 @@ const cards = new Map();
 let pollTimer = 0;
 let firstShown = true;
 let joinFormsShown = 0;
+// The code of the link this page was opened with, until it has been followed.
+let linkedCode = '';
+
+// A listing whose rows do not fit says so below it.
+const listingsCut = new ResizeObserver((entries) => {
+  for (const { target } of entries)
+    target.parentElement.nextElementSibling.hidden = target.scrollWidth <= target.clientWidth;
+});
 
 function showOnly(section) {
   for (const id of ['joinForm', 'waiting', 'attempt']) $(id).hidden = id !== section;
@@ -23,16 +31,83 @@ function poll(step) {
 }
 
 // From a shown attempt the student may join another work (the next lesson's)
-// and still come back to this one until the new join succeeds.
-function showJoinForm(text, canReturn = false) {
+// and still come back to this one until the new join succeeds. The name and
+// class stay as the student typed them last, so that the next work's row in
+// the teacher's table is under the same name.
+function showJoinForm(text, canReturn = false, code = '') {
   clearTimeout(pollTimer);
   ++joinFormsShown;
+  if (attempt) {
+    const { student } = attempt;
+    $('joinSurname').value = student.surname;
+    $('joinName').value = student.name;
+    $('joinClass').value = student.class;
+    $('joinCode').value = code;
+  }
   if (!canReturn) forgetAttempt();
   showOnly('joinForm');
   $('cmdBackToWork').hidden = !canReturn;
   setText($('joinMessage'), text ?? '');
-  // With the code from the link, the surname comes next.
-  $($('joinCode').value && !canReturn ? 'joinSurname' : 'joinCode').focus();
+  showMyWorks();
+  // With the code from the link, the next empty field, or the button itself.
+  const next = ['joinCode', 'joinSurname', 'joinName', 'joinClass'].find((id) => !$(id).value);
+  $(next ?? 'cmdJoin').focus();
+}
+
+// What the work shows of its result: the right answers where they are due.
+function workScore(work) {
+  if (work.right === null || work.right === undefined)
+    return `отвечено ${work.answered ?? 0} из ${work.taskCount}, результаты ещё не показаны`;
+  return `верно ${work.right} из ${work.taskCount}`;
+}
+
+// The works this browser has joined: any of them opens again from here.
+async function showMyWorks() {
+  const asked = joinFormsShown;
+  let works = [];
+  try {
+    ({ data: { works } } = await api.get('/api/works'));
+  } catch {
+    // Without the list the join form still works.
+  }
+  if (asked !== joinFormsShown) return;
+  $('myWorks').hidden = works.length === 0;
+  $('myWorkList').replaceChildren(...works.map((work) => {
+    const item = element('li');
+    const button = element('button', '', work.title);
+    button.type = 'button';
+    button.addEventListener('click', () => openWork(work.code));
+    item.append(button, element('span', 'hint',
+      ` код ${work.code} · ${work.student.surname} ${work.student.name}, ${work.student.class} · ` +
+      `начата ${shortTime(work.started)} · ${workScore(work)}${work.current ? ' · открыта сейчас' : ''}`));
+    return item;
+  }));
+}
+
+// An attempt this browser holds becomes the one the page shows.
+async function openWork(code) {
+  try {
+    await api.post('/api/works/open', { code });
+    linkedCode = '';
+    forgetAttempt();
+    await loadAttempt();
+  } catch (error) {
+    setText($('joinMessage'), error.message);
+  }
+}
+
+// A link to another work than the one shown: its own attempt when this
+// browser has one, else the join of that work under the same name.
+async function followLink(code) {
+  linkedCode = '';
+  let works = [];
+  try {
+    ({ data: { works } } = await api.get('/api/works'));
+  } catch {
+    // Then the join form.
+  }
+  if (works.some((work) => work.code === code)) return openWork(code);
+  showJoinForm('', true, code);
 }
 
 function forgetAttempt() {
@@ -60,6 +135,8 @@ async function loadAttempt() {
     if (asked !== joinFormsShown) return;
     setText($('pageMessage'), '');
     attempt = data;
+    if (linkedCode && linkedCode !== data.work.code) return followLink(linkedCode);
+    linkedCode = '';
     showAttempt();
     poll(loadAttempt);
   } catch (error) {
@@ -104,6 +181,7 @@ async function join(event) {
       class: $('joinClass').value.trim(),
       lang: Number($('joinLang').value),
     });
+    linkedCode = '';
     forgetAttempt();
     await loadAttempt();
   } catch (error) {
@@ -130,6 +208,9 @@ function canAnswer() {
 // The countdown runs only while answers are taken.
 function showTimeLeft() {
   const left = secondsLeft();
+  // A homework is due on a day: its date, not a countdown.
+  if (attempt?.work.due && canAnswer())
+    return setText($('timeLeft'), `Домашняя работа: сдать до ${fullTime(attempt.work.due)}.`);
   if (!attempt?.work.timeLimit || !canAnswer() || left === null) return setText($('timeLeft'), '');
   const minutes = Math.floor(left / 60);
   const seconds = String(left % 60).padStart(2, '0');
@@ -144,9 +225,11 @@ function stateText() {
   const later = work.mode === 'test' ? ` ${RESULTS_LATER}` : '';
   if (work.resultsShown) return 'Работа закрыта. Учитель показал результаты.';
   if (work.closed) return `Работа закрыта учителем.${later}`;
-  if (attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0)) return `Время на работу вышло.${later}`;
+  const over = attempt.timeOver || (secondsLeft() !== null && secondsLeft() <= 0);
+  if (over && work.due) return `Срок сдачи истёк.${later}`;
+  if (over) return `Время на работу вышло.${later}`;
   if (attempt.finished) return `Вы завершили работу.${later}`;
-  if (work.mode === 'test') return `Контрольная: ответы принимаются без проверки. ${RESULTS_LATER}`;
+  if (work.mode === 'test') return `Контрольная: ответы проверяются, но верен ли ответ, вы узнаете позже. ${RESULTS_LATER}`;
   return 'Тренировка: после каждого ответа вы увидите, верен ли он, и разбор задания.';
 }
 
@@ -163,6 +246,10 @@ function makeCard(task) {
   listing.tabIndex = 0;
   listing.setAttribute('aria-label', `Программа задания ${task.number}`);
   frame.append(element('p', 'prose', lines.slice(0, listingStart).join('\n')), listing);
+  // Said in words too, for a row cut at the phone's edge.
+  const more = element('p', 'listing-more', 'Строки программы шире экрана: прокрутите её вбок →');
+  more.hidden = true;
+  listingsCut.observe(listing);
 
   const form = element('form', 'answer-row');
   const label = element('label', '', 'Ответ');
@@ -197,7 +284,7 @@ function makeCard(task) {
     if (explanation.open && steps) showSteps(explanation, explanationText, steps);
   });
 
-  card.append(heading, frame, form, verdict, diagnosis, error, explanation);
+  card.append(heading, frame, more, form, verdict, diagnosis, error, explanation);
   $('tasks').append(card);
   const parts = { input, button, verdict, diagnosis, error, explanation, explanationText, task };
   cards.set(task.number, parts);
@@ -225,14 +312,11 @@ function showSteps(details, before, steps) {
   stepView.show(steps.listing, framesSession(steps));
 }
 
-// The trainer's own verdict sentences, with the answers as the server stored them.
+// The server writes the sentence (the trainer's own verdict); the page only
+// marks a task left unanswered as a wrong one.
 function verdictOf(task) {
-  if (task.answer === null)
-    return task.expected === null ? ['', ''] : [`Ответа нет, правильный ответ: ${task.expected}`, 'wrong'];
-  if (task.verdict === 'right') return [`Ваш ответ: ${task.answer}, ответ правильный`, 'right'];
-  if (task.verdict === 'wrong')
-    return [`Вы ответили неправильно, правильный ответ: ${task.expected}`, 'wrong'];
-  return ['Ответ принят', ''];
+  const kind = task.verdict ?? (task.answer === null && task.expected !== null ? 'wrong' : '');
+  return [task.verdictText ?? '', kind];
 }
 
 function showTask(task, open) {
@@ -266,6 +350,7 @@ function showAttempt() {
   for (const task of attempt.tasks) showTask(task, open);
   $('cmdFinish').hidden = !open;
   if (!open) $('finishConfirm').hidden = true;
+
   if (firstShown) {
     firstShown = false;
     focusNextTask(0);
@@ -286,8 +371,9 @@ async function sendAnswer(number) {
   try {
     const { data } = await api.post('/api/answer', { task: number, answer: card.input.value });
     const task = attempt.tasks.find((t) => t.number === number);
-    Object.assign(task, { answer: data.answer, verdict: data.verdict, expected: data.expected,
-      explanation: data.explanation, diagnosisText: data.diagnosisText, steps: data.steps });
+    Object.assign(task, { answer: data.answer, verdict: data.verdict, verdictText: data.verdictText,
+      expected: data.expected, explanation: data.explanation, diagnosisText: data.diagnosisText,
+      steps: data.steps });
     showTask(task, canAnswer());
     // The score and the state of the work come with the attempt.
     await loadAttempt();
@@ -342,6 +428,7 @@ setInterval(() => {
   }
 }, 1000);
 // A link from the projector's QR code brings the join code with it.
-const linkedCode = new URLSearchParams(window.location.search).get('code');
-if (linkedCode) $('joinCode').value = linkedCode.replace(/[^0-9A-Za-z]/g, '').slice(0, 6).toUpperCase();
+linkedCode = (new URLSearchParams(window.location.search).get('code') ?? '')
+  .replace(/[^0-9A-Za-z]/g, '').slice(0, Number($('joinCode').maxLength)).toUpperCase();
+$('joinCode').value = linkedCode;
 loadAttempt();

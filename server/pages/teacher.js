@@ -25,12 +25,21 @@ function showOnly(section) {
   $('familyRows').replaceChildren();
   $('familyRows').dataset.key = '';
   $('families').hidden = true;
+  $('aims').hidden = true;
+  $('aimList').replaceChildren();
+  $('aimList').dataset.key = '';
   $('misreadings').hidden = true;
   liveTable.clear();
   showRequests([]);
   $('commandList').replaceChildren();
-  for (const id of ['loginForm', 'works', 'work']) $(id).hidden = id !== section;
+  $('notStarted').hidden = true;
+  $('screenQr').hidden = true;
+  $('screenQr').removeAttribute('src');
+  for (const field of ['screenTitle', 'screenCode', 'screenAddress', 'screenCount']) setText($(field), '');
+  for (const id of ['loginForm', 'works', 'work', 'screen', 'journal']) $(id).hidden = id !== section;
+  document.body.classList.toggle('on-screen', section === 'screen');
   $('cmdLogout').hidden = section === 'loginForm';
+  $('mainNav').hidden = section === 'loginForm';
 }
 
 function showLogin(text) {
@@ -49,8 +58,11 @@ function failed(error, place = $('pageMessage')) {
 
 function route() {
   setText($('pageMessage'), '');
-  const match = /^#work\/(\d+)$/.exec(window.location.hash);
-  if (match) showWork(Number(match[1]));
+  const hash = window.location.hash;
+  const match = /^#(work|screen|class|student)\/(\d+)$/.exec(hash);
+  const show = { work: showWork, screen: showScreen, class: showClass, student: showStudent };
+  if (match) show[match[1]](Number(match[2]));
+  else if (hash === '#journal') showJournal();
   else showWorks();
 }
 
@@ -102,7 +114,8 @@ function worksRow(work) {
   const created = element('td', '', shortTime(work.created));
   created.title = fullTime(work.created);
   const cells = [work.code, MODE_NAMES[work.mode], languageName(work.lang), String(work.taskCount),
-    work.timeLimit ? `${work.timeLimit} мин` : '—', String(work.students), workState(work)];
+    work.timeLimit ? `${work.timeLimit} мин` : work.due ? `до ${shortTime(work.due)}` : '—',
+    String(work.students), workState(work)];
   const actionsCell = element('td');
   const actions = element('div', 'actions');
   actions.append(actionButton('Повторить работу', () => repeatWork(work.id)),
@@ -153,6 +166,8 @@ async function createWork(event) {
   event.preventDefault();
   setText($('createMessage'), '');
   const time = $('newTime').value.trim();
+  const due = $('newDue').value;
+  const className = $('newClass').value.trim();
   $('cmdCreate').disabled = true;
   try {
     const { data } = await api.post('/api/teacher/works', {
@@ -161,8 +176,13 @@ async function createWork(event) {
       lang: Number($('newLang').value),
       mode: document.querySelector('input[name="newMode"]:checked').value,
       timeLimit: time === '' ? null : Number(time),
+      // The local date and time the teacher picked, as the server's UTC.
+      due: due === '' ? null : new Date(due).toISOString(),
+      class: className === '' ? null : className,
+      aimed: $('newAimed').checked,
     });
-    $('newTitle').value = '';
+    // The next work starts from the defaults, not from this one's settings.
+    $('createForm').reset();
     window.location.hash = `#work/${data.id}`;
   } catch (error) {
     failed(error, $('createMessage'));
@@ -173,7 +193,9 @@ async function createWork(event) {
 
 function workInfo(work) {
   const parts = [MODE_NAMES[work.mode], `язык: ${languageName(work.lang)}`, `заданий: ${work.taskCount}`,
-    work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    work.due ? `домашняя, сдать до ${fullTime(work.due)}`
+      : work.timeLimit ? `время: ${work.timeLimit} мин` : 'без ограничения времени',
+    ...(work.class ? [`класс ${work.class}`] : []), ...(work.aimed ? ['по слабым местам'] : []),
     work.resultsShown ? 'работа закрыта, результаты показаны ученикам'
       : work.closed ? 'работа закрыта, результаты ученикам ещё не показаны' : 'работа открыта'];
   return parts.join(' · ');
@@ -194,7 +216,7 @@ function showAddresses(work, addresses) {
     return item;
   }));
   if (addresses.length === 0) {
-    list.append(element('li', 'hint', 'Адрес сервера в сети не известен: его показал tiklar-class при запуске.'));
+    list.append(element('li', 'hint', 'Адрес сервера в сети неизвестен: его показал tiklar-class при запуске.'));
     $('workQr').hidden = true;
     return;
   }
@@ -279,6 +301,17 @@ function commandItem(student) {
   return item;
 }
 
+// An aimed work: what each student's variant weighs up, and why.
+function showAims(work, students) {
+  $('aims').hidden = !work.aimed || students.length === 0;
+  const list = $('aimList');
+  const key = JSON.stringify(students.map((student) => [student.attempt, student.aim]));
+  if (list.dataset.key === key) return;
+  list.dataset.key = key;
+  list.replaceChildren(...students.map((student) => element('li', '',
+    `${student.surname} ${student.name}: ${student.aim ? student.aim.why : 'обычный вариант — прошлых ответов нет'}`)));
+}
+
 function showCommands(students) {
   const list = $('commandList');
   students.forEach((student, index) => {
@@ -306,12 +339,8 @@ async function copyCommand(command) {
   }
 }
 
-// The teacher reads a misreading by its name; a code this page has no name for stays a code.
-let misreadingNames = new Map();
-
 // Per misreading: how many answers of the class it explains, and whose.
 function showMisreadings(misreadings) {
-  misreadingNames = new Map(misreadings.map((m) => [m.code, m.name || m.code]));
   $('misreadings').hidden = misreadings.length === 0;
   const list = $('misreadingList');
   const key = JSON.stringify(misreadings);
@@ -321,24 +350,70 @@ function showMisreadings(misreadings) {
     element('li', '', `${m.name || m.code} — ${m.count}: ${m.students.join(', ')}`)));
 }
 
-function familyRow(family) {
-  const row = element('tr');
-  const name = element('th', '', family.name);
+// "2 раза", "5 раз": how often a wrong answer was given, when more than once.
+function timesText(count) {
+  if (count < 2) return '';
+  const tens = count % 100;
+  const word = count % 10 >= 2 && count % 10 <= 4 && (tens < 12 || tens > 14) ? 'раза' : 'раз';
+  return ` (${count} ${word})`;
+}
+
+// The common wrong answers, each on a line of its own with the misreading it is.
+function wrongAnswers(entry) {
+  if (entry.wrong.length === 0) return '—';
+  const list = element('ul', 'wrong-answers');
+  list.append(...entry.wrong.map((wrong) => element('li', '',
+    `${wrong.answer.trim()}${wrong.diagnosisName ? ` — ${wrong.diagnosisName}` : ''}${timesText(wrong.count)}`)));
+  return list;
+}
+
+function summaryRow(entry, heading, className) {
+  const row = element('tr', className);
+  const name = element('th');
   name.scope = 'row';
-  const wrong = family.wrong.map((entry) =>
-    `${entry.answer.trim()}${entry.count > 1 ? ` (${entry.count})` : ''}${entry.diagnosis ? ` — ${misreadingNames.get(entry.diagnosis) ?? entry.diagnosis}` : ''}`);
-  row.append(name, ...[String(family.given), String(family.answered), String(family.right),
-    `${Math.round(family.share * 100)} %`, wrong.join(', ') || '—'].map((text) => element('td', '', text)));
+  name.append(heading);
+  const wrong = element('td');
+  wrong.append(wrongAnswers(entry));
+  // Nobody answered: no share to speak of.
+  const share = entry.answered === 0 ? '—' : `${Math.round(entry.share * 100)} %`;
+  row.append(name, ...[String(entry.given), String(entry.answered), String(entry.right), share]
+    .map((text) => element('td', '', text)), wrong);
   return row;
 }
 
-function showFamilies(families) {
-  $('families').hidden = families.length === 0;
+// The groups a teacher opens to see their families.
+const openGroups = new Set();
+let shownFamilies = { familyGroups: [], families: [] };
+
+function drawFamilies() {
   const rows = $('familyRows');
-  const key = JSON.stringify(families);
+  const { familyGroups, families } = shownFamilies;
+  const key = JSON.stringify([familyGroups, families, [...openGroups]]);
   if (rows.dataset.key === key) return;
   rows.dataset.key = key;
-  rows.replaceChildren(...families.map(familyRow));
+  const focused = document.activeElement?.dataset.group;
+  rows.replaceChildren(...familyGroups.flatMap((group) => {
+    const open = openGroups.has(group.group);
+    const toggle = element('button', 'group-toggle', group.name);
+    toggle.type = 'button';
+    toggle.dataset.group = String(group.group);
+    toggle.setAttribute('aria-expanded', String(open));
+    toggle.addEventListener('click', () => {
+      if (open) openGroups.delete(group.group);
+      else openGroups.add(group.group);
+      drawFamilies();
+    });
+    const parts = open ? families.filter((family) => family.group === group.group)
+      .map((family) => summaryRow(family, family.part, 'family-part')) : [];
+    return [summaryRow(group, toggle, 'family-group'), ...parts];
+  }));
+  if (focused) rows.querySelector(`[data-group="${focused}"]`)?.focus();
+}
+
+function showFamilies(detail) {
+  shownFamilies = { familyGroups: detail.familyGroups ?? [], families: detail.families ?? [] };
+  $('families').hidden = shownFamilies.familyGroups.length === 0;
+  drawFamilies();
 }
 
 function showDetail(detail) {
@@ -363,9 +438,13 @@ function showDetail(detail) {
   $('noStudents').hidden = detail.students.length > 0;
   liveTable.show(detail);
   showMisreadings(detail.misreadings ?? []);
-  showFamilies(detail.families ?? []);
+  showFamilies(detail);
   showRequests(detail.requests);
   showCommands(detail.students);
+  showAims(work, detail.students);
+  const absent = detail.notStarted ?? [];
+  $('notStarted').hidden = absent.length === 0;
+  setText($('notStartedList'), absent.map((student) => `${student.surname} ${student.name}`).join(', '));
 }
 
 // The version of the shown table: the server answers 304 while it holds.
@@ -396,7 +475,56 @@ function showWork(id) {
   shownTag = '';
   $('linkCsv').href = `/api/teacher/works/${id}/results.csv`;
   $('linkPrintAll').href = `/teacher/works/${id}/print`;
+  $('linkScreen').href = `#screen/${id}`;
   refreshWork(id);
+}
+
+// The screen for the projector asks less often: only the address, the count
+// of students and the state change there.
+const SCREEN_POLL_MS = 3000;
+
+function showScreenDetail(detail) {
+  const { work } = detail;
+  const addresses = detail.addresses ?? [];
+  setText($('screenTitle'), work.title);
+  document.title = `${work.code} — ${work.title}`;
+  setText($('screenCode'), work.code);
+  setAttribute($('screenCode'), 'aria-label', `Код работы: ${work.code.split('').join(' ')}`);
+  setText($('screenAddress'), addresses.length ? addresses[0].address : '');
+  setText($('screenCount'), work.closed ? 'Работа закрыта' : `Начали работу: ${detail.students.length}`);
+  const qr = addresses.length ? `/api/teacher/works/${work.id}/qr.svg?v=${encodeURIComponent(addresses[0].link)}` : '';
+  if ((qr && $('screenQr').getAttribute('src') !== qr) || (!qr && !$('screenQr').hidden)) {
+    setAttribute($('screenQr'), 'src', qr || null);
+    $('screenQr').alt = qr ? `QR-код ссылки ${addresses[0].link}` : '';
+  }
+  $('screenQr').hidden = !qr;
+}
+
+async function refreshScreen(id) {
+  try {
+    const { status, data, headers } =
+      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
+    if (shownWork !== id) return;
+    setText($('pageMessage'), '');
+    if (status !== 304) {
+      shownTag = headers.get('ETag') ?? '';
+      showScreenDetail(data);
+    }
+  } catch (error) {
+    if (shownWork !== id) return;
+    failed(error);
+    if (error.status === 401 || error.status === 404) return;
+  }
+  clearTimeout(pollTimer);
+  pollTimer = setTimeout(() => refreshScreen(id), SCREEN_POLL_MS);
+}
+
+function showScreen(id) {
+  showOnly('screen');
+  shownWork = id;
+  shownTag = '';
+  $('linkScreenBack').href = `#work/${id}`;
+  refreshScreen(id);
 }
 
 async function post(path) {
@@ -428,6 +556,10 @@ $('cmdReopen').addEventListener('click', () => post(`/api/teacher/works/${shownW
 $('cmdResults').addEventListener('click', showResults);
 $('cmdRepeat').addEventListener('click', () => repeatWork(shownWork));
 $('cmdPrint').addEventListener('click', () => window.print());
+$('cmdFullScreen').addEventListener('click', () => {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => {});
+});
 window.addEventListener('hashchange', () => {
   if (!$('loginForm').hidden) return;
   route();

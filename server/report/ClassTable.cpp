@@ -4,7 +4,9 @@
 #include <map>
 #include <string>
 
+#include "AimedWork.h"
 #include "ApiFields.h"
+#include "ClassLimits.h"
 #include "Misreadings.h"
 #include "ResultsTable.h"
 #include "TaskFamily.h"
@@ -63,6 +65,8 @@ nlohmann::json StudentJson(const Work& work, const AttemptAnswers& record, int64
     row.emplace("answers", std::move(answers));
     row.emplace("answered", answered);
     row.emplace("right", right);
+    row.emplace("student", a.studentId);
+    row.emplace("aim", AimJson(a.aim));
     row.emplace("lastActivity", IsoTime(lastActivity));
     row.emplace("idle", !work.closed && !finished && now - lastActivity >= kIdleSeconds);
     return row;
@@ -136,8 +140,46 @@ nlohmann::json Misreadings(const std::vector<AttemptAnswers>& attempts) {
     return list;
 }
 
-// Every task handed out counts for its family, answered or not.
-nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
+// What the summary shows of a count: how many were given, answered and
+// right, and the most common wrong answers, each with the misreading that
+// most often explains it.
+nlohmann::json CountJson(const FamilyCount& count) {
+    std::vector<std::pair<std::string, int>> wrong(count.wrong.begin(), count.wrong.end());
+    std::stable_sort(wrong.begin(), wrong.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    wrong.resize(std::min(wrong.size(), kWrongAnswersShown));
+    nlohmann::json common = nlohmann::json::array();
+    for (const auto& [answer, times] : wrong) {
+        const auto codes = count.diagnosed.find(answer);
+        const nlohmann::json diagnosis =
+            CommonDiagnosis(codes == count.diagnosed.end() ? nullptr : &codes->second);
+        const std::string_view name =
+            diagnosis.is_string() ? MisreadingName(diagnosis.get<std::string>()) : "";
+        common.push_back({{"answer", answer},
+                          {"count", times},
+                          {"diagnosis", diagnosis},
+                          {"diagnosisName", name.empty() ? nlohmann::json(nullptr)
+                                                         : nlohmann::json(std::string(name))}});
+    }
+    return {{"given", count.given},
+            {"answered", count.answered},
+            {"right", count.right},
+            {"share", double(count.right) / count.given},
+            {"wrong", std::move(common)}};
+}
+
+void Add(FamilyCount& into, const FamilyCount& count) {
+    into.given += count.given;
+    into.answered += count.answered;
+    into.right += count.right;
+    for (const auto& [answer, times] : count.wrong)
+        into.wrong[answer] += times;
+    for (const auto& [answer, codes] : count.diagnosed)
+        for (const auto& [code, times] : codes)
+            into.diagnosed[answer][code] += times;
+}
+
+std::map<int, FamilyCount> FamilyCounts(const std::vector<AttemptAnswers>& attempts) {
     std::map<int, FamilyCount> counts;
     for (const AttemptAnswers& record : attempts) {
         auto given = record.answers.begin();
@@ -159,31 +201,39 @@ nlohmann::json Families(const std::vector<AttemptAnswers>& attempts) {
             }
         }
     }
+    return counts;
+}
+
+// Every task handed out counts for its family, answered or not.
+nlohmann::json Families(const std::map<int, FamilyCount>& counts) {
     nlohmann::json families = nlohmann::json::array();
     for (const auto& [family, count] : counts) {
-        std::vector<std::pair<std::string, int>> wrong(count.wrong.begin(), count.wrong.end());
-        std::stable_sort(wrong.begin(), wrong.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        wrong.resize(std::min(wrong.size(), kWrongAnswersShown));
-        nlohmann::json common = nlohmann::json::array();
-        // "diagnosis": the misreading that most often explains the answer, when one does.
-        for (const auto& [answer, times] : wrong) {
-            const auto codes = count.diagnosed.find(answer);
-            common.push_back(
-                {{"answer", answer},
-                 {"count", times},
-                 {"diagnosis",
-                  CommonDiagnosis(codes == count.diagnosed.end() ? nullptr : &codes->second)}});
-        }
-        families.push_back({{"family", family},
-                            {"name", FamilyName(family)},
-                            {"given", count.given},
-                            {"answered", count.answered},
-                            {"right", count.right},
-                            {"share", double(count.right) / count.given},
-                            {"wrong", std::move(common)}});
+        nlohmann::json entry = {{"family", family},
+                                {"name", FamilyName(family)},
+                                {"group", FamilyGroupOf(family)},
+                                {"part", FamilyPartName(family)}};
+        entry.update(CountJson(count));
+        families.push_back(std::move(entry));
     }
     return families;
+}
+
+// The families summed by what their condition compares.
+nlohmann::json FamilyGroups(const std::map<int, FamilyCount>& counts) {
+    std::map<int, std::pair<FamilyCount, std::vector<int>>> groups;
+    for (const auto& [family, count] : counts) {
+        auto& [sum, members] = groups[FamilyGroupOf(family)];
+        Add(sum, count);
+        members.push_back(family);
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [group, entry] : groups) {
+        nlohmann::json row = {
+            {"group", group}, {"name", FamilyGroupName(group)}, {"families", entry.second}};
+        row.update(CountJson(entry.first));
+        list.push_back(std::move(row));
+    }
+    return list;
 }
 
 } // namespace
@@ -200,7 +250,11 @@ nlohmann::json WorkJson(const Work& work) {
             {"resultsShown", work.resultsShown},
             {"archived", work.archived},
             {"created", IsoTime(work.created)},
-            {"students", work.students}};
+            {"students", work.students},
+            {"due", IsoTimeOrNull(work.due)},
+            {"class", work.className.empty() ? nlohmann::json(nullptr) : nlohmann::json(work.className)},
+            {"classId", work.classId ? nlohmann::json(*work.classId) : nlohmann::json(nullptr)},
+            {"aimed", work.aimed}};
 }
 
 nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>& attempts,
@@ -217,10 +271,12 @@ nlohmann::json WorkTableJson(const Work& work, const std::vector<AttemptAnswers>
                            {"class", request.student.className},
                            {"time", IsoTime(request.time)},
                            {"browser", request.browser}});
+    const std::map<int, FamilyCount> counts = FamilyCounts(attempts);
     return {{"work", WorkJson(work)},
             {"students", std::move(students)},
             {"share", Shares(work, attempts)},
-            {"families", Families(attempts)},
+            {"families", Families(counts)},
+            {"familyGroups", FamilyGroups(counts)},
             {"misreadings", Misreadings(attempts)},
             {"requests", std::move(waiting)}};
 }

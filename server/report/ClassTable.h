@@ -9,10 +9,6 @@
 
 namespace tiklar {
 
-// A student who has not answered for this long while the work is open is
-// marked in the teacher's table.
-inline constexpr int64_t kIdleSeconds = 5 * 60;
-
 // A work as the teacher's list and table show it.
 nlohmann::json WorkJson(const Work& work);
 

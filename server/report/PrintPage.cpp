@@ -56,7 +56,8 @@ std::string Variant(const Work& work, const PrintedAttempt& printed) {
     const Student& student = printed.attempt.student;
     std::string page = "<article class=\"variant\" data-attempt=\"" +
                        std::to_string(printed.attempt.id) + "\"><h1>" + Escaped(work.title) +
-                       "</h1><p class=\"variant-number\">Вариант 1</p>"
+                       "</h1><p class=\"variant-number\">Вариант " + std::to_string(printed.number) +
+                       " — " + Escaped(student.surname + ' ' + student.name) + "</p>"
                        "<p class=\"form-line\">Фамилия, имя: <span class=\"filled\">" +
                        Escaped(student.surname + ' ' + student.name) +
                        "</span></p><p class=\"form-line\">Класс: <span class=\"filled\">" +
@@ -76,7 +77,8 @@ std::string Key(const Work& work, const PrintedAttempt& printed) {
                        "</p><h2>Ответы</h2><ul class=\"key-answers\">";
     int number = 0;
     for (const AttemptTask& task : printed.tasks)
-        page += "<li>Вариант 1, задание " + std::to_string(++number) +
+        page += "<li>Вариант " + std::to_string(printed.number) + ", задание " +
+                std::to_string(++number) +
                 ". Ответ: " + Escaped(Trimmed(task.drawn.expected)) + "</li>";
     return page + "</ul></article>\n";
 }
@@ -92,7 +94,11 @@ std::string PrintPage(const Work& work, const std::vector<PrintedAttempt>& attem
                        "<script src=\"/assets/print.js\" defer></script></head><body>"
                        "<div class=\"screen-only bar\"><button id=\"cmdPrint\" type=\"button\">"
                        "Печать</button> <a href=\"/teacher#work/" +
-                       std::to_string(work.id) + "\">← К работе</a></div>\n";
+                       std::to_string(work.id) +
+                       "\">← К работе</a></div>\n<p class=\"screen-only hint\">Можно печатать на "
+                       "обеих сторонах листа: каждый вариант начинается с нечётной страницы, "
+                       "где нужно — после пустой, так что два ученика не окажутся на одном "
+                       "листе.</p>\n";
     if (attempts.empty())
         page += "<p class=\"screen-only\">Пока никто не начал работу: печатать нечего.</p>";
     for (const PrintedAttempt& printed : attempts) {

@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "FragmentCatalogue.h"
+
 namespace tiklar {
 
 namespace {
 
 // By kind; kind 6 variants 0 to 5 exchange with the end element.
-constexpr std::array<const char*, 6> kConditions = {
+constexpr std::array<const char*, kKindCount> kConditions = {
     "обмен соседних, если левый меньше",
     "обмен соседних при сравнении разности с m",
     "обмен соседних, если левый больше",
@@ -17,7 +19,7 @@ constexpr std::array<const char*, 6> kConditions = {
 };
 
 // By action.
-constexpr std::array<const char*, 4> kActions = {
+constexpr std::array<const char*, kActionCount> kActions = {
     "счёт обменов",
     "сумма элементов",
     "сумма разностей",
@@ -30,9 +32,10 @@ constexpr int kTwoArrays = static_cast<int>(kConditions.size() * kActions.size()
 
 int FamilyOf(const FragmentKind& fragment) {
     if (fragment.kind < 1 || fragment.kind > static_cast<int>(kConditions.size()) ||
-        fragment.action < 0 || fragment.action >= static_cast<int>(kActions.size()))
+        fragment.variant < 0 || fragment.variant >= kVariantCount || fragment.action < 0 ||
+        fragment.action >= static_cast<int>(kActions.size()))
         return 0;
-    if (fragment.kind == 6 && fragment.variant >= 6)
+    if (IsTwoArray(fragment.kind, fragment.variant))
         return kTwoArrays;
     return (fragment.kind - 1) * static_cast<int>(kActions.size()) + fragment.action + 1;
 }
@@ -44,6 +47,30 @@ std::string FamilyName(int family) {
         return "задание прежней версии сервера";
     const auto at = static_cast<std::size_t>(family - 1);
     return std::string(kConditions[at / kActions.size()]) + ", " + kActions[at % kActions.size()];
+}
+
+int FamilyGroupOf(int family) {
+    if (family == kTwoArrays)
+        return static_cast<int>(kConditions.size()) + 1;
+    if (family < 1 || family > kTwoArrays)
+        return 0;
+    return (family - 1) / static_cast<int>(kActions.size()) + 1;
+}
+
+std::string FamilyGroupName(int group) {
+    if (group == static_cast<int>(kConditions.size()) + 1)
+        return "два массива";
+    if (group < 1 || group > static_cast<int>(kConditions.size()))
+        return "задания прежней версии сервера";
+    return kConditions[static_cast<std::size_t>(group - 1)];
+}
+
+std::string FamilyPartName(int family) {
+    if (family == kTwoArrays)
+        return "знак B[i]";
+    if (family < 1 || family > kTwoArrays)
+        return FamilyName(family);
+    return kActions[static_cast<std::size_t>(family - 1) % kActions.size()];
 }
 
 } // namespace tiklar

@@ -14,4 +14,12 @@ namespace tiklar {
 int FamilyOf(const FragmentKind& fragment);
 std::string FamilyName(int family);
 
+// Families grouped by what the condition compares (a kind of exchange, or
+// the two arrays), numbered from 1; 0 for a family of no group. A teacher
+// reads the few groups and opens one for its families.
+int FamilyGroupOf(int family);
+std::string FamilyGroupName(int group);
+// What a family is within its group: its action («сумма разностей»).
+std::string FamilyPartName(int family);
+
 } // namespace tiklar

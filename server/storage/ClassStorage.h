@@ -31,6 +31,12 @@ struct WorkDraft {
     int lang = -1; // 0 to 4, or -1: the student chooses
     WorkMode mode = WorkMode::Training;
     std::optional<int> timeLimit; // minutes
+    // A homework: open until this time (seconds since 1970), never with a
+    // time limit; every attempt ends then.
+    std::optional<int64_t> due;
+    std::string className; // the class it is given to; empty: none named
+    // Each student's variant drawn from his own history (AimedDraw).
+    bool aimed = false;
 };
 
 // A work is open, then closed (no more answers; it may open again), and at
@@ -47,6 +53,7 @@ struct Work : WorkDraft {
     // Grows with every change of what the teacher's table shows: attempts,
     // answers, finishes, join requests, closing and reopening.
     int64_t version = 0;
+    std::optional<int64_t> classId; // of className in the roster
 };
 
 struct Student {
@@ -62,15 +69,22 @@ struct AttemptStart {
     int lang = 0;
     uint64_t seed = 0;
     int64_t started = 0;
+    // What an aimed draw weighted, as tiklar-sheet's options say it; empty
+    // for an ordinary variant.
+    std::string aim{};
 };
 
 struct Attempt : AttemptStart {
     int64_t id = 0;
     std::optional<int64_t> finished;
+    int64_t studentId = 0; // in the roster
 };
 
-// When the work's time limit ends the attempt; nullopt without a limit.
+// When the work's time limit or its due date ends the attempt; nullopt
+// without either.
 inline std::optional<int64_t> Deadline(const Work& work, const Attempt& attempt) {
+    if (work.due)
+        return work.due;
     if (!work.timeLimit)
         return std::nullopt;
     return attempt.started + int64_t{*work.timeLimit} * 60;
@@ -122,6 +136,62 @@ struct AttemptAnswers {
     Attempt attempt;
     std::vector<GivenAnswer> answers;    // by task number
     std::vector<FragmentKind> fragments; // of every task, by task number
+};
+
+// A class of the roster: a class name as NameKey folds it, shown as first typed.
+struct SchoolClass {
+    int64_t id = 0;
+    std::string name;
+    int students = 0;
+    int works = 0; // that its students joined or that were given to it
+};
+
+// A student of the roster, known across works under one or more spellings
+// (StudentKey): the teacher merges, splits and renames, never the server.
+struct RosterStudent {
+    int64_t id = 0;
+    int64_t classId = 0;
+    std::string className;
+    std::string surname;
+    std::string name;
+};
+
+// An attempt of the journal, with its student.
+struct JournalAttempt {
+    int64_t studentId = 0;
+    AttemptAnswers record;
+};
+
+struct ClassJournalData {
+    SchoolClass schoolClass;
+    std::vector<RosterStudent> students; // by surname and name
+    std::vector<Work> works;             // the oldest first
+    std::vector<JournalAttempt> attempts;
+};
+
+struct StudentJournalData {
+    RosterStudent student;
+    std::vector<Work> works;              // of his attempts
+    std::vector<AttemptAnswers> attempts; // the oldest first
+};
+
+// One answered task of a student, for the aimed draw: when, which fragment,
+// the verdict, the misreadings the answer showed and those the task had at stake.
+struct AnsweredTask {
+    int64_t time = 0;
+    FragmentKind fragment;
+    bool right = false;
+    std::string answer;
+    std::vector<std::string> diagnosis;
+    std::vector<std::string> atStake;
+};
+
+// What a merge, a split or a rename did, or why it did nothing.
+enum class RosterChange { Done, NoSuchStudent, NoSuchAttempt, OtherClass, SameWork, OnlySpelling, Taken };
+struct RosterResult {
+    RosterChange change = RosterChange::Done;
+    int64_t student = 0; // the student it leaves (merged into, split off, renamed)
+    int64_t classId = 0;
 };
 
 enum class JoinState { Waiting, Allowed, Denied, Done };
@@ -246,6 +316,30 @@ public:
     // The attempt of an allowed request moves to the token of the browser that
     // asked; the old browser's token stops working. One transaction.
     virtual void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) = 0;
+
+    // The roster. A join finds its student by the spelling, or adds him (and
+    // his class) in the attempt's own transaction.
+    // The classes with a student or a work, by name.
+    virtual std::vector<SchoolClass> Classes() = 0;
+    // The student a join under that name would find; nullopt for a new one.
+    virtual std::optional<int64_t> StudentOfName(const Student& student) = 0;
+    virtual std::optional<ClassJournalData> ClassJournal(int64_t classId) = 0;
+    virtual std::optional<StudentJournalData> StudentJournal(int64_t studentId) = 0;
+    // Every attempt and spelling of `from` goes to `into`; refused across
+    // classes and where both have an attempt in one work.
+    virtual RosterResult MergeStudents(int64_t from, int64_t into) = 0;
+    // The spelling of the attempt, and the student's attempts under it,
+    // become a student of their own.
+    virtual RosterResult SplitStudent(int64_t studentId, int64_t attemptId) = 0;
+    // The name the journal shows; the new spelling becomes the student's.
+    virtual RosterResult RenameStudent(int64_t studentId, const Student& name) = 0;
+    // How many tasks of the attempt are answered, and how many right.
+    virtual std::pair<int, int> AttemptScore(int64_t attemptId) = 0;
+    // The roster's students of the work's class (or of its students'
+    // classes when it names none) who have not joined it.
+    virtual std::vector<RosterStudent> NotStarted(const Work& work) = 0;
+    // Every answered task of the student, in the order of the answers.
+    virtual std::vector<AnsweredTask> StudentAnswers(int64_t studentId) = 0;
 };
 
 } // namespace tiklar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tiklar {
 
@@ -22,6 +23,9 @@ struct DrawnTask {
     std::string expected;    // expectedAnswer, in the answer format
     std::string explanation; // the full «Разбор»
     FragmentKind fragment;
+    // The misreadings that would change this task's answer (their codes, the
+    // most specific first), for the aimed draw of the student's next works.
+    std::vector<std::string> atStake{};
 };
 
 } // namespace tiklar

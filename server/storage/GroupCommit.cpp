@@ -30,8 +30,6 @@ GroupCommit::~GroupCommit() {
 void GroupCommit::Submit(Write write, Done done, int64_t key) {
     {
         const std::lock_guard lock(mutex_);
-        if (queue_.empty())
-            firstQueued_ = std::chrono::steady_clock::now();
         queue_.push_back({std::move(write), std::move(done), key});
     }
     queued_.notify_one();
@@ -55,9 +53,8 @@ void GroupCommit::Hold() {
 void GroupCommit::Release() {
     {
         const std::lock_guard lock(mutex_);
+        // What was queued while held is one group.
         held_ = false;
-        // The window starts now: what was queued while held is one group.
-        firstQueued_ = std::chrono::steady_clock::now();
     }
     queued_.notify_one();
 }
@@ -75,15 +72,11 @@ void GroupCommit::Loop() {
             idle_.notify_all();
             return;
         }
-        queued_.wait_until(lock, firstQueued_ + kWindow,
-                           [this] { return stopping_ || queue_.size() >= kMostAtOnce; });
         std::deque<Queued> group;
         while (!queue_.empty() && group.size() < kMostAtOnce) {
             group.push_back(std::move(queue_.front()));
             queue_.pop_front();
         }
-        if (!queue_.empty())
-            firstQueued_ = std::chrono::steady_clock::now();
         std::stable_sort(group.begin(), group.end(),
                          [](const Queued& a, const Queued& b) { return a.key < b.key; });
         busy_ = true;

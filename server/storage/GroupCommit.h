@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,17 +16,18 @@
 
 namespace tiklar {
 
-// One writer thread that commits writes in groups: what has queued within
-// kWindow of the first one, or kMostAtOnce writes, goes into one transaction,
-// so that one wait for the disk serves them all. Each write is told it is done
+// One writer thread that commits writes in groups: as soon as it is free it
+// takes everything queued meanwhile (at most kMostAtOnce writes) into one
+// transaction, so that one wait for the disk serves them all. No write waits
+// for others to come: on a quiet day an answer waits for its own sync alone,
+// and under load the group grows by itself with the time the last sync took. Each write is told it is done
 // only after the commit that holds it has returned. When a group's commit
 // fails, its writes are tried one by one, so that one bad write does not take
 // the others with it. The storage decides which writes come here: on SQLite
 // every one, on a database server the answers.
 class GroupCommit {
 public:
-    static constexpr std::chrono::milliseconds kWindow{2};
-    static constexpr std::size_t kMostAtOnce = 64;
+    static constexpr std::size_t kMostAtOnce = 256;
 
     // A piece of work inside the group's transaction; it keeps its own result
     // and may run twice (alone, after a failed group).
@@ -77,7 +77,6 @@ private:
     std::condition_variable idle_;
     bool busy_ = false;
     std::deque<Queued> queue_;
-    std::chrono::steady_clock::time_point firstQueued_;
     bool stopping_ = false;
     bool held_ = false;
     int64_t commits_ = 0;

@@ -110,12 +110,19 @@ std::string PostgresSchemaText(std::string_view sqlite) {
         integer, "BIGINT");
 }
 
-PostgresDatabase::PostgresDatabase(const std::string& url) {
-    // The URL's own settings win over these defaults.
-    const char* const keys[] = {"connect_timeout", "client_encoding", "application_name", "dbname",
-                                nullptr};
-    const char* const values[] = {"5", "UTF8", "tiklar-class", url.c_str(), nullptr};
-    connection_ = PQconnectdbParams(keys, values, 1);
+PostgresDatabase::PostgresDatabase(const std::string& url, const std::string& password) {
+    // The URL's own settings win over the defaults before it; a password
+    // from a file, after it, wins over the URL's.
+    std::vector<const char*> keys = {"connect_timeout", "client_encoding", "application_name",
+                                     "dbname"};
+    std::vector<const char*> values = {"5", "UTF8", "tiklar-class", url.c_str()};
+    if (!password.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    connection_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(connection_) != CONNECTION_OK) {
         const std::string message = connection_ ? PQerrorMessage(connection_) : "out of memory";
         PQfinish(connection_);

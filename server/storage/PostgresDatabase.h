@@ -16,7 +16,8 @@ namespace tiklar {
 // servers at once take turns under an advisory lock.
 class PostgresDatabase final : public SqlDatabase {
 public:
-    explicit PostgresDatabase(const std::string& url);
+    // password: used over any the URL names; empty: the URL's, or none.
+    explicit PostgresDatabase(const std::string& url, const std::string& password = "");
     ~PostgresDatabase() override;
     PostgresDatabase(const PostgresDatabase&) = delete;
     PostgresDatabase& operator=(const PostgresDatabase&) = delete;

@@ -1,6 +1,9 @@
 #include "SqlStorage.h"
+#include "SqlRows.h"
 
+#include <new>
 #include <array>
+#include <cassert>
 #include <map>
 #include <set>
 #include <utility>
@@ -9,6 +12,8 @@
 #include <memory>
 
 namespace tiklar {
+
+using namespace sqlrows;
 
 namespace {
 
@@ -100,6 +105,33 @@ constexpr std::array kMigrations = {
     // and the lines the student is shown.
     R"(ALTER TABLE answers ADD COLUMN diagnosis TEXT NOT NULL DEFAULT '';
        ALTER TABLE answers ADD COLUMN diagnosis_text TEXT NOT NULL DEFAULT '';)",
+    // The roster: classes by their folded name, students known across works
+    // under one or more spellings (StudentKey), each attempt a student's
+    // (filled in by FillRoster); a work's due date (a homework), its class,
+    // whether it is aimed at each student's weak spots, and what an aimed
+    // attempt was given; the misreadings each task had at stake.
+    R"(CREATE TABLE classes (
+         id INTEGER PRIMARY KEY,
+         name TEXT NOT NULL,
+         name_key TEXT NOT NULL UNIQUE);
+       CREATE TABLE students (
+         id INTEGER PRIMARY KEY,
+         class_id INTEGER NOT NULL REFERENCES classes (id),
+         surname TEXT NOT NULL,
+         name TEXT NOT NULL);
+       CREATE INDEX students_by_class ON students (class_id);
+       CREATE TABLE student_spellings (
+         spelling TEXT PRIMARY KEY,
+         student_id INTEGER NOT NULL REFERENCES students (id));
+       CREATE INDEX student_spellings_by_student ON student_spellings (student_id);
+       ALTER TABLE attempts ADD COLUMN student_id INTEGER REFERENCES students (id);
+       ALTER TABLE attempts ADD COLUMN aim TEXT NOT NULL DEFAULT '';
+       CREATE INDEX attempts_by_roster_student ON attempts (student_id);
+       ALTER TABLE tasks ADD COLUMN at_stake TEXT NOT NULL DEFAULT '';
+       ALTER TABLE works ADD COLUMN due INTEGER;
+       ALTER TABLE works ADD COLUMN class_id INTEGER REFERENCES classes (id);
+       ALTER TABLE works ADD COLUMN aimed INTEGER NOT NULL DEFAULT 0;
+       CREATE INDEX works_by_class ON works (class_id);)",
 };
 
 // The schema whose attempts gained the student's key.
@@ -132,6 +164,9 @@ void FillStudentKeys(SqlDatabase& db) {
     }
 }
 
+// The schema that brought the roster.
+constexpr int64_t kRosterSchema = 5;
+
 // Another version of the work's table; in the transaction of the change.
 void BumpWorkOfAttempt(SqlDatabase& db, int64_t attemptId) {
     db.Query("UPDATE works SET version = version + 1 "
@@ -149,62 +184,19 @@ JoinState StateOf(const std::string& name) {
     return found == states.end() ? JoinState::Denied : found->second;
 }
 
-// The seed is kept as decimal text: every SQL database has text, not every
-// one an unsigned 64-bit integer.
-uint64_t SeedOf(const std::string& text) {
-    return std::stoull(text);
-}
-
-// ReadWork reads the columns in this order.
-constexpr char kWorkColumns[] =
-    "w.id, w.title, w.code, w.mode, w.task_count, w.lang, w.time_limit, w.closed, w.created, "
-    "(SELECT count(*) FROM attempts a WHERE a.work_id = w.id), w.closed_at, w.results_shown, "
-    "w.archived, w.version";
-
-Work ReadWork(const SqlQuery& q) {
-    Work work;
-    work.id = q.Int(0);
-    work.title = q.Text(1);
-    work.code = q.Text(2);
-    work.mode = q.Text(3) == "test" ? WorkMode::Test : WorkMode::Training;
-    work.taskCount = static_cast<int>(q.Int(4));
-    work.lang = static_cast<int>(q.Int(5));
-    if (const auto limit = q.OptionalInt(6))
-        work.timeLimit = static_cast<int>(*limit);
-    work.closed = q.Int(7) != 0;
-    work.created = q.Int(8);
-    work.students = static_cast<int>(q.Int(9));
-    work.closedAt = q.OptionalInt(10);
-    work.resultsShown = q.Int(11) != 0;
-    work.archived = q.Int(12) != 0;
-    work.version = q.Int(13);
-    return work;
-}
-
-constexpr auto kAllWorks = SqlJoin("SELECT ", kWorkColumns, " FROM works w ORDER BY w.id DESC");
+// Homework first, the soonest due first; then the newest works.
+constexpr auto kAllWorks = SqlJoin("SELECT ", kWorkColumns,
+                                   " FROM works w ORDER BY w.due IS NULL, w.due, w.id DESC");
 constexpr auto kWorkById = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.id = ?1");
 constexpr auto kWorkByCode = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.code = ?1");
 
-// ReadAttempt reads the columns in this order.
-constexpr char kAttemptColumns[] =
-    "id, work_id, surname, name, class, lang, seed, started, finished";
-
-Attempt ReadAttempt(const SqlQuery& q) {
-    Attempt attempt;
-    attempt.id = q.Int(0);
-    attempt.workId = q.Int(1);
-    attempt.student = {q.Text(2), q.Text(3), q.Text(4)};
-    attempt.lang = static_cast<int>(q.Int(5));
-    attempt.seed = SeedOf(q.Text(6));
-    attempt.started = q.Int(7);
-    attempt.finished = q.OptionalInt(8);
-    return attempt;
-}
-
 constexpr auto kAttemptByToken =
     SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE token_hash = ?1");
+// Under this spelling, or under another of the roster's same student.
 constexpr auto kAttemptByName =
-    SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 AND student_key = ?2");
+    SqlJoin("SELECT ", kAttemptColumns,
+            " FROM attempts WHERE work_id = ?1 AND (student_key = ?2 OR student_id = "
+            "(SELECT student_id FROM student_spellings WHERE spelling = ?2)) ORDER BY id");
 constexpr auto kAttemptsOfWork =
     SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 ORDER BY id");
 
@@ -225,37 +217,10 @@ constexpr auto kWaitingJoinRequests =
             " FROM join_requests r JOIN attempts a ON a.id = r.attempt_id "
             "WHERE a.work_id = ?1 AND r.state = 'waiting' ORDER BY r.id");
 
-FragmentKind ReadFragment(const SqlQuery& q, int first) {
-    return {static_cast<int>(q.Int(first)), static_cast<int>(q.Int(first + 1)),
-            static_cast<int>(q.Int(first + 2))};
-}
-
-template <typename Record, typename Reader> std::optional<Record> First(SqlQuery& q, Reader read) {
-    if (!q.Step())
-        return std::nullopt;
-    return read(q);
-}
-
 } // namespace
 
 SqlStorage::SqlStorage(ConnectionPool::Opener open, int connections, Grouping grouping)
     : pool_(std::move(open), connections), grouping_(grouping) {}
-
-template <typename Work> auto SqlStorage::Write(Work&& work) {
-    if (grouping_ == Grouping::EveryWrite)
-        return group_.Run(work);
-    return pool_.Run([&](SqlDatabase& db) {
-        SqlTransaction transaction(db);
-        if constexpr (std::is_void_v<std::invoke_result_t<Work&, SqlDatabase&>>) {
-            work(db);
-            transaction.Commit();
-        } else {
-            auto result = work(db);
-            transaction.Commit();
-            return result;
-        }
-    });
-}
 
 int64_t SqlStorage::CurrentSchema() {
     return static_cast<int64_t>(kMigrations.size());
@@ -268,6 +233,17 @@ int64_t SqlStorage::SchemaVersion() {
     });
 }
 
+void SqlStorage::StepSchema(SqlDatabase& db, int64_t from, int64_t to) {
+    for (int64_t step = from; step < to; ++step) {
+        db.ExecuteSchema(kMigrations[static_cast<std::size_t>(step)]);
+        if (step + 1 == kStudentKeySchema)
+            FillStudentKeys(db);
+        if (step + 1 == kRosterSchema)
+            FillRoster(db);
+        db.SetSchemaVersion(step + 1);
+    }
+}
+
 int64_t SqlStorage::Migrate() {
     return pool_.Run([&](SqlDatabase& db) {
         SqlTransaction transaction(db);
@@ -276,12 +252,7 @@ int64_t SqlStorage::Migrate() {
             throw NewerSchema("данные записаны более новой версией программы (схема " +
                               std::to_string(version) + ", эта программа знает схему " +
                               std::to_string(CurrentSchema()) + ")");
-        for (int64_t step = version; step < CurrentSchema(); ++step) {
-            db.ExecuteSchema(kMigrations[static_cast<std::size_t>(step)]);
-            if (step + 1 == kStudentKeySchema)
-                FillStudentKeys(db);
-            db.SetSchemaVersion(step + 1);
-        }
+        StepSchema(db, version, CurrentSchema());
         transaction.Commit();
         return version;
     });
@@ -302,6 +273,23 @@ void SqlStorage::SetPasswordHash(const std::string& hash) {
             .Run();
         // A new password ends every session the old one opened.
         db.Query("DELETE FROM sessions").Run();
+    });
+}
+
+bool SqlStorage::SetFirstPasswordHash(
+    const std::function<std::optional<std::string>()>& makeHash) {
+    return Write([&](SqlDatabase& db) {
+        db.TakeTurn("teacher password");
+        SqlQuery stored = db.Query("SELECT 1 FROM teacher WHERE id = 1");
+        if (stored.Step())
+            return false;
+        const std::optional<std::string> hash = makeHash();
+        if (!hash)
+            throw std::bad_alloc();
+        SqlQuery insert = db.Query(
+            "INSERT INTO teacher (id, password_hash) VALUES (1, ?1) ON CONFLICT (id) DO NOTHING");
+        insert.Bind(1, *hash).Run();
+        return insert.Changes() == 1;
     });
 }
 
@@ -404,19 +392,25 @@ std::optional<int64_t> SqlStorage::AddWork(const WorkDraft& draft, const std::st
         std::optional<int64_t> limit;
         if (draft.timeLimit)
             limit = *draft.timeLimit;
+        std::optional<int64_t> classId;
+        if (!draft.className.empty())
+            classId = ClassFor(db, draft.className);
         // A code taken already, also by another server at the same moment,
         // writes nothing.
-        SqlQuery q =
-            db.Query("INSERT INTO works (title, code, mode, task_count, lang, time_limit, created) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (code) DO NOTHING "
-                     "RETURNING id");
+        SqlQuery q = db.Query(
+            "INSERT INTO works (title, code, mode, task_count, lang, time_limit, created, due, "
+            "class_id, aimed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
+            "ON CONFLICT (code) DO NOTHING RETURNING id");
         q.Bind(1, draft.title)
             .Bind(2, code)
             .Bind(3, ModeName(draft.mode))
             .Bind(4, int64_t{draft.taskCount})
             .Bind(5, int64_t{draft.lang})
             .Bind(6, limit)
-            .Bind(7, now);
+            .Bind(7, now)
+            .Bind(8, draft.due)
+            .Bind(9, classId)
+            .Bind(10, int64_t{draft.aimed});
         return First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
     });
 }
@@ -493,7 +487,8 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
             // insert writes nothing.
             SqlQuery q = db.Query(
                 "INSERT INTO attempts (work_id, token_hash, surname, name, class, lang, seed, "
-                "started, student_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                "started, student_key, aim) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
                 "ON CONFLICT DO NOTHING RETURNING id");
             q.Bind(1, start.workId)
                 .Bind(2, tokenHash)
@@ -503,16 +498,21 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                 .Bind(6, int64_t{start.lang})
                 .Bind(7, std::to_string(start.seed))
                 .Bind(8, start.started)
-                .Bind(9, StudentKey(start.student));
+                .Bind(9, StudentKey(start.student))
+                .Bind(10, start.aim);
             id = First<int64_t>(q, [](const SqlQuery& row) { return row.Int(0); });
         }
         if (!id)
             return std::nullopt;
+        db.Query("UPDATE attempts SET student_id = ?2 WHERE id = ?1")
+            .Bind(1, *id)
+            .Bind(2, StudentFor(db, start.student))
+            .Run();
         int64_t number = 0;
         for (const DrawnTask& task : tasks)
             db.Query("INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, "
-                     "explanation, kind, variant, action) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                     "explanation, kind, variant, action, at_stake) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
                 .Bind(1, *id)
                 .Bind(2, ++number)
                 .Bind(3, task.text)
@@ -522,6 +522,7 @@ std::optional<int64_t> SqlStorage::AddAttempt(const AttemptStart& start,
                 .Bind(7, int64_t{task.fragment.kind})
                 .Bind(8, int64_t{task.fragment.variant})
                 .Bind(9, int64_t{task.fragment.action})
+                .Bind(10, DiagnosisColumn(task.atStake))
                 .Run();
         db.Query("UPDATE works SET version = version + 1 WHERE id = ?1")
             .Bind(1, start.workId)
@@ -661,6 +662,8 @@ AnswerSaving InsertAnswer(SqlDatabase& db, int64_t attemptId, const GivenAnswer&
         .Bind(6, DiagnosisColumn(answer.diagnosis))
         .Bind(7, answer.diagnosisText)
         .Run();
+    // One row, or none where the task already has its answer.
+    assert(q.Changes() == 0 || q.Changes() == 1);
     return q.Changes() == 0 ? AnswerSaving::AlreadyAnswered : AnswerSaving::Saved;
 }
 

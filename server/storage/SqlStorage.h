@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ class SqlStorage : public ClassStorage {
 public:
     std::optional<std::string> PasswordHash() override;
     void SetPasswordHash(const std::string& hash) override;
+    // The first password of a new database: stored only while none is, in
+    // its turn, so that servers starting at once on it write one hash. The
+    // hash is made only when it is stored; false when one was there already.
+    // makeHash gives nullopt when the memory for it cannot be had, which
+    // throws std::bad_alloc out of here.
+    bool SetFirstPasswordHash(const std::function<std::optional<std::string>()>& makeHash);
 
     void AddSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
     bool TouchSession(const std::string& tokenHash, int64_t now, int64_t idleLimit) override;
@@ -69,6 +76,17 @@ public:
     bool DecideJoinRequest(int64_t id, bool allow) override;
     void HandOverAttempt(const JoinRequest& request, const std::string& newTokenHash) override;
 
+    std::vector<SchoolClass> Classes() override;
+    std::optional<int64_t> StudentOfName(const Student& student) override;
+    std::optional<ClassJournalData> ClassJournal(int64_t classId) override;
+    std::optional<StudentJournalData> StudentJournal(int64_t studentId) override;
+    RosterResult MergeStudents(int64_t from, int64_t into) override;
+    RosterResult SplitStudent(int64_t studentId, int64_t attemptId) override;
+    RosterResult RenameStudent(int64_t studentId, const Student& name) override;
+    std::pair<int, int> AttemptScore(int64_t attemptId) override;
+    std::vector<RosterStudent> NotStarted(const Work& work) override;
+    std::vector<AnsweredTask> StudentAnswers(int64_t studentId) override;
+
     // The schema's number that this program writes.
     static int64_t CurrentSchema();
     // The schema's number of the database; nothing is written.
@@ -76,6 +94,9 @@ public:
     // Brings the schema up to date; NewerSchema when the database is of a
     // newer program. Returns the number it had.
     int64_t Migrate();
+    // The schema's steps from one number to another, inside the caller's
+    // transaction: also how a test makes the data of an older program.
+    static void StepSchema(SqlDatabase& db, int64_t from, int64_t to);
     // For work over the tables themselves (the import of a school's data).
     ConnectionPool& Connections() { return pool_; }
     // The writer that commits the writes in groups.

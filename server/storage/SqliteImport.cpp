@@ -19,24 +19,52 @@ std::string Name(const std::string& name) {
 struct Table {
     std::string name;
     std::vector<std::string> columns;
+    std::vector<std::string> references; // the tables its foreign keys name
 };
 
-// In the order they were made, which is the order their references allow.
+// Every table after those its rows refer to: a column added by a later step
+// may refer to a table made after its own.
+std::vector<Table> InReferenceOrder(std::vector<Table> tables) {
+    std::vector<Table> ordered;
+    while (!tables.empty()) {
+        const auto ready = std::find_if(tables.begin(), tables.end(), [&](const Table& table) {
+            return std::all_of(table.references.begin(), table.references.end(),
+                               [&](const std::string& name) {
+                                   return name == table.name ||
+                                          std::none_of(tables.begin(), tables.end(),
+                                                       [&](const Table& other) {
+                                                           return other.name == name;
+                                                       });
+                               });
+        });
+        if (ready == tables.end())
+            throw StorageError("в файле таблицы ссылаются друг на друга по кругу");
+        ordered.push_back(std::move(*ready));
+        tables.erase(ready);
+    }
+    return ordered;
+}
+
+// In the order they were made, as far as their references allow.
 std::vector<Table> TablesOf(SqlDatabase& db) {
     std::vector<Table> tables;
     {
         SqlQuery q = db.Query("SELECT name FROM sqlite_master WHERE type = 'table' "
                               "AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
         while (q.Step())
-            tables.push_back({q.Text(0), {}});
+            tables.push_back({q.Text(0), {}, {}});
     }
     for (Table& table : tables) {
         SqlQuery q = db.Query("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
         q.Bind(1, table.name);
         while (q.Step())
             table.columns.push_back(q.Text(0));
+        SqlQuery r = db.Query("SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?1)");
+        r.Bind(1, table.name);
+        while (r.Step())
+            table.references.push_back(r.Text(0));
     }
-    return tables;
+    return InReferenceOrder(std::move(tables));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DrawTask.h"
+#include "FragmentCatalogue.h"
 #include "ScriptedRandom.h"
 
 namespace {

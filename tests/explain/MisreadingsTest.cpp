@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CountingSeedRandom.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationSteps.h"
@@ -29,6 +30,24 @@ const TaskParams kSquaresBelowK{.kind = 6, .variant = 6, .side = 0, .c = 30, .k 
 // A[i] = 3 * i, B[i] = A[i] - 90 > 0 for i = 31 to 100; B[30] = 0.
 const TaskParams kMultiplesAboveK{
     .kind = 6, .variant = 7, .side = 1, .m = 3, .k = 90, .count = 100};
+// Kind 2 backward, (A[i - 1] - A[i]) < m = 3, adding A[i] - A[i - 1]: at i = 2
+// the condition fails (6 < 3), so c does not change there.
+const TaskParams kDifferenceAgainstM{.kind = 2,
+                                     .variant = 4,
+                                     .action = 2,
+                                     .highBound = 9,
+                                     .m = 3,
+                                     .values = {13, 7, 10, 11, 5, 6, 11, 5, 8}};
+// Kind 5 forward against m = 3, adding A[i]: A[2] = 4 is read at i = 1 as it
+// was at the start; only A[1], moved by the exchange at i = 0, has changed.
+const TaskParams kForwardAgainstM{.kind = 5,
+                                  .variant = 1,
+                                  .action = 1,
+                                  .lowBound = 0,
+                                  .highBound = 9,
+                                  .c = 10,
+                                  .m = 3,
+                                  .values = {5, 14, 4, 12, 9, -2, 7, 12, -5, 1}};
 
 struct Expected {
     const char* task;
@@ -43,68 +62,81 @@ struct Expected {
 const Expected kExpected[] = {
     // Kind 3 backward, A[i - 1] > A[i], c = 2 + the passes that held: 8.
     {"backward", tiklar::testing::BackwardPair(), "no-exchange", 6, 6,
-     "Вы не учли, что после обмена массив меняется: при i = 7 сравниваются уже A[6] = 9 и "
-     "A[7] = 2"},
+     "Вы не учли, что после обмена массив меняется: при i = 7 в условии уже A[6] = 9."},
     {"backward", tiklar::testing::BackwardPair(), "relation-reversed", 10, 0,
      "Вы прочитали сравнение наоборот: в условии «больше», а не «меньше»: при i = 1: -3 больше "
-     "4? нет"},
+     "4? нет."},
     {"backward", tiklar::testing::BackwardPair(), "other-pair", 10, 0, nullptr},
     {"backward", tiklar::testing::BackwardPair(), "non-strict", 9, 1,
      "Вы посчитали условие выполненным и при равенстве, а «больше» — строгое сравнение: при i = "
-     "2 обе части равны 4, и условие не выполняется"},
+     "2 обе части равны 4, и условие не выполняется."},
     {"backward", tiklar::testing::BackwardPair(), "start-zero", 6, 0,
-     "Вы начали счёт с нуля, а до цикла c = 2"},
+     "Вы начали счёт с нуля, а до цикла c = 2."},
     {"backward", tiklar::testing::BackwardPair(), "loop-short-end", 7, 8, nullptr},
     {"backward", tiklar::testing::BackwardPair(), "stopped-early", 4, 5,
      "Вы остановились раньше времени: c = 4 получается после прохода i = 4, но цикл идёт до i = "
-     "9, и при i = 6 c меняется снова"},
+     "9, и при i = 6 значение c меняется снова."},
     {"backward", tiklar::testing::BackwardPair(), "stopped-at-false", 2, 0, nullptr},
     // The same adding the earlier element: 2 + 4 + 4 + 9 + 9 + 9 + 9 = 46.
     {"backward adding A[i - 1]", tiklar::testing::BackwardPair(1), "exchange-first", 6, 2,
      "Вы сначала поменяли элементы местами, а потом изменили c, а в программе c меняется до "
-     "обмена: при i = 3 c увеличивается на 4, а не на 1"},
+     "обмена: при i = 3 значение c увеличивается на 4, а не на 1."},
     {"backward adding A[i - 1]", tiklar::testing::BackwardPair(1), "i-for-element", 39, 2,
-     "Вы прибавляли к c номер i вместо элемента массива: при i = 3 прибавляется A[2] = 4, а не 3"},
+     "Вы прибавляли к c номер i вместо элемента массива: при i = 3 прибавляется A[2] = 4, а не "
+     "3."},
     {"backward adding A[i - 1]", tiklar::testing::BackwardPair(1), "count-only", 8, 2, nullptr},
     {"backward adding A[i - 1]", tiklar::testing::BackwardPair(1), "one-missed", 37, 5,
-     "Вы пропустили одно изменение c: при i = 6 c меняется с 10 на 19"},
+     "Вы пропустили одно изменение c: при i = 6 значение c меняется с 10 на 19."},
     // Kind 6 against A[1], adding A[i] - A[i - 1]: 10 - 6 - 10 = -6.
     {"end element", tiklar::testing::kEndElement, "no-exchange", -16, 3,
-     "Вы не учли, что после обмена массив меняется: при i = 5 сравниваются уже A[5] = 0 и A[1] = "
-     "-2"},
+     "Вы не учли, что после обмена массив меняется: при i = 5 в условии уже A[1] = -2."},
     {"end element", tiklar::testing::kEndElement, "exchange-first", 9, 0, nullptr},
     {"end element", tiklar::testing::kEndElement, "difference-reversed-action", 26, 0,
      "Вы вычли наоборот в том, что прибавляется к c: при i = 2 прибавляется A[2] - A[1] = -2 - 4 "
-     "= -6"},
+     "= -6."},
     {"end element", tiklar::testing::kEndElement, "start-zero", -16, 0, nullptr},
     {"end element", tiklar::testing::kEndElement, "loop-short-start", -4, 0,
-     "Вы пропустили первый проход цикла: он начинается с i = 2"},
+     "Вы пропустили первый проход цикла: он начинается с i = 2."},
     {"end element", tiklar::testing::kEndElement, "one-doubled", -16, 5, nullptr},
     // Kind 5 forward, A[i + 1] > m = 2, adding A[i + 1]: -4 + 3 + 3 + 8 + 11 = 21.
     {"against m", tiklar::testing::kForwardPairWithM, "m-zero", 24, 5,
-     "Вы взяли m равным 0, а в программе m = 2"},
+     "Вы взяли m равным 0, а в программе m = 2."},
     {"against m", tiklar::testing::kForwardPairWithM, "start-zero", 25, 0, nullptr},
     {"against m", tiklar::testing::kForwardPairWithM, "non-strict", 23, 7, nullptr},
     // Kind 4 forward, (A[i + 1] - A[i]) < i, adding i: 0 + 1 + ... + 9 = 45.
     {"difference", tiklar::testing::kDifferenceAgainstI, "difference-reversed-condition", 44, 0,
-     "Вы вычли в условии наоборот: при i = 0 в условии A[1] - A[0] = 8 - 3 = 5"},
+     "Вы вычли в условии наоборот: при i = 0 в условии A[1] - A[0] = 8 - 3 = 5, и условие не "
+     "выполняется."},
     {"difference", tiklar::testing::kDifferenceAgainstI, "element-for-i", 72, 1,
-     "Вы прибавляли к c элемент A[i] вместо самого i: при i = 1 прибавляется 1, а не A[1] = 8"},
+     "Вы прибавляли к c элемент A[i] вместо самого i: при i = 1 прибавляется 1, а не A[1] = 8."},
     {"difference", tiklar::testing::kDifferenceAgainstI, "loop-short-end", 36, 9, nullptr},
     // Two arrays: 30 + 5 = 35; 0 + 70 = 70. Their steps: the fill, the
     // differences, the sign test, the count.
     {"squares", kSquaresBelowK, "relation-reversed", 65, 3,
-     "Вы посчитали элементы с другим знаком: считаются те i, где B[i] меньше 0, а не больше 0"},
+     "Вы посчитали элементы с другим знаком: считаются те i, где B[i] меньше 0, а не больше 0."},
     {"squares", kSquaresBelowK, "start-zero", 5, 3, nullptr},
     {"squares", kSquaresBelowK, "stopped-early", 32, 3, nullptr},
     {"multiples", kMultiplesAboveK, "non-strict", 71, 3,
      "Вы посчитали и B[i] = 0, а сравнение «больше» строгое: при i = 30 B[30] = 0, и c не "
-     "меняется"},
+     "меняется."},
     {"multiples", kMultiplesAboveK, "relation-reversed", 29, 3, nullptr},
     {"multiples", kMultiplesAboveK, "m-zero", 0, 0, nullptr},
+    {"difference against m", kDifferenceAgainstM, "difference-reversed-both", 41, 0,
+     "Вы вычитали наоборот и в условии, и в том, что прибавляется к c: при i = 2 в условии "
+     "A[1] - A[2] = 13 - 7 = 6, условие не выполняется, и c не меняется."},
+    {"forward against m", kForwardAgainstM, "no-exchange", 50, 1,
+     "Вы не учли, что после обмена массив меняется: при i = 1 к c прибавляется уже A[1] = 5."},
     {"multiples", kMultiplesAboveK, "loop-short-end", 69, 3,
-     "Вы не сделали последний проход цикла: он идёт до i = 100 включительно"},
+     "Вы не сделали последний проход цикла: он идёт до i = 100 включительно."},
 };
+
+// The sentences keep "i = 8" on one line with no-break spaces around "=";
+// the expected texts here are written with plain ones.
+std::string Unbroken(std::string text) {
+    for (std::size_t at = 0; (at = text.find(" = ", at)) != std::string::npos;)
+        text.replace(at, 3, "\u00A0=\u00A0");
+    return text;
+}
 
 const Diagnosis* Find(const std::vector<Diagnosis>& found, std::string_view code) {
     const auto it = std::find_if(found.begin(), found.end(),
@@ -121,7 +153,7 @@ TEST(Misreadings, GiveTheNumbersAndSentencesWorkedOutByHand) {
         EXPECT_EQ(d->c, e.c);
         EXPECT_EQ(d->pass, e.pass);
         if (e.text) {
-            EXPECT_EQ(d->text, e.text);
+            EXPECT_EQ(d->text, Unbroken(e.text));
         }
     }
 }
@@ -135,11 +167,11 @@ TEST(Misreadings, TheMostSpecificComesFirstAndEachCodeOnce) {
         codes.push_back(d.code);
     EXPECT_EQ(codes, (std::vector<std::string_view>{"no-exchange", "start-zero", "stopped-early"}));
     EXPECT_EQ(tiklar::DiagnosisLines(" 6", found),
-              "Ваш ответ 6 получается, если вы не учли, что после обмена массив меняется: при i = "
-              "7 сравниваются уже A[6] = 9 и A[7] = 2\n"
-              "Или, если вы начали счёт с нуля, а до цикла c = 2\n"
-              "Или, если вы остановились раньше времени: c = 6 получается после прохода i = 7, но "
-              "цикл идёт до i = 9, и при i = 8 c меняется снова\n");
+              Unbroken("Ваш ответ 6 получается, если вы не учли, что после обмена массив меняется: "
+                       "при i = 7 в условии уже A[6] = 9.\n"
+                       "Или, если вы начали счёт с нуля, а до цикла c = 2.\n"
+                       "Или, если вы остановились раньше времени: c = 6 получается после прохода "
+                       "i = 7, но цикл идёт до i = 9, и при i = 8 значение c меняется снова.\n"));
     EXPECT_EQ(tiklar::DiagnosisLines(" 500", {}), std::string(tiklar::kNoMisreading) + "\n");
 }
 
@@ -187,17 +219,7 @@ TEST(Misreadings, AWrongAnswerIsReadAsAWholeNumberOnly) {
     EXPECT_EQ(tiklar::WholeAnswer(""), std::nullopt);
 }
 
-// Each draw reseeds with the next number, so the sweep is the same every time.
-class CountingSeedRandom final : public tiklar::RandomSource {
-public:
-    explicit CountingSeedRandom(uint64_t seed) : seed_(seed) {}
-    void Reseed() override { generator_.Seed(++seed_); }
-    double Next() override { return generator_.Next(); }
-
-private:
-    tiklar::TimeSeededRandom generator_;
-    uint64_t seed_;
-};
+using tiklar::testing::CountingSeedRandom;
 
 // Draws first + 1 to last: every number a misreading gives is diagnosed with
 // its code, at a step the explanation has, and the right answer never; an

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include "RandomSource.h"
 #include "ResultsLog.h"
 #include "ScratchDirectory.h"
+#include "SystemReason.h"
 #include "TaskEntryText.h"
 #include "TaskExport.h"
 
@@ -295,6 +298,28 @@ TEST(FileReplacementInASharedFolder, LinkAtTheNameIsFollowedOnlyWhereNobodyElseC
             });
             ExpectLinkHandled(link, writer.file, error);
         }
+}
+
+// The system's reason in a message is Russian under every locale, and left
+// out when it is not one known.
+TEST(FileReplacementErrors, SystemReasonIsRussianWhateverTheLocale) {
+    ScratchDirectory scratch;
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "en_US.UTF-8", "ru_RU.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) {
+            std::cout << "[ skipped ] the locale " << locale << " is not installed\n";
+            continue;
+        }
+        FileReplacement file("нет такой папки/tasks.txt");
+        EXPECT_FALSE(file.Begin(FileReplacement::Start::OldBytes));
+        EXPECT_EQ(file.errorText().toStdString(),
+                  "Не удалось создать временный файл \"нет такой папки/~tasks.txt\": нет такого "
+                  "файла или папки.")
+            << locale;
+    }
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(tiklar::EndedWithReason(ENOSPC).toStdString(), ": на диске нет места.");
+    EXPECT_EQ(tiklar::EndedWithReason(EHWPOISON).toStdString(), ".");
 }
 
 } // namespace

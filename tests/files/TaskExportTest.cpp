@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "SmallDisk.h"
 #include "TaskExport.h"
 #include "TiklarSettings.h"
+#include "WorkingFolder.h"
 
 namespace {
 
@@ -301,15 +303,80 @@ TEST(TaskExport, NearlyFullDiskIsReportedAndLeavesTheTasksFileByteIdentical) {
         EXPECT_EQ(ExportTask(s, "C++", boxes), ExportOutcome::NotWritten) << c.name;
         ASSERT_EQ(boxes.asked.size(), 2u) << c.name;
         EXPECT_EQ(boxes.asked[1].title, "Ошибка!") << c.name;
-        // The disk, not the file, is in the way: the message says what to check.
-        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что в папке\r\"" +
-                                           QDir::currentPath().toStdString() +
-                                           "\"\rможно создавать файлы и на диске есть место."),
+        // The disk, not the file, is in the way: the message says what to check,
+        // in the folder named as its own test shows it, on lines of their own.
+        EXPECT_NE(boxes.asked[1].text.find("Файл остался прежним. Проверьте, что " +
+                                           tiklar::InWorkingFolder().toStdString() +
+                                           "можно создавать файлы и на диске есть место."),
                   std::string::npos)
             << c.name << ": " << boxes.asked[1].text;
         EXPECT_TRUE(ReadBytes(kTasksFileName) == old) << c.name;
         EXPECT_FALSE(std::filesystem::exists(std::string("~") + kTasksFileName)) << c.name;
     }
+}
+
+// A file another program wrote in another encoding is asked about before a
+// Windows-1251 entry is mixed into it; one in Windows-1251 or plain ASCII is not.
+TEST(TaskExport, TasksFileInAnotherEncodingIsAskedAboutBeforeTheEntryIsAppended) {
+    const struct {
+        const char* name;
+        std::string old;
+        const char* encoding; // named in the question; null when nothing is asked
+    } cases[] = {
+        {"UTF-8", "Задание 1\r\nОтвет:  5\r\n\r\n", "UTF-8"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFTask 1\r\n\r\n", "UTF-8"},
+        {"UTF-16", std::string("\xFF\xFET\0a\0s\0k\0", 10), "UTF-16"},
+        {"Windows-1251", "\xC7\xE0\xE4\xE0\xED\xE8\xE5 1\r\n\r\n", nullptr},
+        {"ASCII alone", "Task 1\r\n\r\n", nullptr},
+    };
+    for (const auto& c : cases)
+        for (const BoxAnswer reply : {BoxAnswer::No, BoxAnswer::Yes}) {
+            SCOPED_TRACE(c.name);
+            ScratchDirectory scratch;
+            WriteBytes(kTasksFileName, c.old);
+            TaskState s = KindOneTask(kCpp);
+            RecordedBoxes boxes({BoxAnswer::Yes, reply});
+            const ExportOutcome outcome = ExportTask(s, "C++", boxes);
+            const bool written = !c.encoding || reply == BoxAnswer::Yes;
+            EXPECT_EQ(outcome, written ? ExportOutcome::Written : ExportOutcome::NotWritten);
+            const std::string bytes = ReadBytes(kTasksFileName).value_or("");
+            EXPECT_TRUE(written ? bytes.size() > c.old.size() && bytes.starts_with(c.old)
+                                : bytes == c.old);
+            ASSERT_EQ(boxes.asked.size(), c.encoding ? 2u : 1u);
+            if (!c.encoding)
+                continue;
+            EXPECT_EQ(boxes.asked[1].title, "Сохранение задания");
+            EXPECT_EQ(boxes.asked[1].buttons, BoxButtons::YesNo);
+            EXPECT_EQ(boxes.asked[1].text,
+                      std::string("Файл \"Задания Тиклар - Vuvovoroz azavurod.txt\" записан не в "
+                                  "кодировке Windows-1251, в которой программа записывает "
+                                  "задания, а, по-видимому, в ") +
+                          c.encoding +
+                          ".\rЕсли дописать к нему задание, в файле смешаются две кодировки, и "
+                          "часть текста будет читаться неверно.\r\rВсё равно дописать задание?");
+        }
+}
+
+// The working folder was removed while the trainer ran and made again under
+// the same path: the entry goes there. Merely removed, it stays the one named.
+TEST(TaskExport, WorkingFolderMadeAgainTakesTheEntry) {
+    ScratchDirectory scratch;
+    const QString folder = QDir::currentPath() + "/класс";
+    ASSERT_TRUE(QDir().mkdir(folder) && QDir::setCurrent(folder));
+    tiklar::RememberWorkingFolder(folder);
+    ASSERT_TRUE(QDir().rmdir(folder));
+    TaskState s = KindOneTask(kCpp);
+    RecordedBoxes gone({BoxAnswer::Yes});
+    EXPECT_EQ(ExportTask(s, "C++", gone), ExportOutcome::NotWritten);
+    ASSERT_EQ(gone.asked.size(), 2u);
+    EXPECT_NE(gone.asked[1].text.find("в текущей папке"), std::string::npos) << gone.asked[1].text;
+
+    ASSERT_TRUE(QDir().mkdir(folder));
+    RecordedBoxes madeAgain({BoxAnswer::Yes});
+    EXPECT_EQ(ExportTask(s, "C++", madeAgain), ExportOutcome::Written);
+    EXPECT_EQ(madeAgain.asked.size(), 1u);
+    EXPECT_TRUE(QFile::exists(folder + "/" + QString::fromUtf8(kTasksFileName)));
+    tiklar::RememberWorkingFolder(QString());
 }
 
 } // namespace

@@ -25,7 +25,7 @@ TEST(BoxTexts, TheAnswerCheckShowsTheTextsOfThePage) {
     const struct {
         const char* typed;
         const char* title;
-        bool verdict; // the text is VerdictText of the outcome
+        bool verdict; // the text is the verdict sentence of the outcome
         bool right;
         const char* text;
     } cases[] = {
@@ -43,7 +43,9 @@ TEST(BoxTexts, TheAnswerCheckShowsTheTextsOfThePage) {
                     QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
         ASSERT_FALSE(boxes.asked.empty()) << c.typed;
         EXPECT_EQ(boxes.asked[0].title, c.title) << c.typed;
-        EXPECT_EQ(boxes.asked[0].text, c.verdict ? VerdictText(s, c.right) : c.text) << c.typed;
+        EXPECT_EQ(boxes.asked[0].text,
+                  c.verdict ? VerdictSentence(s.userAnswer, s.expectedAnswer, c.right) : c.text)
+            << c.typed;
     }
 }
 

@@ -50,4 +50,29 @@ TEST(ResultsLogText, AnyLineEndIsReadAndCrLfIsWritten) {
         ExpectRows(CrLfLines(PrependToLogText(c.log, "new")), c.lines, c.log);
 }
 
+// A file is read block by block: wherever a block ends, even between the CR
+// and the LF of one line end, the lines copied are the same.
+TEST(ResultsLogText, LinesComeOutAlikeWhereverTheBlocksEnd) {
+    const std::string log = "a\r\nbb\r\rc\nd\r\n\r\ne";
+    for (const int maxLines : {2, 3, 10}) {
+        std::string whole;
+        tiklar::LogLineCopier once(maxLines);
+        once.Copy(log, whole);
+        once.Finish(whole);
+        for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+            std::string pieces;
+            tiklar::LogLineCopier copier(maxLines);
+            copier.Copy(std::string_view(log).substr(0, cut), pieces);
+            copier.Copy(std::string_view(log).substr(cut), pieces);
+            copier.Finish(pieces);
+            EXPECT_EQ(pieces, whole) << "cut at " << cut << ", " << maxLines << " lines";
+        }
+    }
+    std::string all;
+    tiklar::LogLineCopier copier(10);
+    copier.Copy(log, all);
+    copier.Finish(all);
+    EXPECT_EQ(all, "a\r\nbb\r\n\r\nc\r\nd\r\n\r\ne\r\n");
+}
+
 } // namespace

@@ -167,3 +167,31 @@ TEST(TaskEntryReading, RefusesWhatIsNotATasksFileNamingTheLine) {
 }
 
 } // namespace
+
+// A run of many entries takes the pieces it encoded before wherever a text opens
+// as the last one did: the bytes stay those of each entry on its own, whatever
+// follows whatever, in both forms, with and without answers, and for texts
+// whose openings grow, shrink, lose their digits or hold characters the code
+// page lacks or leaves out.
+TEST(TaskEntryText, EntriesOfARunAreTheBytesOfEachEntryAlone) {
+    for (const EntryForm form : {EntryForm::OneLanguage, EntryForm::AllLanguages}) {
+        for (const bool withAnswer : {false, true}) {
+            std::vector<tiklar::TaskState> tasks = Export(7, 300, 4, form, withAnswer).tasks;
+            tiklar::TaskState odd = tasks.front();
+            for (const char* intro : {"Дан 1", "Дан", "Дан массив 2", "", "12", "Дан\u200b 3 ☺",
+                                      "Дан массив 2", "Да"}) {
+                odd.introText = intro;
+                odd.prompt = intro;
+                tasks.push_back(odd);
+            }
+            tiklar::ByteBuffer run;
+            tiklar::TaskEntryPieces pieces;
+            std::string alone;
+            for (const tiklar::TaskState& s : tasks) {
+                tiklar::AppendTaskEntry(run, s, form, withAnswer, pieces);
+                alone += tiklar::ComposeTaskEntry(s, form, withAnswer);
+            }
+            EXPECT_TRUE(run.View() == alone) << static_cast<int>(form) << withAnswer;
+        }
+    }
+}

@@ -7,6 +7,9 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -81,7 +84,14 @@ public:
         boost::asio::io_context io;
         boost::beast::tcp_stream stream(io);
         stream.socket().open(tcp::v4());
-        stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+        // The port is chosen on connecting, as for any client, so that a
+        // narrow range of local ports holds as many connections as it can.
+        if (from != "127.0.0.1") {
+            const int chosenOnConnecting = 1;
+            ::setsockopt(stream.socket().native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT,
+                         &chosenOnConnecting, sizeof chosenOnConnecting);
+            stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+        }
         stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port_));
         http::request<http::string_body> request{method, target, 11};
         request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
@@ -101,6 +111,9 @@ public:
         http::response_parser<http::string_body> parser;
         parser.body_limit(64 * 1024 * 1024);
         http::read(stream, buffer, parser);
+        // Closed by a reset, so that no port waits out the close for a minute:
+        // a suite of thousands of requests then fits a narrow range of ports.
+        stream.socket().set_option(boost::asio::socket_base::linger(true, 0));
         const auto& response = parser.get();
         TestReply reply;
         reply.status = static_cast<int>(response.result_int());

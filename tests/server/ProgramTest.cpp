@@ -19,6 +19,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "ApiFields.h"
 #include "ClassServerHarness.h"
 
 namespace {
@@ -27,6 +28,7 @@ using tiklar::testing::StorageArguments;
 using tiklar::testing::StoragePlace;
 using tiklar::testing::TemporaryFolder;
 using tiklar::testing::TestBrowser;
+using tiklar::testing::TestPostgres;
 using tcp = boost::asio::ip::tcp;
 
 // Port 0: the program takes one that nothing holds and says which.
@@ -110,6 +112,8 @@ public:
 
     std::string Out() const { return Read(out_); }
     std::string Err() const { return Read(err_); }
+    // The command line as the list of processes shows it.
+    std::string CommandLine() const { return Read("/proc/" + std::to_string(pid_) + "/cmdline"); }
 
 private:
     static std::string Read(const std::string& path) {
@@ -153,6 +157,139 @@ TEST(ClassProgram, WrongStartsEndWithCodeTwoAndARussianMessage) {
     EXPECT_NE(help.Out().find("Использование: tiklar-class"), std::string::npos);
 }
 
+// No password of the database's URL is ever printed: not in the start
+// line, not in an error, not with a misspelt scheme, not in the list of
+// processes; each database error is said in Russian, the library's words after
+// «Подробности:».
+TEST(ClassProgram, NoDatabasePasswordIsPrinted) {
+    const std::string secret = "Тайна-42";
+    const std::string encoded = "%D0%A2%D0%B0%D0%B9%D0%BD%D0%B0-42"; // the same, as %XX
+    const struct {
+        const char* what;
+        std::string url;
+        const char* said; // part of the Russian message
+    } cases[] = {
+        {"user-info of an unreachable server", "postgresql://tiklar:" + secret + "@127.0.0.1:1/class",
+         "сервер базы не отвечает"},
+        {"the same, encoded", "postgresql://tiklar:" + encoded + "@127.0.0.1:1/class",
+         "сервер базы не отвечает"},
+        {"a password= setting", "postgresql://tiklar@127.0.0.1:1/class?password=" + secret,
+         "сервер базы не отвечает"},
+        {"a password= setting beside a wrong one",
+         "postgresql://tiklar@127.0.0.1:1/class?sslmode=require&password=" + secret + "&colour=red",
+         "адрес базы записан с ошибкой"},
+        {"a misspelt scheme", "postgresq://tiklar:" + secret + "@127.0.0.1/class",
+         "После --database нужен адрес"},
+    };
+    const auto expectNoSecret = [&](const std::string& text, const std::string& what) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << what << ": " << text;
+        EXPECT_EQ(text.find(encoded), std::string::npos) << what << ": " << text;
+    };
+    for (const auto& c : cases)
+        for (const char* mode : {"", "--migrate", "--check-database"}) {
+            const std::string what = std::string(c.what) + ' ' + mode;
+            TemporaryFolder folder;
+            std::vector<std::string> arguments = {"--database", c.url};
+            if (*mode)
+                arguments.push_back(mode);
+            Program program(folder, arguments, "пароль");
+            EXPECT_EQ(program.Wait(), 2) << what;
+            expectNoSecret(program.Out() + program.Err(), what);
+            EXPECT_NE(program.Err().find(c.said), std::string::npos) << what << ": " << program.Err();
+            if (std::string_view(c.said).starts_with("сервер") ||
+                std::string_view(c.said).starts_with("адрес")) {
+                EXPECT_NE(program.Err().find(".\nПодробности: "), std::string::npos)
+                    << what << ": " << program.Err();
+            }
+        }
+    {
+        TemporaryFolder folder;
+        ::setenv("TIKLAR_CLASS_DATABASE", cases[4].url.c_str(), 1);
+        Program program(folder, {}, "пароль");
+        ::unsetenv("TIKLAR_CLASS_DATABASE");
+        EXPECT_EQ(program.Wait(), 2);
+        expectNoSecret(program.Out() + program.Err(), "the environment");
+    }
+
+    TestPostgres* postgres = TestPostgres::Shared();
+    if (!postgres)
+        GTEST_SKIP() << TestPostgres::Missing();
+    // The test's server lets its user in without a password, so any password
+    // reaches a server that starts and prints its start line.
+    for (const bool inUserInfo : {true, false}) {
+        std::string url = postgres->NewDatabase();
+        if (inUserInfo)
+            url.replace(url.find("tiklar@"), 7, "tiklar:" + secret + "@");
+        else
+            url += "?password=" + encoded;
+        TemporaryFolder folder;
+        Program server(folder, {"--listen", "127.0.0.1", "--port", "0", "--database", url}, "пароль");
+        const unsigned short port = server.Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
+        EXPECT_NE(server.Out().find("Данные хранятся в базе данных postgresql://tiklar@"),
+                  std::string::npos)
+            << server.Out();
+        expectNoSecret(server.Out() + server.Err(), "the start line");
+        expectNoSecret(server.CommandLine(), "the list of processes");
+        EXPECT_NE(server.CommandLine().find("postgresql://tiklar"), std::string::npos);
+    }
+}
+
+// The database's password from a file only its owner may read.
+TEST(ClassProgram, TheDatabasePasswordComesFromAFileOfItsOwner) {
+    TestPostgres* postgres = TestPostgres::Shared();
+    if (!postgres)
+        GTEST_SKIP() << TestPostgres::Missing();
+    TemporaryFolder folder;
+    const std::string file = folder.Path() + "/db-password";
+    std::ofstream(file) << "пароль-базы\nвторая строка\n";
+    const std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0",
+                                                "--database", postgres->NewDatabase(),
+                                                "--database-password-file", file};
+    ::chmod(file.c_str(), 0644);
+    {
+        Program open(folder, arguments, "пароль");
+        EXPECT_EQ(open.Wait(), 2);
+        EXPECT_NE(open.Err().find("chmod 600"), std::string::npos) << open.Err();
+    }
+    ::chmod(file.c_str(), 0600);
+    Program server(folder, arguments, "пароль");
+    const unsigned short port = server.Port();
+    ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
+    EXPECT_EQ((server.Out() + server.Err()).find("пароль-базы"), std::string::npos);
+
+    Program withoutDatabase(folder, {"--database-password-file", file}, "пароль");
+    EXPECT_EQ(withoutDatabase.Wait(), 2);
+    EXPECT_NE(withoutDatabase.Err().find("--database-password-file"), std::string::npos);
+}
+
+// Servers started at once on a new database store the teacher's password
+// once, and each lets the teacher in with it.
+TEST(ClassProgram, ServersStartedAtOnceStoreOnePasswordHash) {
+    TestPostgres* postgres = TestPostgres::Shared();
+    if (!postgres)
+        GTEST_SKIP() << TestPostgres::Missing();
+    const std::string url = postgres->NewDatabase();
+    TemporaryFolder folders[3];
+    std::vector<std::unique_ptr<Program>> servers;
+    for (TemporaryFolder& folder : folders)
+        servers.push_back(std::make_unique<Program>(
+            folder,
+            std::vector<std::string>{"--listen", "127.0.0.1", "--port", "0", "--threads", "2",
+                                     "--database", url},
+            "общий пароль"));
+    int stored = 0;
+    for (const auto& server : servers) {
+        const unsigned short port = server->Port();
+        ASSERT_TRUE(port && Program::Answers(port)) << server->Err();
+        TestBrowser teacher(port);
+        EXPECT_EQ(teacher.Post("/api/teacher/login", {{"password", "общий пароль"}}).status, 200);
+        if (server->Out().find("Пароль учителя сохранён") != std::string::npos)
+            ++stored;
+    }
+    EXPECT_EQ(stored, 1);
+}
+
 // A folder the server cannot write in is refused at the start, before any
 // lesson relies on it. Root writes in a folder whatever its mode, so only
 // the folder of a system that takes no files (/proc) is refused for root.
@@ -160,15 +297,23 @@ TEST(ClassProgram, DataFolderThatCannotBeWrittenIsRefusedAtStart) {
     TemporaryFolder folder;
     const std::string readOnly = folder.Path() + "/read-only";
     ASSERT_EQ(::mkdir(readOnly.c_str(), 0500), 0);
-    std::vector<std::string> folders = {"/proc/self"};
-    if (::geteuid() != 0)
-        folders.push_back(readOnly);
-    for (const std::string& data : folders) {
+    const std::string file = folder.Path() + "/a-file";
+    std::ofstream(file) << "не папка";
+    // The folder and what the message says of it.
+    std::vector<std::pair<std::string, std::string>> folders = {
+        {"/proc/self", "в папку для данных /proc/self нельзя записать"},
+        {file, "не удалось создать папку для данных " + file + " (" + file + " — это файл"},
+        {file + "/inside", "не удалось создать папку для данных " + file + "/inside"},
+        {"/proc/self/missing", "не удалось создать папку для данных /proc/self/missing"},
+    };
+    if (::geteuid() != 0) {
+        folders.push_back({readOnly, "в папку для данных " + readOnly + " нельзя записать"});
+        folders.push_back({readOnly + "/missing", "не удалось создать папку для данных"});
+    }
+    for (const auto& [data, said] : folders) {
         Program program(folder, {"--data", data}, "пароль");
         EXPECT_EQ(program.Wait(), 2) << data;
-        EXPECT_NE(program.Err().find("в папку для данных " + data + " нельзя записать"),
-                  std::string::npos)
-            << program.Err();
+        EXPECT_NE(program.Err().find(said), std::string::npos) << program.Err();
     }
     ::chmod(readOnly.c_str(), 0700);
 }
@@ -610,10 +755,39 @@ TEST(ClassProgram, SchoolDataMoveIntoPostgresql) {
                      {{"title", "Новая"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
     EXPECT_EQ(next.status, 201) << next.body;
     EXPECT_EQ(next.Json()["id"], 2);
+    const nlohmann::json classes = teacher.Get("/api/teacher/classes").Json();
+    ASSERT_EQ(classes["classes"].size(), 1u) << classes.dump();
+    EXPECT_EQ(classes["classes"][0]["name"], "9");
+    EXPECT_EQ(classes["classes"][0]["students"], 1);
 
     Program again(output, import);
     EXPECT_EQ(again.Wait(), 2);
     EXPECT_NE(again.Err().find("только в пустую базу"), std::string::npos) << again.Err();
+}
+
+// A homework's due date is the database's: a restart keeps it, and the list
+// still puts the homework first.
+TEST(ClassProgram, HomeworkDueDateSurvivesARestart) {
+    TemporaryFolder data, output, againOutput;
+    const std::string due = tiklar::IsoTime(tiklar::SystemClock() / 60 * 60 + 5 * 24 * 60 * 60);
+    {
+        Program server(output, ServeArguments(data.Path()), "пароль");
+        ASSERT_TRUE(server.Port() && Program::Answers(server.Port())) << server.Err();
+        TestBrowser teacher(server.Port());
+        MakeWork(teacher, {{"title", "Урок"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
+        MakeWork(teacher, {{"title", "Дома"}, {"taskCount", 1}, {"lang", 0}, {"mode", "training"},
+                           {"due", due}});
+        EXPECT_EQ(server.Kill(SIGTERM), 0);
+    }
+    Program again(againOutput, ServeArguments(data.Path()));
+    ASSERT_TRUE(again.Port() && Program::Answers(again.Port())) << again.Err();
+    TestBrowser teacher(again.Port());
+    ASSERT_EQ(teacher.Post("/api/teacher/login", {{"password", "пароль"}}).status, 200);
+    const nlohmann::json works = teacher.Get("/api/teacher/works").Json();
+    ASSERT_EQ(works["works"].size(), 2u) << works.dump();
+    EXPECT_EQ(works["works"][0]["title"], "Дома");
+    EXPECT_EQ(works["works"][0]["due"], due);
+    EXPECT_EQ(works["works"][1]["due"], nullptr);
 }
 
 } // namespace

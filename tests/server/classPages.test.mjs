@@ -363,6 +363,31 @@ test('the time runs out: the attempt ends by itself, the countdown stops, the te
   }
 });
 
+test('the live table names its columns as the results file does and marks a quiet student', async () => {
+  const timed = await startServer(undefined, { clock: true });
+  try {
+    const teacher = await track(loginTeacher(chromium.browser, timed));
+    const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
+    const student = await track(joinWork(chromium.browser, timed, code, ANNA));
+    await answer(student.page, 1, '5');
+    await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
+    assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
+      ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
+    // The share row spans the same columns.
+    assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
+    timed.moveClockOn('+6m');
+    await eventually(async () => assert.match(
+      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
+  } finally {
+    try {
+      await closeOpened();
+    } finally {
+      await timed.stop();
+      timed.remove();
+    }
+  }
+});
+
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {
   const teacher = await track(loginTeacher(chromium.browser, server));
   const code = await createWork(teacher.page, { title: 'Пересадка', count: 2, lang: 4, mode: 'training' });
@@ -401,3 +426,50 @@ test('at 360 pixels neither page scrolls sideways', async () => {
   await teacher.page.waitForSelector('#liveRows tr');
   assert.equal(await overflow(teacher.page), 0, 'class table of 30 tasks');
 });
+
+// The journal's rows: the student's name and a cell per work.
+const journalRows = (page) => page.$$eval('#journalRows tr', (rows) =>
+  rows.map((row) => [...row.cells].map((cell) => cell.textContent).join(' | ')));
+
+test('«Журнал»: two works of a class, a student under two spellings merged into one', async () => {
+  const own = await startServer();
+  try {
+    const teacher = await track(loginTeacher(chromium.browser, own));
+    const codes = [];
+    for (const title of ['Первая', 'Вторая'])
+      codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
+    const anna = await track(joinWork(chromium.browser, own, codes[0], ANNA));
+    await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
+    const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
+    await answer(anna.page, 1, key[0].trim());
+    await answer(anna.page, 2, wrongOf(key[1]));
+    // The next lesson she types her surname with a letter left out.
+    await track(joinWork(chromium.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
+
+    await teacher.page.click('#mainNav a[href="#journal"]');
+    await teacher.page.waitForSelector('#classRows a', { visible: true });
+    await teacher.page.click('#classRows a');
+    await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
+      ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
+    assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
+
+    await teacher.page.click('#journalRows a');
+    await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
+    assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
+    await eventually(async () => assert.equal(
+      await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
+    assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
+    assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
+  } finally {
+    try {
+      await closeOpened();
+    } finally {
+      await own.stop();
+      own.remove();
+    }
+  }
+});
+
+async function confirmedMerge(page) {
+  return confirmed(page, '#mergeForm button[type="submit"]');
+}

@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "SheetOptions.h"
 #include "SheetProgram.h"
 #include "SmallDisk.h"
+#include "TaskFamilies.h"
 #include "TextFile.h"
 #include "Windows1251.h"
 
@@ -105,6 +107,15 @@ const BadArguments kBadArguments[] = {
     {"duplex without pdf", {"-n", "5", "--duplex"}, "Параметр \"--duplex\" действует только"},
     {"key pdf without pdf", {"-n", "5", "--key-pdf", "k.pdf"}, "Параметр \"--key-pdf\" действует"},
     {"tasks file without pdf", {"--from", "t.txt"}, "Параметр \"--from\" действует только"},
+    {"aim that is no weights", {"--pdf", "a.pdf", "-n", "5", "--aim", "1,2;x"},
+     "Веса после \"--aim\" не прочитаны"},
+    {"aim without pdf",
+     {"-n", "5", "--aim", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;"},
+     "Параметр \"--aim\" действует только"},
+    {"aim of a tasks file",
+     {"--pdf", "a.pdf", "--from", "t.txt", "--aim",
+      "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;"},
+     "параметр \"--aim\" не указывается"},
     {"key pdf without its file",
      {"--pdf", "a.pdf", "-n", "5", "--key-pdf"},
      "После \"--key-pdf\" нужно указать имя файла."},
@@ -120,6 +131,17 @@ const BadArguments kBadArguments[] = {
     {"tasks file and a seed",
      {"--pdf", "a.pdf", "--from", "t.txt", "--seed", "5"},
      "параметр \"--seed\" не указывается."},
+    {"unknown family number", {"-n", "5", "--families", "3,26"},
+     "Неизвестное семейство заданий \"26\". Номера и названия семейств перечислены в "
+     "tiklar-sheet --help."},
+    {"unknown family name", {"-n", "5", "--families", "обмен"}, "семейство заданий \"обмен\"."},
+    {"families backwards", {"-n", "5", "--families", "9-4"}, "семейство заданий \"9-4\"."},
+    {"families without value", {"-n", "5", "--families"}, "После \"--families\" нужно указать"},
+    {"no history to weigh by", {"-n", "5", "--weights", "нет.txt"},
+     "Файл истории ответов \"нет.txt\" не найден."},
+    {"tasks file and families",
+     {"--pdf", "a.pdf", "--from", "t.txt", "--families", "1"},
+     "параметр \"--families\" не указывается."},
     {"tasks file overwritten by the pdf",
      {"--pdf", "t.txt", "--from", "t.txt"},
      "Файл заданий \"t.txt\" только читается"},
@@ -169,6 +191,62 @@ TEST_F(SheetProgramTest, HelpIsRussianUsageOnStandardOutput) {
     }
 }
 
+// Every family --help lists is taken by its number and by its name, and a
+// sheet of one family holds only its tasks.
+TEST_F(SheetProgramTest, FamiliesAsTheHelpListsThem) {
+    const Outcome help = RunSheet({"--help"});
+    const std::string list = help.out.substr(help.out.find("Семейства заданий (для --families):"));
+    int listed = 0;
+    for (const QString& line : QString::fromStdString(list).split(u'\n').mid(1)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const QString number = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        const QString name = line.trimmed().mid(number.size()).trimmed();
+        ++listed;
+        for (const QString& given : {number, name, name.toUpper()}) {
+            const tiklar::ParsedSheetOptions parsed =
+                tiklar::ParseSheetOptions({"-n", "1", "--families", given});
+            ASSERT_TRUE(parsed.error.isEmpty()) << given.toStdString() << ": "
+                                                << parsed.error.toStdString();
+            EXPECT_EQ(parsed.options.families, std::vector<int>{number.toInt()}) << given.toStdString();
+        }
+    }
+    EXPECT_EQ(listed, tiklar::kTaskFamilyCount);
+    const tiklar::ParsedSheetOptions some = tiklar::ParseSheetOptions(
+        {"-n", "1", "--families", "два массива: знак B[i]; 1-3,7"});
+    EXPECT_EQ(some.options.families, (std::vector<int>{25, 1, 2, 3, 7}));
+
+    const Outcome twoArrays =
+        RunSheet({"-n", "12", "--lang", "pascal", "--families", "25", "--seed", "3"});
+    ASSERT_EQ(twoArrays.exitCode, 0) << twoArrays.err;
+    const QByteArray bytes = tiklar::testing::ReadBytes(QString::fromUtf8(tiklar::kTasksFileName));
+    const std::string sheet = tiklar::FromWindows1251Bytes(bytes.toStdString());
+    const std::string_view ofTwoArrays = "Ниже представлен фрагмент программы";
+    int tasks = 0;
+    for (std::size_t at = 0; (at = sheet.find("Ниже ", at)) != std::string::npos; ++at, ++tasks)
+        EXPECT_EQ(sheet.compare(at, ofTwoArrays.size(), ofTwoArrays), 0)
+            << "task " << tasks + 1 << " is not of two arrays";
+    EXPECT_EQ(tasks, 12);
+}
+
+// A sheet weighted by a history is drawn again, byte for byte, from its seed.
+TEST_F(SheetProgramTest, WeightedSheetIsReproducedByItsSeed) {
+    QFile history(QStringLiteral("history.txt"));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write("tiklar-history 1\r\n"
+                  "2027-01-04T12:00:00Z\t6.2.1.0\t22\t0\twrong\t 17\tother-end\tother-end\r\n");
+    history.close();
+    for (const char* out : {"a.txt", "b.txt"})
+        ASSERT_EQ(RunSheet({"-n", "30", "--weights", "history.txt", "--seed", "8", "-o", out,
+                            "--answers"})
+                      .exitCode,
+                  0);
+    using tiklar::testing::ReadBytes;
+    EXPECT_EQ(ReadBytes("a.txt"), ReadBytes("b.txt"));
+    ASSERT_EQ(RunSheet({"-n", "30", "--seed", "8", "-o", "c.txt", "--answers"}).exitCode, 0);
+    EXPECT_NE(ReadBytes("a.txt"), ReadBytes("c.txt")) << "the history changed nothing";
+}
+
 // Without --seed the program reports the seed it started from, and that seed
 // draws the same sheet again.
 TEST_F(SheetProgramTest, RunWithoutSeedCanBeRepeatedWithTheSeedItReports) {
@@ -199,7 +277,7 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
     const Outcome outcome =
         RunSheet({"-n", "6000", "--answers", "-o", "old.txt", "--key", "key.txt"}, 6 * 1024 * 1024);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось записать файл \"old.txt\": File too large."),
+    EXPECT_NE(outcome.err.find("Не удалось записать файл \"old.txt\": файл слишком велик."),
               std::string::npos)
         << outcome.err;
     EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << outcome.err;
@@ -211,8 +289,8 @@ TEST_F(SheetProgramTest, FailedWriteLeavesBothFilesAsTheyWereAndExitsWith1) {
 TEST_F(SheetProgramTest, KeyThatCannotBeOpenedLeavesNoSheetBehind) {
     const Outcome outcome = RunSheet({"-n", "5", "--key", "missing/key.txt"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": No such "
-                               "file or directory."),
+    EXPECT_NE(outcome.err.find("Не удалось создать временный файл \"missing/~key.txt\": нет "
+                               "такого файла или папки."),
               std::string::npos)
         << outcome.err;
     EXPECT_FALSE(QFile::exists(tiklar::kTasksFileName));
@@ -265,15 +343,20 @@ TEST_F(SheetProgramTest, CtrlCLeavesBothFilesAsTheyWereSaysSoAndExitsWith130) {
 TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIdentical) {
     constexpr std::size_t kPage = 4096;
     const QByteArray earlierSheet = kEarlierSheet.repeated(30000);
+    // The sheet and the key take their new entries in turns, so either may be
+    // the one that finds the disk full.
     const struct {
         const char* name;
         std::size_t free;
-        const char* message;
+        std::vector<const char*> messages;
     } cases[] = {
-        {"no room for the copy of the sheet", 100 * kPage,
-         "Не удалось скопировать прежнее содержимое файла \"old.txt\": No space left on device."},
-        {"room for the copies, not for the new tasks", 1000 * kPage,
-         "Не удалось записать файл \"old.txt\": No space left on device."},
+        {"no room for the copy of the sheet",
+         100 * kPage,
+         {"Не удалось скопировать прежнее содержимое файла \"old.txt\": на диске нет места."}},
+        {"room for the copies, not for the new tasks",
+         1000 * kPage,
+         {"Не удалось записать файл \"old.txt\": на диске нет места.",
+          "Не удалось записать файл \"key.txt\": на диске нет места."}},
     };
     for (const auto& c : cases) {
         tiklar::testing::SmallDisk disk(8 * 1024 * 1024);
@@ -285,7 +368,9 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
         const Outcome outcome =
             RunSheet({"-n", "5000", "--answers", "-o", "old.txt", "--key", "key.txt"});
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
-        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+        EXPECT_TRUE(std::any_of(c.messages.begin(), c.messages.end(), [&](const char* message) {
+            return outcome.err.find(message) != std::string::npos;
+        })) << c.name << ": " << outcome.err;
         EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == earlierSheet) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey) << c.name;
@@ -351,6 +436,10 @@ TEST_F(SheetProgramTest, CrossedPdfRunsWithTheirKeysApartTakeTurnsAndBothFinish)
     EXPECT_EQ(Leftovers(), "");
 }
 
+const char* const kWaitNote =
+    "tiklar-sheet: Файл \"old.txt\" сейчас записывает другой запуск программы; этот запуск "
+    "подождёт, пока тот закончит (прервать: Ctrl+C).\n";
+
 // A run that waits for another writer of its file stops at Ctrl+C at once, not
 // when the other is done.
 TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
@@ -373,11 +462,41 @@ TEST_F(SheetProgramTest, CtrlCWhileWaitingForAnotherWriterStopsAtOnce) {
     ::close(held);
     EXPECT_EQ(process.exitCode(), 130);
     EXPECT_EQ(process.readAllStandardError().toStdString(),
-              "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, какими "
-              "были до запуска.\n");
+              std::string(kWaitNote) +
+                  "tiklar-sheet: Работа прервана. Ничего не добавлено: файлы оставлены такими, "
+                  "какими были до запуска.\n");
     EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == kEarlierSheet);
     EXPECT_FALSE(QFile::exists("key.txt"));
     EXPECT_EQ(Leftovers(), "~old.txt") << "only the other writer's file";
+}
+
+// A run that waits for another writer says so once, and goes on when it is done.
+TEST_F(SheetProgramTest, WaitForAnotherWriterIsToldOnceAndTheRunGoesOnAfterIt) {
+    WriteFile("old.txt", kEarlierSheet);
+    WriteFile("~old.txt", "");
+    // Not inherited by the run, which would then hold the lock itself.
+    const int held = ::open("~old.txt", O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    QProcess process;
+    process.setProgram(TIKLAR_SHEET_PROGRAM);
+    process.setArguments({"-n", "5", "-o", "old.txt"});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray told;
+    for (QDeadlineTimer deadline(10000); !told.contains('\n') && !deadline.hasExpired();) {
+        process.waitForReadyRead(100);
+        told += process.readAllStandardError();
+    }
+    EXPECT_EQ(told.toStdString(), kWaitNote);
+    // Many turns of its wait go by before the other writer ends.
+    EXPECT_FALSE(process.waitForFinished(300)) << "the run did not wait";
+    ::unlink("~old.txt");
+    ::close(held);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ((told + process.readAllStandardError()).toStdString(), kWaitNote) << "told once";
+    EXPECT_GT(tiklar::testing::ReadBytes("old.txt").size(), kEarlierSheet.size());
+    EXPECT_EQ(Leftovers(), "");
 }
 
 // The text sheet and the PDF in the places of a shared folder that the trainer's

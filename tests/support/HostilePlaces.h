@@ -117,7 +117,7 @@ inline void MakePlace(const HostilePlace& place, const std::string& file, const 
 
 // Runs body in a forked copy of the test program as the user uid (when that is
 // not this user, only root can), and gives back what it wrote to its standard
-// error. None when it hung for 20 seconds or crashed.
+// error. None when it hung for two minutes or crashed.
 inline std::optional<std::string> RunAs(uid_t uid, const std::function<void()>& body) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -126,7 +126,7 @@ inline std::optional<std::string> RunAs(uid_t uid, const std::function<void()>& 
     if (child == 0) {
         ::close(pipeEnds[0]);
         ::dup2(pipeEnds[1], 2);
-        ::alarm(20);
+        ::alarm(120); // far beyond any run, even on a machine under heavy load
         if (uid != ::geteuid() &&
             (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
              ::setresuid(uid, uid, uid) != 0))

@@ -3,6 +3,7 @@
 #include <random>
 #include <sstream>
 
+#include "FragmentCatalogue.h"
 #include "ListingTable.h"
 #include "RunFragment.h"
 #include "TaskParams.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FragmentCatalogue.h"
 #include "TaskState.h"
 
 namespace tiklar::testing {

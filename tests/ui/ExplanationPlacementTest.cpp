@@ -110,6 +110,7 @@ private slots:
         ExplanationWindow window(&trainer);
         window.KeepClearOf(trainer.ControlsRow());
         const bool roomy = screen.width() >= 1024 && screen.height() >= 700;
+        const bool wide = screen.width() >= 1920;
         for (std::size_t n = 0; n < longest_.size(); ++n) {
             window.Explain(longest_[n], kAnswer, QStringLiteral("10:0%1:00").arg(n));
             QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -120,6 +121,13 @@ private slots:
                                   (n == 0 ? QStringLiteral(", first") : QStringLiteral(", later"));
             QVERIFY2(screen.contains(shown), qPrintable(where));
             QVERIFY2(!shown.intersects(controls), qPrintable(where));
+            // Where a side of the trainer has room for a readable window
+            // (1920×1080, the trainer in the middle), it stands there, made
+            // narrower if need be, and leaves the task in view.
+            if (wide && at == QLatin1String("centre"))
+                QVERIFY2(!shown.intersects(trainer.frameGeometry()),
+                         qPrintable(where + QStringLiteral(", over the trainer at ") +
+                                    Where(trainer.frameGeometry())));
             if (!roomy)
                 continue;
             // Each row of the listing inside the part of the page in view.
@@ -128,6 +136,13 @@ private slots:
             const QRect inView(page->viewport()->mapToGlobal(QPoint(0, 0)), page->viewport()->size());
             for (std::size_t row = 0; row < longest_[n].listing.size(); ++row) {
                 const QRect rect = listing->RowRect(row);
+                // The listing itself never scrolls: each row whole inside it.
+                QVERIFY2(QRect(listing->viewport()->pos(), listing->viewport()->size()).contains(rect),
+                         qPrintable(QStringLiteral("row %1 at %2 cut by the listing's edge %3 (%4)")
+                                        .arg(row)
+                                        .arg(Where(rect), Where(QRect(listing->viewport()->pos(),
+                                                                      listing->viewport()->size())),
+                                             where)));
                 const QRect onScreen(listing->mapToGlobal(rect.topLeft()), rect.size());
                 QVERIFY2(inView.contains(onScreen),
                          qPrintable(QStringLiteral("row %1 at %2 outside %3 (%4)")

@@ -130,9 +130,10 @@ private slots:
         window.Explain(ExplainScripted(kNarrow, 0).value(), kAnswer, QStringLiteral("10:00:00"));
         const QSize narrow = window.size();
         auto* table = Find<QPlainTextEdit>(window, "txtExplanation");
-        Find<QTabWidget>(window, "tabsExplanation")->setCurrentWidget(table);
 
         window.Explain(ExplainScripted(kWide, 0).value(), kAnswer, QStringLiteral("10:01:00"));
+        // The window opens step by step; the whole table fits once shown.
+        Find<QTabWidget>(window, "tabsExplanation")->setCurrentWidget(table);
         QVERIFY2(window.width() > narrow.width(),
                  qPrintable(QStringLiteral("%1 after %2").arg(window.width()).arg(narrow.width())));
         QCOMPARE(table->horizontalScrollBar()->maximum(), 0);

@@ -36,6 +36,7 @@
 #include "ExplanationText.h"
 #include "ExplanationWindow.h"
 #include "MainWindow.h"
+#include "Misreadings.h"
 #include "NewTask.h"
 #include "QtMessageBoxes.h"
 #include "ReadableText.h"
@@ -694,7 +695,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("Вы ответили неправильно, правильный ответ: ") +
                            QString::fromStdString(window.task().expectedAnswer));
         captions.sort();
-        QCOMPARE(captions.join(u' '), QStringLiteral("ОК Разбор"));
+        QCOMPARE(captions.join(u' '), QStringLiteral("Мои успехи ОК Разбор"));
         QCOMPARE(LogLines().size(), 1);
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdTask"))->isEnabled(), true);
         QCOMPARE(window.findChild<QPushButton*>(QStringLiteral("cmdAnswer"))->isEnabled(), false);
@@ -755,7 +756,10 @@ private slots:
     void wrongAnswerIsDiagnosedAndTheStepsOpenWhereItParts() {
         // On A = 3 1 4 1 5 9 2 6 5 3 and A[i - 1] < A[i], c counts 7 passes; on
         // the array as it was, 4: at i = 6 the 1 moved up from A[3] meets 2.
-        Trainer t({BoxAnswer::Explain, BoxAnswer::Explain}, ExchangingDrawsThenAnother());
+        // A third task after the two, drawn from values of its own.
+        std::vector<double> draws = ExchangingDrawsThenAnother();
+        draws.resize(80, 0.3);
+        Trainer t({BoxAnswer::Explain, BoxAnswer::Explain, BoxAnswer::Explain}, draws);
         t.click("cmdTask");
         QTest::keyClicks(t.txtAnswer(), QStringLiteral("4"));
         t.click("cmdAnswer");
@@ -763,9 +767,10 @@ private slots:
         QVERIFY(diagnosis && diagnosis->isVisible());
         const QStringList lines = diagnosis->text().split(u'\n');
         QCOMPARE(lines.size(), 2);
+        // Only the 1 has moved; "=" between no-break spaces.
         QCOMPARE(lines[0], QStringLiteral("Ваш ответ 4 получается, если вы не учли, что после "
-                                          "обмена массив меняется: при i = 6 сравниваются уже "
-                                          "A[5] = 1 и A[6] = 2"));
+                                          "обмена массив меняется: при i\u00A0=\u00A06 в "
+                                          "условии уже A[5]\u00A0=\u00A01."));
         QVERIFY(lines[1].startsWith(QStringLiteral("Или, если вы остановились раньше времени")));
         auto* view = t.explanation()->findChild<tiklar::StepView*>(QStringLiteral("stepView"));
         QCOMPARE(view->currentStep(), 5);
@@ -782,11 +787,28 @@ private slots:
         // The next task's right answer: no line, the first step.
         t.click("cmdTask");
         tiklar::TaskState s;
-        ExplanationOf(ExchangingDrawsThenAnother(), 1, s);
+        ExplanationOf(draws, 1, s);
         QTest::keyClicks(t.txtAnswer(), QString::fromStdString(s.expectedAnswer).trimmed());
         t.click("cmdAnswer");
         QVERIFY(diagnosis->isHidden());
+        // «Пошагово» again, though the table was shown last.
+        QCOMPARE(tabs->currentIndex(), 0);
         QCOMPARE(view->currentStep(), 0);
+
+        // A wrong answer after a look at the table: the steps, where the runs part.
+        tabs->setCurrentIndex(1);
+        t.click("cmdTask");
+        tiklar::TaskState third;
+        const std::optional<tiklar::Explanation> e = ExplanationOf(draws, 2, third);
+        QVERIFY(e);
+        const std::vector<tiklar::Diagnosis> all = tiklar::Misreadings(tiklar::StartOf(third, *e));
+        QVERIFY(!all.empty());
+        QTest::keyClicks(t.txtAnswer(), QString::number(all.front().c));
+        t.click("cmdAnswer");
+        QCOMPARE(tabs->currentIndex(), 0);
+        const std::vector<tiklar::Diagnosis> found = tiklar::Diagnose(tiklar::StartOf(third, *e), all.front().c);
+        QVERIFY(!found.empty());
+        QCOMPARE(view->currentStep(), static_cast<int>(found.front().pass));
     }
 
     // «Проверь себя» scores right and wrong guesses, reads the typed c by the

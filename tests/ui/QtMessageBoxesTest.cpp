@@ -83,10 +83,12 @@ private slots:
         Row("Enter in two", BoxButtons::YesNo, kEnter, "Да Нет", BoxAnswer::Yes);
         Row("Escape from two", BoxButtons::YesNo, kEscape, "Да Нет", BoxAnswer::No);
         Row("Closing two", BoxButtons::YesNo, kClose, "Да Нет", BoxAnswer::No);
-        // The verdict box: whoever ignores "Разбор" gets the box with OK alone.
-        const char* const verdict = "ОК Разбор";
+        // The verdict box: whoever ignores "Разбор" and "Мои успехи" gets the
+        // box with OK alone.
+        const char* const verdict = "Мои успехи ОК Разбор";
         Row("OK of the verdict", BoxButtons::OkExplain, "ОК", verdict, BoxAnswer::Ok);
         Row("Разбор", BoxButtons::OkExplain, "Разбор", verdict, BoxAnswer::Explain);
+        Row("Мои успехи", BoxButtons::OkExplain, "Мои успехи", verdict, BoxAnswer::Progress);
         Row("Enter in the verdict", BoxButtons::OkExplain, kEnter, verdict, BoxAnswer::Ok);
         Row("Escape from the verdict", BoxButtons::OkExplain, kEscape, verdict, BoxAnswer::Ok);
         Row("Closing the verdict", BoxButtons::OkExplain, kClose, verdict, BoxAnswer::Ok);

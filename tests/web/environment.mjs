@@ -16,8 +16,10 @@ export const pagePath = required('TIKLAR_PAGE');
 export const sheetProgram = required('TIKLAR_SHEET');
 export const sourceDir = required('TIKLAR_SOURCE');
 
+// The module with its WebAssembly beside it, read from the disk.
 export async function loadEngine() {
-  return createRequire(import.meta.url)(enginePath)();
+  const wasmBinary = readFileSync(enginePath.replace(/\.js$/, '.wasm'));
+  return createRequire(import.meta.url)(enginePath)({ wasmBinary });
 }
 
 // web/page/locale.js defines plain functions for the page's one script.

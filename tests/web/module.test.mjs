@@ -130,7 +130,8 @@ test('diagnose names the misreadings of a wrong answer with the step where each 
   const early = found.find((d) => d.code === 'stopped-early');
   assert.ok(early, JSON.stringify(found));
   assert.equal(early.pass, 6);
-  assert.match(early.text, new RegExp(`^Вы остановились раньше времени: c = ${stopped} получается после прохода i = 6`));
+  // "=" between no-break spaces, so that no line breaks inside «i = 6».
+  assert.match(early.text, new RegExp(`^Вы остановились раньше времени: c\u00a0=\u00a0${stopped} получается после прохода i\u00a0=\u00a06`));
   for (const d of found) assert.deepEqual(Object.keys(d).sort(), ['code', 'pass', 'text']);
   for (const typed of [String(right), `+0${right}`, 'семь', '', String(right + 100000)])
     assert.deepEqual(trainer.diagnose(typed), [], `typed ${JSON.stringify(typed)}`);

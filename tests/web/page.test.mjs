@@ -119,7 +119,7 @@ test('a right and a wrong answer: the verdicts, the log in storage newest first,
   await typeAnswer(page, ` +0${first.trim()} `);
   await click(page, '#cmdAnswer');
   assert.deepEqual(await openBox(page), {
-    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор'],
+    title: 'Проверка ответа', text: `Ваш ответ: ${first}, ответ правильный`, buttons: ['ОК', 'Разбор', 'Мои успехи'],
   });
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'ОК');
   await page.keyboard.press('Enter');
@@ -330,6 +330,18 @@ test('a wrong answer a misreading gives is diagnosed above both tabs, the steps 
   assert.equal(await page.$eval('#stepParting', (p) => p.hidden), true);
   await click(page, '#tabTable');
   assert.equal(await page.$eval('#explanationDiagnosis', (p) => p.hidden), false);
+
+  // The next «Разбор» opens step by step again, though the table was shown
+  // last: at the first step, for an answer no misreading gives.
+  await click(page, '#cmdExplanationClose');
+  await click(page, '#cmdTask');
+  await typeAnswer(page, '99999');
+  await click(page, '#cmdAnswer');
+  await answerBox(page, 'Разбор');
+  assert.equal(await page.$eval('#tabSteps', (tab) => tab.getAttribute('aria-selected')), 'true');
+  assert.equal(await page.$eval('#stepView', (view) => view.hidden), false);
+  assert.equal(await page.$eval('#explanationText', (pre) => pre.hidden), true);
+  assert.match(await page.$eval('#stepPosition', (p) => p.textContent), /^Шаг 1 из/);
 });
 
 test('«Проверь себя» in the panel scores the guesses, asks again for a text that is not a number, and stores nothing', async () => {
@@ -361,6 +373,47 @@ test('«Проверь себя» in the panel scores the guesses, asks again fo
   }
   assert.equal(await page.$eval('#stepScore', (p) => p.textContent), `Верно решено шагов: ${right} из ${count}.`);
   assert.equal(await page.evaluate(() => JSON.stringify(window.localStorage)), storedBefore);
+});
+
+test('no text is cut: the condition\'s frame clears its glyphs, the answer stays on its line, at 1×, 2× and 360 pixels', async () => {
+  for (const [width, scales] of [[1024, [1, 2]], [1280, [1, 2]], [360, [2]]]) {
+    const page = await explainedSteps(37, { width, height: 800 });
+    for (const deviceScaleFactor of scales) {
+      await page.setViewport({ width, height: 800, deviceScaleFactor });
+      await settle(page);
+      const at = `${width} px at ${deviceScaleFactor}×`;
+      const shown = await page.evaluate(() => {
+        const box = (element) => {
+          const { left, top, right, bottom } = element.getBoundingClientRect();
+          return { left, top, right, bottom };
+        };
+        const row = document.querySelector('#stepListing .condition');
+        const glyphs = document.createRange();
+        glyphs.selectNodeContents(row.firstChild);
+        const frame = parseFloat(getComputedStyle(row).outlineWidth);
+        return {
+          row: box(row), glyphs: box(glyphs), frame,
+          answer: ['lblAnswer', 'txtAnswer', 'cmdAnswer'].map((id) => box(document.getElementById(id))),
+          controls: [...document.querySelectorAll('.controls button, .controls label, .controls input')]
+            .filter((element) => element.offsetParent !== null).map(box),
+        };
+      });
+      // The frame is drawn inside the row's edge, its width deep.
+      assert.ok(shown.glyphs.top >= shown.row.top + shown.frame - 0.01, `${at}: ${JSON.stringify(shown)}`);
+      assert.ok(shown.glyphs.bottom <= shown.row.bottom - shown.frame + 0.01, `${at}: ${JSON.stringify(shown)}`);
+      if (width === 360) continue;
+      // «Ответ», its box and «Проверить» side by side on one line.
+      const [label, box, button] = shown.answer;
+      assert.ok(label.right <= box.left && box.right <= button.left, `${at}: ${JSON.stringify(shown.answer)}`);
+      assert.ok(label.top < box.bottom && box.top < label.bottom && button.top < box.bottom, `${at}: ${JSON.stringify(shown.answer)}`);
+      // From 1280 pixels on the whole row of controls is one line beside the panel.
+      if (width >= 1280) {
+        const tops = shown.controls.map((control) => control.top);
+        const bottoms = shown.controls.map((control) => control.bottom);
+        assert.ok(Math.max(...tops) < Math.min(...bottoms), `${at}: ${JSON.stringify(shown.controls)}`);
+      }
+    }
+  }
 });
 
 test('at 1280 pixels the panel stands beside the task, and its table scrolls inside it', async () => {
@@ -518,10 +571,55 @@ test('two tabs checking and exporting at the same instant keep both lines and bo
     assert.equal(await storedCount(first.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
       `round ${round}: an exported task was lost`);
   }
+  // The history has every checked answer of both tabs, after its header.
+  assert.equal(await storedCount(first.page, 'tiklar.history', '\r\n', 2 * rounds + 1),
+    2 * rounds + 1, 'an answer of the history was lost');
   // Each export downloads the stored tasks with its own entry: one file of each length.
   const files = [...await first.downloads(rounds), ...await second.downloads(rounds)];
   assert.deepEqual(files.map((bytes) => entries(bytes).length).sort((a, b) => a - b),
     Array.from({ length: 2 * rounds }, (_, at) => at + 1));
+});
+
+// Clicks the box's button and, in the same moment, leaves the page: a reload
+// in the same task as the click, or the tab closed as the click is sent.
+async function answerAndLeave(tab, caption, leave) {
+  await tab.page.waitForSelector('#box[open]');
+  if (leave === 'close') assert.deepEqual(tab.errors, [], 'errors in the page');
+  const clicked = tab.page.evaluate((text, reload) => {
+    [...document.querySelectorAll('#boxButtons button')].find((b) => b.textContent === text).click();
+    if (reload) window.location.reload();
+  }, caption, leave === 'reload');
+  if (leave === 'close') {
+    await Promise.all([clicked.catch(() => {}), tab.page.close()]);
+  } else {
+    await clicked;
+    await tab.page.waitForSelector('body[data-ready]');
+  }
+}
+
+test('leaving the page at once after ОК or after the export\'s Да loses no line and no entry', async () => {
+  const keeper = await open({ seed: 14 });
+  const reloaded = await open({ seed: 15, tabOf: keeper });
+  const rounds = 30;
+  for (let round = 1; round <= rounds; ++round) {
+    for (const leave of ['reload', 'close']) {
+      const tab = leave === 'reload' ? reloaded : await openPage(chromium.browser, { seed: round, tabOf: keeper });
+      await click(tab.page, '#cmdTask');
+      await typeAnswer(tab.page, '1');
+      await tab.page.click('#cmdAnswer');
+      await answerAndLeave(tab, 'ОК', leave);
+    }
+    assert.equal(await storedCount(keeper.page, 'tiklar.results', '\r\n', 2 * round), 2 * round,
+      `round ${round}: a log line was lost`);
+    for (const leave of ['reload', 'close']) {
+      const tab = leave === 'reload' ? reloaded : await openPage(chromium.browser, { seed: round, tabOf: keeper });
+      await click(tab.page, '#cmdTask');
+      await tab.page.click('#cmdFile');
+      await answerAndLeave(tab, 'Да', leave);
+    }
+    assert.equal(await storedCount(keeper.page, 'tiklar.tasks', '\r\n\r\n', 2 * round), 2 * round,
+      `round ${round}: an exported task was lost`);
+  }
 });
 
 test('a stored lone surrogate becomes U+FFFD and its neighbours stay', async () => {

@@ -8,6 +8,8 @@ const STORED = {
   results: 'tiklar.results',
   tasks: 'tiklar.tasks',
   withAnswers: 'tiklar.withAnswers',
+  history: 'tiklar.history',
+  aimed: 'tiklar.aimed',
 };
 
 // '' for a text not stored yet.
@@ -33,14 +35,41 @@ function writeStored(key, value) {
 // clicking at the same moment both keep what they add. A browser without the
 // Web Locks API runs the work at once.
 function underStorageLock(work) {
-  if (!navigator.locks) return Promise.resolve().then(work);
+  const once = workDoneOnce(work);
+  if (!navigator.locks) return Promise.resolve().then(once);
   return navigator.locks.request(STORAGE_LOCK, async () => {
+    if (once.done) return once();
     await catchUpWithTheLastTurn();
-    const result = work();
+    const result = once();
     announceTurn();
     return result;
   });
 }
+
+// Work asked for whose turn under the lock has not come yet. A tab that is
+// left at that moment (reloaded, closed, taken to another address) does it as
+// it goes, without the lock, rather than lose it: the storage takes a write at
+// once, and a turn is seldom waited for longer than a few milliseconds.
+const waitingWork = new Set();
+
+function workDoneOnce(work) {
+  let result;
+  const once = () => {
+    if (!once.done) {
+      once.done = true;
+      waitingWork.delete(once);
+      result = work();
+    }
+    return result;
+  };
+  once.done = false;
+  waitingWork.add(once);
+  return once;
+}
+
+window.addEventListener('pagehide', () => {
+  for (const work of [...waitingWork]) work();
+});
 
 // A browser keeps a copy of the storage in every tab and tells the other tabs
 // of a change a moment later, on a way of its own that the lock does not wait

@@ -14,6 +14,8 @@ function startTrainer(engine) {
   const seed = new URLSearchParams(window.location.search).get('seed');
   const seedRefusal = seed === null ? '' : trainer.seedSequence(wellFormed(seed));
 
+  const progressPanel = makeProgressPanel(engine, texts, askBox);
+
   const languageBox = makeLanguageBox(texts.languages, (index) => trainer.setLanguage(index));
 
   function setTaskOpen(open) {
@@ -78,6 +80,8 @@ function startTrainer(engine) {
     // Open first, so that a step view opening at a later pass can bring its
     // compared cells into view.
     if (!dialog.open) dialog.show();
+    // Every «Разбор» opens step by step, whatever tab was looked at last.
+    if (steps) showTab(true);
     stepView.show(steps, stepSession);
     document.body.classList.add('explaining');
     (steps && $('stepView').hidden === false ? $('cmdNext') : $('cmdExplanationClose')).focus();
@@ -97,8 +101,10 @@ function startTrainer(engine) {
     return $('cmdTask').disabled ? $('txtAnswer') : $('cmdTask');
   }
 
+  // «Тренировка по слабым местам» draws with the stored history's weights.
   function cmdTaskClick() {
-    showTask(trainer.newTask());
+    showTask(progressPanel.aimed() ? trainer.newAimedTask(wellFormed(progressPanel.history())) :
+      trainer.newTask());
     setTaskOpen(true);
     $('txtAnswer').focus();
   }
@@ -113,23 +119,37 @@ function startTrainer(engine) {
       $('txtAnswer').focus();
       return;
     }
+    const historyLine = trainer.historyLine(wellFormed($('txtAnswer').value),
+      Math.floor(Date.now() / 1000));
     const explanation = trainer.explanation();
     const steps = explanation ? trainer.stepListing() : null;
     const more = explanation ? [['explain', texts.explanationButton]] : [];
-    const answer = await askBox(check.title, check.text, 'ok', more);
+    more.push(['progress', texts.progressButton]);
+    // The task closes at once, so that a second click checks nothing, and its
+    // line is stored before the verdict is shown: leaving the page right after
+    // ОК loses nothing. A log that cannot be read is not replaced by one
+    // without its lines.
     setTaskOpen(false);
-    $('txtAnswer').value = '';
-    $('cmdTask').focus();
-    // A log that cannot be read is not replaced by one without its lines.
     const saved = await underStorageLock(() => {
       const log = readStored(STORED.results);
       return log !== null &&
         writeStored(STORED.results, engine.prependToLog(wellFormed(log), check.logLine));
     });
+    const remembered = await progressPanel.remember(historyLine);
+    const answer = await askBox(check.title, check.text, 'ok', more);
+    $('txtAnswer').value = '';
+    $('cmdTask').focus();
+    // One box for what the storage could not take.
+    const notInHistory = remembered ? '' : 'Ответ не записан в историю «Мои успехи».';
     if (!saved)
       await askBox(texts.errorTitle, 'Результат не сохранён в памяти браузера: она переполнена ' +
-        'или недоступна.\rПрежние записи результатов не изменены.', 'ok');
+        'или недоступна.\rПрежние записи результатов не изменены.' +
+        (notInHistory && `\r${notInHistory}`), 'ok');
+    else if (notInHistory)
+      await askBox(texts.errorTitle, `${notInHistory} Память браузера переполнена, недоступна или ` +
+        'хранит под этим именем не историю; прежние ответы истории не изменены.', 'ok');
     if (answer === 'explain') showExplanation(explanation, steps);
+    if (answer === 'progress') progressPanel.show();
   }
 
   // Cancel, or the box closed without a choice, means no entry: the engine
@@ -188,6 +208,14 @@ function startTrainer(engine) {
   $('cmdFile').addEventListener('click', cmdFileClick);
   $('cmdAbout').addEventListener('click', cmdAboutClick);
   $('cmdResults').addEventListener('click', cmdResultsClick);
+  $('cmdProgress').addEventListener('click', () => progressPanel.show());
+  // As in the desktop trainer, F8 opens «Мои успехи».
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F8') {
+      event.preventDefault();
+      progressPanel.show();
+    }
+  });
 
   setTaskOpen(false);
   languageBox.choose(0);

@@ -370,6 +370,46 @@ TEST(ClassAttempt, SameNameElsewhereNeedsTheTeachersConsent) {
     EXPECT_EQ(teacher.Get("/api/teacher/works/1").Json()["students"].size(), 1u);
 }
 
+// A browser that joins the next lesson's work keeps its earlier attempts:
+// they are listed, open again, and a join of their work goes on with them
+// instead of waiting for the teacher.
+TEST(ClassAttempt, EarlierWorksOfABrowserStayItsOwn) {
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    const std::string last = server.MakeWork(teacher, {{"title", "Прошлый урок"}});
+    const std::string next = server.MakeWork(teacher, {{"title", "Этот урок"}});
+    TestBrowser student = server.Browser();
+    EXPECT_EQ(student.Get("/api/works").Json()["works"], nlohmann::json::array());
+    ASSERT_EQ(RunningServer::Join(student, last, "Иванова").status, 200);
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", "7"}}).status, 200);
+    ASSERT_EQ(RunningServer::Join(student, next, "Иванова").status, 200);
+    EXPECT_EQ(student.Get("/api/attempt").Json()["work"]["code"], next);
+
+    const nlohmann::json works = student.Get("/api/works").Json()["works"];
+    ASSERT_EQ(works.size(), 2u) << works;
+    EXPECT_EQ(works[0]["code"], next);
+    EXPECT_EQ(works[0]["current"], true);
+    EXPECT_EQ(works[1]["code"], last);
+    EXPECT_EQ(works[1]["title"], "Прошлый урок");
+    EXPECT_EQ(works[1]["student"]["surname"], "Иванова");
+    EXPECT_EQ(works[1]["current"], false);
+
+    ASSERT_EQ(student.Post("/api/works/open", {{"code", last}}).status, 200);
+    nlohmann::json attempt = student.Get("/api/attempt").Json();
+    EXPECT_EQ(attempt["work"]["code"], last);
+    EXPECT_EQ(attempt["tasks"][0]["answer"], " 7");
+    // Back to this lesson's work by its code and name: no request to the teacher.
+    const TestReply again = RunningServer::Join(student, next, "Иванова");
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(student.Get("/api/attempt").Json()["work"]["code"], next);
+    EXPECT_TRUE(teacher.Get("/api/teacher/works/2").Json()["requests"].empty());
+
+    TestBrowser stranger = server.Browser();
+    EXPECT_EQ(stranger.Post("/api/works/open", {{"code", last}}).status, 404);
+    stranger.cookies_["tiklar_works"] = "not-a-token." + std::string(5000, 'a');
+    EXPECT_EQ(stranger.Get("/api/works").Json()["works"], nlohmann::json::array());
+}
+
 // The time limit ends the attempt by itself: its end is recorded at the
 // deadline, and the teacher's table and the student's page both say so.
 TEST(ClassAttempt, TheTimeLimitEndsTheAttempt) {
@@ -434,7 +474,7 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     std::getline(lines, rest, '\n');
     EXPECT_EQ(header, "\xEF\xBB\xBF"
                       "Фамилия;Имя;Класс;Язык;Начал;Закончил;1;1 отметка;2;2 отметка;3;3 отметка;"
-                      "Верно;Процент;Ошибки\r");
+                      "Верно;Процент;Ошибки;Коды ошибок\r");
     const std::string right = sheet[0].expected.substr(sheet[0].expected.find_first_not_of(' '));
     EXPECT_EQ(row.substr(0, row.find(";Pascal;")), "\"'=HYPERLINK(\"\"x\"\")\";'-Мария;\"9;А\"");
     EXPECT_NE(row.find(";;" + right + ";✓;;;" + wrong + ";✗;1;33;"), std::string::npos) << row;
@@ -465,15 +505,16 @@ TEST(ClassAttempt, VariantsPrintFromThePage) {
     for (std::size_t at = 0; at < sheet.size(); ++at) {
         const std::string number = std::to_string(at + 1);
         const std::string answer = sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
-        EXPECT_NE(page.body.find("Вариант 1, задание " + number + ". Ответ: " + answer + "<"),
+        // Борисов joined second: his is variant 2.
+        EXPECT_NE(page.body.find("Вариант 2, задание " + number + ". Ответ: " + answer + "<"),
                   std::string::npos) << number;
         // The listing's last row, as the sheet prints it.
         const std::string last = sheet[at].text.substr(sheet[at].text.rfind('\n') + 1);
         EXPECT_NE(page.body.find(last), std::string::npos) << last;
     }
     const TestReply all = teacher.Get("/teacher/works/1/print");
-    EXPECT_NE(all.body.find("Алексеева Анна"), std::string::npos);
-    EXPECT_NE(all.body.find("Борисов Борис"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 1 — Алексеева Анна"), std::string::npos);
+    EXPECT_NE(all.body.find("Вариант 2 — Борисов Борис"), std::string::npos);
     EXPECT_EQ(all.body.find("Ключ"), std::string::npos);
 
     EXPECT_EQ(teacher.Get("/teacher/works/2/print/" + attempt).status, 404);

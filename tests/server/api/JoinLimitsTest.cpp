@@ -112,12 +112,19 @@ TEST(JoinLimits, LookAlikeNamesWaitForConsent) {
         EXPECT_EQ(reply.status, 409) << alike.what << ": " << reply.body;
         EXPECT_EQ(reply.Json()["waiting"], true) << alike.what;
     }
-    for (const char* invisible : {"\u200B", "\u00AD", "\u2060", "\uFEFF", "\u3164"}) {
+    // Invisible characters, and a mark with no letter under it.
+    for (const char* invisible : {"\u200B", "\u00AD", "\u2060", "\uFEFF", "\u3164", " \u0301"}) {
         TestBrowser browser = server.Browser();
         const TestReply reply =
             RunningServer::Join(browser, code, std::string("Семёнова") + invisible, "Мария");
         EXPECT_EQ(reply.status, 400) << reply.body;
         EXPECT_NE(reply.Error().find("«Фамилия»"), std::string::npos) << reply.body;
+    }
+    for (const char* marks : {"\u0301", "\u0301\u0308 \u0301"}) {
+        TestBrowser browser = server.Browser();
+        const TestReply reply = RunningServer::Join(browser, code, "Семёнова", marks);
+        EXPECT_EQ(reply.status, 400) << reply.body;
+        EXPECT_NE(reply.Error().find("«Имя»"), std::string::npos) << reply.body;
     }
     const nlohmann::json table = teacher.Get("/api/teacher/works/1").Json();
     EXPECT_EQ(table["students"].size(), 1u);
@@ -126,6 +133,60 @@ TEST(JoinLimits, LookAlikeNamesWaitForConsent) {
     // A name that is really another joins on its own.
     TestBrowser sister = server.Browser();
     EXPECT_EQ(RunningServer::Join(sister, code, "Семёнова", "Мариям", "9А").status, 200);
+}
+
+// Every way of writing a name that the teacher's table would show as the
+// same name waits for consent; a name that reads otherwise joins. Each case
+// has a work of its own, so that the limits on requests to continue one work
+// never come into it.
+TEST(JoinLimits, EveryLookAlikeOfANameWaitsForConsent) {
+    struct Name {
+        std::string surname, name, className;
+    };
+    const struct {
+        const char* what;
+        Name real, other;
+        bool same;
+    } cases[] = {
+        {"Greek capital Π", {"Петрова", "Мария", "9А"}, {"Πетрова", "Мария", "9А"}, true},
+        {"Greek capitals Γ and Φ", {"Гусева", "Фаина", "9А"}, {"Γусева", "Φаина", "9А"}, true},
+        {"Greek small ο, α, γ", {"Суворова", "Ольга", "9А"}, {"Сγвοрοвα", "Ольга", "9А"}, true},
+        {"Latin ë, composed", {"Семёнова", "Алёна", "9А"}, {"Сем\u00EBнова", "Ал\u00EBна", "9А"}, true},
+        {"Latin e and U+0308", {"Семёнова", "Алёна", "9А"}, {"Семe\u0308нова", "Алёна", "9А"}, true},
+        {"Latin á, composed", {"Сафонова", "Анна", "9А"}, {"С\u00E1фонова", "Анна", "9А"}, true},
+        {"Latin a and U+0301", {"Сафонова", "Анна", "9А"}, {"Сa\u0301фонова", "Анна", "9А"}, true},
+        {"Latin capitals", {"Архипова", "Вера", "9А"}, {"APXИПOBA", "BEPA", "9A"}, true},
+        {"Latin small letters", {"Сухова", "Ксения", "9А"}, {"Cyxoвa", "Kceния", "9А"}, true},
+        {"Latin r, n, u", {"Сергеева", "Полина", "9А"}, {"Серrеева", "Пoлuна", "9А"}, true},
+        {"Latin small capitals", {"Котова", "Нина", "9А"}, {"ᴋоᴛова", "ʜина", "9А"}, true},
+        {"digits 0 and 6", {"Лебедева", "Ольга", "10Б"}, {"Ле6едева", "0льга", "1ОБ"}, true},
+        {"digit 3", {"Зайцева", "Зоя", "9А"}, {"3айцева", "3оя", "9А"}, true},
+        {"U+2212 for the hyphen", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\u2212Водкина", "Анна", "9А"}, true},
+        {"en dash", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\u2013Водкина", "Анна", "9А"}, true},
+        {"non-breaking hyphen", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\u2011Водкина", "Анна", "9А"}, true},
+        {"superscript minus", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\u207BВодкина", "Анна", "9А"}, true},
+        {"fullwidth hyphen-minus", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\uFF0DВодкина", "Анна", "9А"}, true},
+        {"heavy minus", {"Петрова-Водкина", "Анна", "9А"}, {"Петрова\u2796Водкина", "Анна", "9А"}, true},
+        {"й is not и", {"Йорданова", "Майя", "9А"}, {"Иорданова", "Майя", "9А"}, false},
+        {"й typed as и and a breve", {"Йорданова", "Майя", "9А"}, {"И\u0306орданова", "Майя", "9А"}, true},
+        {"another name", {"Семёнова", "Мария", "9А"}, {"Семёнова", "Мариям", "9А"}, false},
+        {"another class", {"Семёнова", "Мария", "9А"}, {"Семёнова", "Мария", "9Б"}, false},
+    };
+    RunningServer server;
+    TestBrowser teacher = server.Teacher();
+    int address = 0;
+    for (const auto& [what, real, other, same] : cases) {
+        SCOPED_TRACE(what);
+        const std::string code = server.MakeWork(teacher, {});
+        TestBrowser first = From(server, "127.0.1." + std::to_string(++address));
+        ASSERT_EQ(RunningServer::Join(first, code, real.surname, real.name, real.className).status,
+                  200);
+        TestBrowser second = From(server, "127.0.2." + std::to_string(address));
+        const TestReply reply =
+            RunningServer::Join(second, code, other.surname, other.name, other.className);
+        EXPECT_EQ(reply.status, same ? 409 : 200) << reply.body;
+        EXPECT_EQ(reply.Json().contains("waiting"), same) << reply.body;
+    }
 }
 
 // Failed logins from the students' machines behind the teacher's address

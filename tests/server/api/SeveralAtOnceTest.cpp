@@ -166,6 +166,35 @@ TEST(ClassAtOnce, TwoServersOnOneDatabaseActAsOne) {
     EXPECT_EQ(guesser[1].Post("/api/teacher/login", {{"password", "не тот"}}).status, 429);
 }
 
+// A new student joining several works at the same moment through two
+// servers is one student of one class in the roster, whatever the spelling.
+TEST(ClassAtOnce, ANewStudentJoiningEverywhereAtOnceIsOneStudent) {
+    RunningServer first;
+    RunningServer second(RunningServer::TestLimits(), &first);
+    TestBrowser teacher = first.Teacher();
+    constexpr int kWorks = 6;
+    std::vector<std::string> codes;
+    for (int work = 0; work < kWorks; ++work)
+        codes.push_back(first.MakeWork(teacher, {{"taskCount", 1}}));
+    const char* const spellings[] = {"Новикова", "НОВИКОВА", "Hовикова"}; // the last with a Latin H
+    std::vector<TestBrowser> browsers;
+    for (int at = 0; at < kWorks; ++at)
+        browsers.push_back(at % 2 ? second.Browser() : first.Browser());
+    std::vector<int> statuses(kWorks);
+    AllAtOnce(kWorks, [&](int at) {
+        statuses[static_cast<std::size_t>(at)] =
+            RunningServer::Join(browsers[static_cast<std::size_t>(at)], codes[static_cast<std::size_t>(at)],
+                                spellings[at % 3], "Нина", at % 2 ? "9а" : "9А")
+                .status;
+    });
+    for (int at = 0; at < kWorks; ++at)
+        EXPECT_EQ(statuses[static_cast<std::size_t>(at)], 200) << at;
+    const nlohmann::json classes = teacher.Get("/api/teacher/classes").Json();
+    ASSERT_EQ(classes["classes"].size(), 1u) << classes.dump();
+    EXPECT_EQ(classes["classes"][0]["students"], 1) << classes.dump();
+    EXPECT_EQ(classes["classes"][0]["works"], kWorks) << classes.dump();
+}
+
 // An answer read the work as open, then waited for its writer while another
 // server closed the work: it is refused, and the closed work's table has no
 // answer that came after the close.

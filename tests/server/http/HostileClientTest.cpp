@@ -22,8 +22,22 @@ using tcp = boost::asio::ip::tcp;
 struct RawClient {
     boost::asio::io_context io;
     tcp::socket socket{io};
-    explicit RawClient(unsigned short port) {
+    // from, any address of 127/8, is the address it connects from; its port is
+    // chosen on connecting, so that clients from several addresses share ports.
+    explicit RawClient(unsigned short port, const char* from = nullptr) {
+        if (from) {
+            socket.open(tcp::v4());
+            const int chosenOnConnecting = 1;
+            ::setsockopt(socket.native_handle(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT,
+                         &chosenOnConnecting, sizeof chosenOnConnecting);
+            socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
+        }
         socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    }
+    // Closed by a reset, so that a thousand of them hold no ports after the test.
+    ~RawClient() {
+        boost::system::error_code ignored;
+        socket.set_option(boost::asio::socket_base::linger(true, 0), ignored);
     }
     void Send(const std::string& bytes) { boost::asio::write(socket, boost::asio::buffer(bytes)); }
     // Everything until the server closes the connection.
@@ -97,8 +111,11 @@ TEST(ClassServerUnderAttack, AThousandConnectionsDoNotStopIt) {
     limits.maxConnections = 1000;
     RunningServer server(limits);
     std::vector<std::unique_ptr<RawClient>> idle;
+    // From four addresses, as from four machines, so that they need a quarter
+    // as many local ports of this one.
+    const char* const from[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
     for (int i = 0; i < 1000; ++i)
-        idle.push_back(std::make_unique<RawClient>(server.Port()));
+        idle.push_back(std::make_unique<RawClient>(server.Port(), from[i % 4]));
     // The server has taken them all once a request on the last one is answered.
     idle.back()->Send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
     std::string head;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ClassServerHarness.h"
+#include "PostgresDatabase.h"
 #include "SqliteDatabase.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(ServerStorage, SchemaIsNumberedAndANewerOneIsRefused) {
         tiklar::SqliteStorage storage(path);
         storage.SetPasswordHash("hash");
     }
-    EXPECT_EQ(UserVersion(path), 4);
+    EXPECT_EQ(UserVersion(path), tiklar::SqlStorage::CurrentSchema());
     {
         tiklar::SqliteStorage again(path);
         EXPECT_EQ(again.PasswordHash(), "hash");
@@ -99,7 +100,7 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
     sqlite3_close(db);
 
     tiklar::SqliteStorage storage(path);
-    EXPECT_EQ(UserVersion(path), 4);
+    EXPECT_EQ(UserVersion(path), tiklar::SqlStorage::CurrentSchema());
     EXPECT_EQ(storage.FindWork(1).value().students, 2);
     for (const char* name : {"Мария", "Мaрия", "МАРИЯ"}) {
         const std::optional<tiklar::Attempt> found =
@@ -107,6 +108,92 @@ TEST(ServerStorage, FirstSchemaIsBroughtUpToDateWithItsStudentsKept) {
         ASSERT_TRUE(found) << name;
         EXPECT_EQ(found->id, 1) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A school's data of the schema before the roster, written as that program
+// wrote it: every row is kept by the step, and every attempt gets its
+// roster's student, one per spelling, one class per folded class name.
+TEST(ServerStorage, RosterStepKeepsEveryRowOfASchoolsData) {
+    TemporaryFolder folder;
+    const std::string place = tiklar::testing::NewTestData(folder.Path());
+    const char* const tables[] = {"works", "attempts", "tasks", "answers", "join_requests",
+                                  "sessions", "limit_events"};
+    {
+        std::unique_ptr<tiklar::SqlDatabase> db;
+        if (tiklar::testing::TestingOnPostgres())
+            db = std::make_unique<tiklar::PostgresDatabase>(place);
+        else
+            db = std::make_unique<tiklar::SqliteDatabase>(place);
+        tiklar::SqlTransaction transaction(*db);
+        tiklar::SqlStorage::StepSchema(*db, db->SchemaVersion(), 4);
+        db->ExecuteSchema(R"(
+            INSERT INTO sessions VALUES ('s', 100);
+            INSERT INTO limit_events VALUES ('join', '1 10.0.0.1', 100);
+            INSERT INTO works (id, title, code, mode, task_count, lang, time_limit, closed,
+              created, closed_at, results_shown, archived, version)
+              VALUES (1, 'Первая', 'K7M2QX', 'training', 2, 0, NULL, 1, 100, 200, 1, 0, 7),
+                     (2, 'Вторая', 'K7M2QY', 'test', 1, -1, 40, 0, 300, NULL, 0, 0, 3);
+            INSERT INTO attempts (id, work_id, token_hash, surname, name, class, lang, seed,
+              started, finished, student_key)
+              VALUES (1, 1, 'a', 'Иванова', 'Мария', '9А', 0, '1', 100, 150, 'k1'),
+                     (2, 1, 'b', 'Петров', 'Пётр', '9А', 0, '2', 101, NULL, 'k2'),
+                     (3, 2, 'c', 'ИВАНОВА', 'мария', '9а', 1, '3', 301, NULL, 'k3'),
+                     (4, 2, 'd', 'Иванова', 'Мария', '9Б', 2, '4', 302, NULL, 'k4');
+            INSERT INTO tasks (attempt_id, number, text, listing_rows, expected, explanation,
+              kind, variant, action)
+              VALUES (1, 1, 't', 3, ' 5', 'e', 1, 0, 1), (1, 2, 't', 3, ' 6', 'e', 2, 1, 0),
+                     (2, 1, 't', 3, ' 7', 'e', 1, 0, 1), (2, 2, 't', 3, ' 8', 'e', 6, 6, 0),
+                     (3, 1, 't', 3, ' 9', 'e', 3, 0, 2), (4, 1, 't', 3, ' 1', 'e', 3, 0, 2);
+            INSERT INTO answers (attempt_id, number, answer, is_right, time, diagnosis,
+              diagnosis_text)
+              VALUES (1, 1, ' 5', 1, 110, '', ''), (1, 2, ' 3', 0, 120, 'no-exchange', 'x'),
+                     (3, 1, ' 9', 1, 310, '', '');
+            INSERT INTO join_requests (id, attempt_id, token_hash, time, state, browser)
+              VALUES (1, 2, 'r', 130, 'waiting', 'Firefox, Linux');)");
+        transaction.Commit();
+    }
+    const std::unique_ptr<tiklar::SqlStorage> storage = tiklar::testing::OpenTestData(place);
+    EXPECT_EQ(storage->SchemaVersion(), tiklar::SqlStorage::CurrentSchema());
+    const std::map<std::string, int64_t> rows = storage->Connections().Run([&](tiklar::SqlDatabase& db) {
+        std::map<std::string, int64_t> counted;
+        for (const char* table : tables) {
+            const auto count = db.PrepareOnce(std::string("SELECT count(*) FROM ") + table);
+            tiklar::SqlQuery q(*count);
+            counted[table] = q.Step() ? q.Int(0) : -1;
+        }
+        return counted;
+    });
+    EXPECT_EQ(rows, (std::map<std::string, int64_t>{{"works", 2}, {"attempts", 4}, {"tasks", 6},
+                                                    {"answers", 3}, {"join_requests", 1},
+                                                    {"sessions", 1}, {"limit_events", 1}}));
+    const std::optional<tiklar::Work> first = storage->FindWork(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->version, 7);
+    EXPECT_TRUE(first->resultsShown);
+    EXPECT_FALSE(first->due);
+    EXPECT_EQ(storage->WorkAnswers(1).at(0).answers.at(1).diagnosis,
+              std::vector<std::string>{"no-exchange"});
+
+    std::string classes;
+    for (const tiklar::SchoolClass& one : storage->Classes())
+        classes += one.name + ' ' + std::to_string(one.students) + ' ' +
+                   std::to_string(one.works) + ';';
+    EXPECT_EQ(classes, "9А 2 2;9Б 1 1;");
+    const std::optional<int64_t> mary = storage->StudentOfName({"иванова", "МАРИЯ", "9A"});
+    ASSERT_TRUE(mary);
+    const std::optional<tiklar::StudentJournalData> journal = storage->StudentJournal(*mary);
+    ASSERT_TRUE(journal);
+    ASSERT_EQ(journal->attempts.size(), 2u);
+    EXPECT_EQ(journal->attempts[0].attempt.id, 1);
+    EXPECT_EQ(journal->attempts[1].attempt.id, 3);
+    // A join after the step finds her attempt under any of her spellings.
+    const std::optional<tiklar::Attempt> again = storage->FindAttemptOf(2, {"Иванова", "Мария", "9а"});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, 3);
 }
 
 } // namespace
