@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "AnswerJudgement.h"
 #include "ExportQuestions.h"
 #include "FileNames.h"
 #include "ResultLine.h"
@@ -22,21 +23,6 @@ std::string WhatToCheck(const ReplacementResult& failed) {
     if (failed.refused)
         return failed.errorText;
     return "Проверьте, что " + InWorkingFolder() + "можно создавать файлы и на диске есть место.";
-}
-
-// Shows why nothing was checked; true when the answer can be checked.
-bool AcceptAnswer(const NormalisedAnswer& answer, MessageBoxes& boxes) {
-    switch (answer.kind) {
-    case NormalisedAnswer::Kind::Empty:
-        boxes.Inform(kErrorTitle, kEmptyAnswerText);
-        return false;
-    case NormalisedAnswer::Kind::NotANumber:
-        boxes.Inform(kErrorTitle, kNotANumberText);
-        return false;
-    case NormalisedAnswer::Kind::Number:
-        return true;
-    }
-    return false;
 }
 
 // Cancel, or the box closed without a choice, means no entry.
@@ -98,14 +84,16 @@ ReplacementResult PrependResultLine(const std::string& line, const ReplacementHo
 CheckOutcome CheckAnswer(TaskState& s, const std::string& typed, MessageBoxes& boxes,
                          const Regional& regional, const SYSTEMTIME& now, bool explainable,
                          const ReplacementHook& waiting) {
-    const NormalisedAnswer answer = ReadAnswer(typed, regional.Numbers());
+    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(typed, regional.Numbers()), s.expectedAnswer);
     // Nothing is written before the answer is known to be a number.
-    if (!AcceptAnswer(answer, boxes))
+    if (!judged.Judged()) {
+        boxes.Inform(judged.title, judged.text);
         return CheckOutcome::TaskStillOpen;
-    s.userAnswer = answer.text;
-    const bool right = s.userAnswer == s.expectedAnswer;
-    const BoxAnswer chosen = boxes.Ask(kVerdictTitle, VerdictText(s, right),
-                                       explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
+    }
+    s.userAnswer = judged.answer;
+    const bool right = judged.IsRight();
+    const BoxAnswer chosen =
+        boxes.Ask(judged.title, judged.text, explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
     // The verdict has been given, so the task closes even when the log cannot
     // take it; the user is told, and the old log stays as it was.
     const ReplacementResult saved = PrependResultLine(ComposeResultLine(regional, now, right), waiting);
