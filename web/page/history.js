@@ -77,6 +77,9 @@ function makeProgressPanel(engine, texts, askBox) {
         [f.right, true], [f.share, true], [f.trend], [f.misreading]]);
       fillRows($('progressMisreadings'), progress.misreadings, (m) => [[m.sentence],
         [m.made, true], [lastTime(m.last)]]);
+      // No misreading made yet: neither its heading nor an empty table.
+      $('progressMisreadings').hidden = progress.misreadings.length === 0;
+      $('progressMisreadingsHeading').hidden = progress.misreadings.length === 0;
       // The picture is the engine's own markup, with no text from outside.
       $('progressChart').innerHTML = progress.chart;
     }

@@ -167,6 +167,8 @@ TEST(ClassRoster, JoinsAcrossWorksMakeOneStudentOrTwo) {
                                         "Иванова Мария: 0 0 0 — —"}));
     EXPECT_EQ(post(split.Json()["student"], "split", {{"attempt", joined[3].attempt}}).status, 409);
     EXPECT_EQ(post(mary, "split", {{"attempt", joined[3].attempt}}).status, 404);
+    EXPECT_EQ(post(mary, "split", {{"attempt", "x"}}).status, 400);
+    EXPECT_EQ(post(mary, "rename", nlohmann::json::object()).status, 400);
 
     // A rename onto another student's spelling is refused; a good one is shown.
     EXPECT_EQ(post(split.Json()["student"], "rename",
