@@ -10,7 +10,7 @@ set -euo pipefail
 
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export WINEDEBUG="${WINEDEBUG:--all}"
 # Wine reads file names in the locale's code page: Cyrillic names need a UTF-8
 # locale, and one that exists on this machine (localedef makes ru_RU.UTF-8).
 if [ -z "${LC_ALL:-}" ]; then
@@ -27,7 +27,8 @@ make_prefix() {
   (
     flock -w 120 9 || { echo "wine-run.sh: timed out waiting for the prefix $dir" >&2; exit 1; }
     if [ ! -f "$dir/system.reg" ]; then
-      WINEPREFIX="$dir" timeout -k 5 120 "$wine64" wineboot --init >/dev/null 2>&1 || true
+      # Without a display, so that no installer of wine's own can open a dialog.
+      env -u DISPLAY WINEPREFIX="$dir" timeout -k 5 120 "$wine64" wineboot --init >/dev/null 2>&1 || true
       WINEPREFIX="$dir" timeout -k 5 60 "$wineserver" -w || true
       [ -f "$dir/system.reg" ] || { echo "wine-run.sh: could not make the prefix $dir" >&2; exit 1; }
     fi
@@ -47,5 +48,7 @@ esac
 
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/tiklar-wine-$(id -u)}"
 [ -f "$WINEPREFIX/system.reg" ] || make_prefix "$WINEPREFIX"
-# wine's own notes ("wine32 is missing" and the like) are not the program's.
-exec timeout -k 5 "${TIKLAR_WINE_DEADLINE:-300}" "$wine64" "$@" 2> >(grep -v -e '^it looks like wine32 is missing' -e 'multiarch needs to be enabled' -e '^as root, please execute' -e 'dpkg --add-architecture' >&2)
+# wine's own notes ("wine32 is missing" and the like) go to standard error with
+# the program's: harmless, and filtering them would keep the output's pipe open
+# for as long as the wine services started here live.
+exec timeout -k 5 "${TIKLAR_WINE_DEADLINE:-300}" "$wine64" "$@"

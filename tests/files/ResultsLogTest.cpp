@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileCases.h"
 #include "ResultsLog.h"
 #include "ScratchDirectory.h"
 
@@ -21,58 +22,8 @@ using tiklar::PrependResultLine;
 using tiklar::ReplacementStep;
 using namespace tiklar::testing;
 
-const QByteArray kNewLine = "NEW";
-
-std::vector<std::string> Numbered(int count) {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back("old " + std::to_string(i));
-    return lines;
-}
-
-std::string WithCrLf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
-std::vector<std::string> NewLineThen(std::vector<std::string> old) {
-    old.insert(old.begin(), kNewLine.toStdString());
-    return old;
-}
-
-struct LogCase {
-    std::string name;
-    std::optional<std::string> oldLog;
-    std::vector<std::string> keptLines; // the old lines expected below the new one
-};
-
-std::vector<LogCase> LogCases() {
-    auto first = [](int kept, int of) {
-        auto lines = Numbered(of);
-        lines.resize(static_cast<std::size_t>(kept));
-        return lines;
-    };
-    const std::string longLine(64 * 1024 - 1, 'x'); // its CR LF straddles a read block
-    return {
-        {"no log yet", std::nullopt, {}},
-        {"an empty log", "", {}},
-        {"10 lines", WithCrLf(Numbered(10)), Numbered(10)},
-        {"498 lines, nothing dropped", WithCrLf(Numbered(498)), Numbered(498)},
-        {"499 lines, the oldest dropped", WithCrLf(Numbered(499)), first(498, 499)},
-        {"600 lines, the 102 oldest dropped", WithCrLf(Numbered(600)), first(498, 600)},
-        {"last line without CR LF", "a\r\nb", {"a", "b"}},
-        {"bare LF and bare CR end lines too", "lf\ncr\rcrlf\r\n", {"lf", "cr", "crlf"}},
-        {"empty lines are lines", "\r\n\n\r", {"", "", ""}},
-        {"foreign bytes above 127 kept as they are",
-         "\xC0\xFF\x98\xA0 \xD2\xE8\xEA\r\n\x81\x83\n",
-         {"\xC0\xFF\x98\xA0 \xD2\xE8\xEA", "\x81\x83"}},
-        {"CR LF across a read block", longLine + "\r\nnext\r\n", {longLine, "next"}},
-        {"limit counts lines of any ending", std::string(300, '\n') + std::string(300, '\r'),
-         std::vector<std::string>(498, "")},
-    };
-}
+// The new line the table of cases expects first, shared with the Windows trainer's test.
+const QByteArray kNewLine = QByteArray::fromStdString(kNewLogLine);
 
 TEST(ResultsLog, NewLineFirstThenTheNewestOldLinesUpToTheLimit) {
     for (const LogCase& c : LogCases()) {

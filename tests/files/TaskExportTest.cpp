@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileCases.h"
 #include "FormatAnswer.h"
 #include "NewTask.h"
 #include "RecordedBoxes.h"
@@ -98,6 +99,24 @@ TEST(TaskExport, OneLanguageEntryCarriesTheAnswerOnlyWhenTheMarkerOpens) {
         expected.push_back("");
         EXPECT_EQ(expected.size(), c.lines) << c.name;
         ExpectRows(TasksFileLines(), expected, c.name);
+    }
+}
+
+// The same table the trainer on Windows is checked against, and the bytes it writes.
+TEST(TaskExport, EntriesHaveTheBytesTheWindowsTrainerWrites) {
+    for (const ExportCase& c : ExportCases()) {
+        ScratchDirectory scratch;
+        if (c.marker)
+            WriteBytes(kAnswerMarkerName, "");
+        const TaskState s = ExportedTask(c);
+        RecordedBoxes boxes(c.allLanguages ? std::vector{BoxAnswer::No, BoxAnswer::Yes}
+                                           : std::vector{BoxAnswer::Yes});
+        ASSERT_EQ(ExportTask(s, QString::fromStdString(s.listing[1][s.langIndex]), boxes),
+                  ExportOutcome::Written)
+            << c.name;
+        EXPECT_EQ(ReadBytes(kTasksFileName),
+                  ReadBytes((std::string(TIKLAR_GOLDEN_DIR "/") + c.golden).c_str()))
+            << c.name;
     }
 }
 

@@ -144,6 +144,8 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   // The summary: a row per kind of condition, 30 tasks among them; «—» where
   // nobody answered; a group opens to its actions.
   const summary = () => teacher.page.$$eval('#familyRows tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  // The table may show the student before the poll that carries her answer.
+  await until(teacher.page, () => [...document.querySelectorAll('#familyRows tr')].some((row) => row.cells[2]?.textContent === '1'));
   const groups = await summary();
   assert.ok(groups.length >= 1 && groups.length <= 7, `${groups.length} rows`);
   assert.equal(groups.reduce((sum, row) => sum + Number(row[1]), 0), 30);
