@@ -13,7 +13,10 @@ if(TIKLAR_SANITIZE_THREADS)
   if(TIKLAR_SANITIZE)
     message(FATAL_ERROR "TIKLAR_SANITIZE_THREADS and TIKLAR_SANITIZE cannot be on together.")
   endif()
-  target_compile_options(tiklar_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  # GCC warns that ThreadSanitizer does not see a lone atomic_thread_fence,
+  # which Boost.Asio's handlers use; their accesses are still checked.
+  target_compile_options(tiklar_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
   target_link_options(tiklar_options INTERFACE -fsanitize=thread)
 endif()
 

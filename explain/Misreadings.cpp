@@ -842,6 +842,14 @@ std::vector<Diagnosis> Misreadings(const TaskState& start) {
     return all;
 }
 
+std::vector<Misreading> MisreadingsAtStake(const TaskState& start) {
+    std::vector<Misreading> found;
+    for (const Candidate& k : Candidates(RightRun(start)))
+        if (std::find(found.begin(), found.end(), k.misreading) == found.end())
+            found.push_back(k.misreading);
+    return found;
+}
+
 std::vector<Diagnosis> Diagnose(const TaskState& start, int answer) {
     const Task t = RightRun(start);
     std::vector<Diagnosis> found;

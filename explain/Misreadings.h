@@ -100,6 +100,10 @@ std::vector<Diagnosis> Misreadings(const TaskState& start);
 // first; empty for the right answer and for one that no misreading gives.
 std::vector<Diagnosis> Diagnose(const TaskState& start, int answer);
 
+// The misreadings that Misreadings gives, each once, in the same order, without
+// their sentences: what the aimed draw asks of every task it draws.
+std::vector<Misreading> MisreadingsAtStake(const TaskState& start);
+
 // The answer as a whole number, from its normalised text (" 60", "-3"); none for
 // a fraction (" 7,5") or a number out of any c's range.
 std::optional<int> WholeAnswer(std::string_view normalised);

@@ -45,9 +45,11 @@ int FamilyOf(const TaskState& s) {
 }
 
 bool Changes(const std::string& code, const TaskState& start) {
-    const std::vector<Diagnosis> changing = Misreadings(start);
-    return std::any_of(changing.begin(), changing.end(),
-                       [&](const Diagnosis& d) { return d.code == code; });
+    const std::optional<Misreading> aimed = MisreadingOfCode(code);
+    if (!aimed)
+        return false;
+    const std::vector<Misreading> changing = MisreadingsAtStake(start);
+    return std::find(changing.begin(), changing.end(), *aimed) != changing.end();
 }
 
 // The misreading a task is aimed at, if any: one value decides whether, another which.

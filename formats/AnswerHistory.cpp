@@ -197,7 +197,8 @@ std::optional<HistoryRecord> RecordOfAnswer(const TaskState& ran, const Explanat
     if (!e)
         return r;
     const TaskState start = StartOf(ran, *e);
-    r.atStake = CodesOf(Misreadings(start));
+    for (const Misreading m : MisreadingsAtStake(start))
+        r.atStake.emplace_back(CodeOf(m));
     if (const auto whole = WholeAnswer(answer.text); whole && !r.right)
         r.codes = CodesOf(Diagnose(start, *whole));
     return r;

@@ -41,6 +41,18 @@ int TaskFamilyOf(int kind, int variant, int action) {
     return (kind - 1) * kActionCount + action + 1;
 }
 
+std::string TaskFamilyCondition(int kind) {
+    if (kind < 1 || kind > kKindCount)
+        return {};
+    return kConditions[static_cast<std::size_t>(kind - 1)];
+}
+
+std::string TaskFamilyAction(int action) {
+    if (action < 0 || action >= kActionCount)
+        return {};
+    return kActions[static_cast<std::size_t>(action)];
+}
+
 std::string TaskFamilyName(int family) {
     if (family == kTwoArrayFamily)
         return "два массива: знак B[i]";

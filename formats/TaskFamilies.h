@@ -19,4 +19,9 @@ int TaskFamilyOf(int kind, int variant, int action);
 // The family's name, UTF-8; empty for a number that is not a family.
 std::string TaskFamilyName(int family);
 
+// The parts of that name: what a kind's condition compares (kind 1 to 6) and
+// what an action adds to c (action 0 to 3); empty outside the catalogue.
+std::string TaskFamilyCondition(int kind);
+std::string TaskFamilyAction(int action);
+
 } // namespace tiklar

@@ -1,22 +1,24 @@
 #include "SheetStop.h"
 
-#include <csignal>
+#include <atomic>
 
 namespace tiklar {
 
 namespace {
 
-// The only kind of object a signal handler may set.
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by a signal handler on one thread and read by the writers on others: a
+// lock-free atomic is both safe in a handler and seen by every thread.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 } // namespace
 
 void RequestSheetStop(int signal) noexcept {
-    stopSignal = signal;
+    stopSignal.store(signal, std::memory_order_relaxed);
 }
 
 int SheetStopSignal() noexcept {
-    return stopSignal;
+    return stopSignal.load(std::memory_order_relaxed);
 }
 
 } // namespace tiklar

@@ -1,68 +1,42 @@
 #include "TaskFamily.h"
 
-#include <array>
-
 #include "FragmentCatalogue.h"
+#include "TaskFamilies.h"
 
 namespace tiklar {
 
 namespace {
 
-// By kind; kind 6 variants 0 to 5 exchange with the end element.
-constexpr std::array<const char*, kKindCount> kConditions = {
-    "обмен соседних, если левый меньше",
-    "обмен соседних при сравнении разности с m",
-    "обмен соседних, если левый больше",
-    "обмен соседних при сравнении разности с номером i",
-    "обмен соседних при сравнении с m",
-    "обмен с крайним элементом",
-};
-
-// By action.
-constexpr std::array<const char*, kActionCount> kActions = {
-    "счёт обменов",
-    "сумма элементов",
-    "сумма разностей",
-    "сумма номеров i",
-};
-
-constexpr int kTwoArrays = static_cast<int>(kConditions.size() * kActions.size()) + 1;
+// The families are the trainer's own; the server names those of tasks it
+// stored before it kept their fragment.
+constexpr int kTwoArrays = kTaskFamilyCount;
+constexpr const char* kOldTask = "задание прежней версии сервера";
 
 } // namespace
 
 int FamilyOf(const FragmentKind& fragment) {
-    if (fragment.kind < 1 || fragment.kind > static_cast<int>(kConditions.size()) ||
-        fragment.variant < 0 || fragment.variant >= kVariantCount || fragment.action < 0 ||
-        fragment.action >= static_cast<int>(kActions.size()))
-        return 0;
-    if (IsTwoArray(fragment.kind, fragment.variant))
-        return kTwoArrays;
-    return (fragment.kind - 1) * static_cast<int>(kActions.size()) + fragment.action + 1;
+    return TaskFamilyOf(fragment.kind, fragment.variant, fragment.action);
 }
 
 std::string FamilyName(int family) {
-    if (family == kTwoArrays)
-        return "два массива: знак B[i]";
-    if (family < 1 || family > kTwoArrays)
-        return "задание прежней версии сервера";
-    const auto at = static_cast<std::size_t>(family - 1);
-    return std::string(kConditions[at / kActions.size()]) + ", " + kActions[at % kActions.size()];
+    const std::string name = TaskFamilyName(family);
+    return name.empty() ? kOldTask : name;
 }
 
 int FamilyGroupOf(int family) {
     if (family == kTwoArrays)
-        return static_cast<int>(kConditions.size()) + 1;
+        return kKindCount + 1;
     if (family < 1 || family > kTwoArrays)
         return 0;
-    return (family - 1) / static_cast<int>(kActions.size()) + 1;
+    return (family - 1) / kActionCount + 1;
 }
 
 std::string FamilyGroupName(int group) {
-    if (group == static_cast<int>(kConditions.size()) + 1)
+    if (group == kKindCount + 1)
         return "два массива";
-    if (group < 1 || group > static_cast<int>(kConditions.size()))
+    if (group < 1 || group > kKindCount)
         return "задания прежней версии сервера";
-    return kConditions[static_cast<std::size_t>(group - 1)];
+    return TaskFamilyCondition(group);
 }
 
 std::string FamilyPartName(int family) {
@@ -70,7 +44,7 @@ std::string FamilyPartName(int family) {
         return "знак B[i]";
     if (family < 1 || family > kTwoArrays)
         return FamilyName(family);
-    return kActions[static_cast<std::size_t>(family - 1) % kActions.size()];
+    return TaskFamilyAction((family - 1) % kActionCount);
 }
 
 } // namespace tiklar
