@@ -95,6 +95,8 @@ test('training: right, wrong and not a number, each shown to its student and in 
 
   const right = await shownTask(students[0].page, 1);
   assert.equal(right.verdict, `Ваш ответ: ${key[0]}, ответ правильный`);
+  const shownVerdict = await students[0].page.$eval('#task1 .verdict', (line) => line.innerText);
+  assert.equal(shownVerdict, `Ваш ответ: ${key[0].trim()}, ответ правильный`, 'the leading space shows as no doubled one');
   assert.match(right.explanation, /\S/, '«Разбор» after a checked answer');
   assert.equal(right.open, false);
   const wrong = await shownTask(students[1].page, 1);
