@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ApiFields.h"
+#include "HtmlText.h"
 #include "Misreadings.h"
 #include "ResultsTable.h"
 #include "StudentName.h"
@@ -192,10 +193,6 @@ nlohmann::json ClassJournalJson(const ClassJournalData& journal) {
             {"misreadings", std::move(misreadingList)}};
 }
 
-} // namespace tiklar
-
-namespace tiklar {
-
 namespace {
 
 // Whether a misreading fades: the share of the answers it explains in the
@@ -320,26 +317,11 @@ nlohmann::json StudentJournalJson(const StudentJournalData& journal) {
             {"misreadings", std::move(misreadingList)}};
 }
 
-} // namespace tiklar
-
-namespace tiklar {
-
 namespace {
 
+// The journal's page and its pictures escape the apostrophe as well.
 std::string Escaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += ch;
-        }
-    }
-    return escaped;
+    return HtmlEscaped(text, HtmlApostrophe::Escaped);
 }
 
 // "12.01.2027" in the server's own time zone.
