@@ -22,7 +22,7 @@ tiklar_packages=(
   libboost-dev libsqlite3-dev libsodium-dev nlohmann-json3-dev libqrencode-dev libutf8proc-dev   # the class server
   libpq-dev postgresql-15   # the class server on PostgreSQL, and its tests' own database
   zbar-tools libfaketime   # the class pages' test: the QR code read back, a server clock moved on
-  g++-mingw-w64-x86-64-posix googletest wine64 xdotool locales   # tiklar.exe, its tests under wine
+  g++-mingw-w64-x86-64-posix googletest wine64 xdotool x11-apps locales   # tiklar.exe, its tests under wine (xwd: screenshots)
 )
 # Node.js and npm from Debian, unless a Node.js of another origin (which
 # brings its own npm) is installed already.

@@ -298,6 +298,22 @@ def russian_run(s):
     text = shown['controls'][101]['text']
     c = expected_c(text)
     s.shot('tiklar-windows-task.png')
+    # Escape on the first question is «Отмена»: nothing written, the task still open.
+    s.click(shown['controls'][105]['at'])
+    s.box()
+    s.key('Escape')
+    s.box_gone()
+    after = s.controls()['controls']
+    check(after[105]['enabled'] and after[108]['enabled'] and
+          not os.path.exists(os.path.join(s.folder, 'Задания Тиклар - Vuvovoroz azavurod.txt')),
+          'Escape on the export question writes nothing and leaves the task open')
+    # The about box, in either state, changes nothing.
+    s.click(shown['controls'][109]['at'])
+    box = s.box()
+    check(box['title'] == 'О программе' and box['text'].startswith('Программа "%s"\r' % CAPTION)
+          and set(box['buttons']) == {'ОК'}, 'the about box: %r' % box['text'][:60])
+    s.key('Return')
+    s.box_gone()
     s.click(shown['controls'][105]['at'])
     box = s.box()
     check(box['title'] == 'Сохранение задания', 'the export question')
