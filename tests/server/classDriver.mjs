@@ -165,8 +165,8 @@ export function familyTable(page) {
 
 // One Chromium and one tiklar-class for a file of tests, started before its
 // first test and stopped after its last. The pages a test opens through track
-// are closed after it (or when it calls closeOpened), and no script may have
-// failed nor a style or script been refused on any of them.
+// are closed after it (or before a server of its own stops), and no script
+// may have failed nor a style or script been refused on any of them.
 export function classSession() {
   let chromium;
   let opened = [];
@@ -182,6 +182,21 @@ export function classSession() {
       const pages = opened;
       opened = [];
       await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
+    },
+    // Runs body against a tiklar-class of its own (startServer's options); the
+    // pages close before it stops, so that no poll of theirs meets a closed port.
+    async withOwnServer(options, body) {
+      const own = await startServer(undefined, options);
+      try {
+        await body(own);
+      } finally {
+        try {
+          await session.closeOpened();
+        } finally {
+          await own.stop();
+          own.remove();
+        }
+      }
     },
   };
   before(async () => {

@@ -13,7 +13,7 @@ import {
   answer, classSession, classTable, confirmed, createWork, eventually, familyTable, fillJoinForm, joinWork,
   loginTeacher, openPage, sheetCommandOf, shownTask, until,
 } from './classDriver.mjs';
-import { keyAnswers, sheetText, startServer, stoppedEarlyAnswers } from './classServer.mjs';
+import { keyAnswers, sheetText, stoppedEarlyAnswers } from './classServer.mjs';
 
 const NOT_A_NUMBER = 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.';
 const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
@@ -21,7 +21,7 @@ const BORIS = { surname: 'Борисов', name: 'Борис', className: '9А' 
 const VERA = { surname: 'Васильева', name: 'Вера', className: '9Б' };
 
 const session = classSession();
-const { track, closeOpened } = session;
+const { track } = session;
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
@@ -302,62 +302,41 @@ test('a test lesson: the code from the projector, answers kept back until the te
   assert.equal(await page.$$eval('.task-card', (cards) => cards.length), 1);
 });
 
-test('the time runs out: the attempt ends by itself, the countdown stops, the teacher sees it', async () => {
-  const timed = await startServer(undefined, { clock: true });
-  try {
-    const teacher = await track(loginTeacher(session.browser, timed));
-    const code = await createWork(teacher.page, { title: 'На время', count: 2, lang: 0, mode: 'test', minutes: 1 });
-    const student = await track(joinWork(session.browser, timed, code, ANNA));
-    assert.match(await student.page.$eval('#timeLeft', (line) => line.textContent), /Осталось 0:\d\d\.$/);
-    await answer(student.page, 1, '5');
-    timed.moveClockOn('+2m');
-    const line = 'Время на работу вышло. Результаты и разбор появятся здесь, когда учитель их покажет.';
-    await until(student.page, (text) => document.getElementById('attemptState').textContent === text, line);
-    assert.equal(await student.page.$eval('#timeLeft', (left) => left.textContent), '');
-    assert.equal(await student.page.$eval('#answer2', (field) => field.disabled), true);
-    await eventually(async () => {
-      const [row] = (await classTable(teacher.page)).rows;
-      assert.equal(row.finished, true);
-    });
-    assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
-    // The last answer, two minutes ago by the server's clock.
-    await eventually(async () => assert.match(
-      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
-  } finally {
-    // Its pages close before it stops, so that no poll of theirs meets a closed port.
-    try {
-      await closeOpened();
-    } finally {
-      await timed.stop();
-      timed.remove();
-    }
-  }
-});
+test('the time runs out: the attempt ends by itself, the countdown stops, the teacher sees it', () => session.withOwnServer({ clock: true }, async (timed) => {
+  const teacher = await track(loginTeacher(session.browser, timed));
+  const code = await createWork(teacher.page, { title: 'На время', count: 2, lang: 0, mode: 'test', minutes: 1 });
+  const student = await track(joinWork(session.browser, timed, code, ANNA));
+  assert.match(await student.page.$eval('#timeLeft', (line) => line.textContent), /Осталось 0:\d\d\.$/);
+  await answer(student.page, 1, '5');
+  timed.moveClockOn('+2m');
+  const line = 'Время на работу вышло. Результаты и разбор появятся здесь, когда учитель их покажет.';
+  await until(student.page, (text) => document.getElementById('attemptState').textContent === text, line);
+  assert.equal(await student.page.$eval('#timeLeft', (left) => left.textContent), '');
+  assert.equal(await student.page.$eval('#answer2', (field) => field.disabled), true);
+  await eventually(async () => {
+    const [row] = (await classTable(teacher.page)).rows;
+    assert.equal(row.finished, true);
+  });
+  assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
+  // The last answer, two minutes ago by the server's clock.
+  await eventually(async () => assert.match(
+    await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
+}));
 
-test('the live table names its columns as the results file does and marks a quiet student', async () => {
-  const timed = await startServer(undefined, { clock: true });
-  try {
-    const teacher = await track(loginTeacher(session.browser, timed));
-    const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
-    const student = await track(joinWork(session.browser, timed, code, ANNA));
-    await answer(student.page, 1, '5');
-    await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
-    assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
-      ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
-    // The share row spans the same columns.
-    assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
-    timed.moveClockOn('+6m');
-    await eventually(async () => assert.match(
-      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
-  } finally {
-    try {
-      await closeOpened();
-    } finally {
-      await timed.stop();
-      timed.remove();
-    }
-  }
-});
+test('the live table names its columns as the results file does and marks a quiet student', () => session.withOwnServer({ clock: true }, async (timed) => {
+  const teacher = await track(loginTeacher(session.browser, timed));
+  const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
+  const student = await track(joinWork(session.browser, timed, code, ANNA));
+  await answer(student.page, 1, '5');
+  await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
+  assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
+    ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
+  // The share row spans the same columns.
+  assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
+  timed.moveClockOn('+6m');
+  await eventually(async () => assert.match(
+    await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
+}));
 
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {
   const teacher = await track(loginTeacher(session.browser, session.server));
@@ -402,44 +381,34 @@ test('at 360 pixels neither page scrolls sideways', async () => {
 const journalRows = (page) => page.$$eval('#journalRows tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent).join(' | ')));
 
-test('«Журнал»: two works of a class, a student under two spellings merged into one', async () => {
-  const own = await startServer();
-  try {
-    const teacher = await track(loginTeacher(session.browser, own));
-    const codes = [];
-    for (const title of ['Первая', 'Вторая'])
-      codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
-    const anna = await track(joinWork(session.browser, own, codes[0], ANNA));
-    await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
-    const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
-    await answer(anna.page, 1, key[0].trim());
-    await answer(anna.page, 2, wrongOf(key[1]));
-    // The next lesson she types her surname with a letter left out.
-    await track(joinWork(session.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
+test('«Журнал»: two works of a class, a student under two spellings merged into one', () => session.withOwnServer({}, async (own) => {
+  const teacher = await track(loginTeacher(session.browser, own));
+  const codes = [];
+  for (const title of ['Первая', 'Вторая'])
+    codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
+  const anna = await track(joinWork(session.browser, own, codes[0], ANNA));
+  await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
+  const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
+  await answer(anna.page, 1, key[0].trim());
+  await answer(anna.page, 2, wrongOf(key[1]));
+  // The next lesson she types her surname with a letter left out.
+  await track(joinWork(session.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
 
-    await teacher.page.click('#mainNav a[href="#journal"]');
-    await teacher.page.waitForSelector('#classRows a', { visible: true });
-    await teacher.page.click('#classRows a');
-    await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
-      ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
-    assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
+  await teacher.page.click('#mainNav a[href="#journal"]');
+  await teacher.page.waitForSelector('#classRows a', { visible: true });
+  await teacher.page.click('#classRows a');
+  await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
+    ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
+  assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
 
-    await teacher.page.click('#journalRows a');
-    await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
-    assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
-    await eventually(async () => assert.equal(
-      await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
-    assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
-    assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
-  } finally {
-    try {
-      await closeOpened();
-    } finally {
-      await own.stop();
-      own.remove();
-    }
-  }
-});
+  await teacher.page.click('#journalRows a');
+  await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
+  assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
+  await eventually(async () => assert.equal(
+    await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
+  assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
+  assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
+}));
 
 async function confirmedMerge(page) {
   return confirmed(page, '#mergeForm button[type="submit"]');
