@@ -10,7 +10,7 @@ set -euo pipefail
 tiklar_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tiklar_packages=(
-  g++ cmake ninja-build
+  g++ cmake ninja-build clang-format
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   fp-compiler yabasic python3

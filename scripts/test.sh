@@ -11,6 +11,9 @@ tiklar_make_locales
 tiklar_install_npm
 cd "$tiklar_root"
 
+# The sources are checked first: a tree clang-format would change fails at once.
+bash scripts/check-format.sh
+
 for preset in default web asan windows; do
   tiklar_build "$preset"
   tiklar_ctest "$preset"
