@@ -29,9 +29,21 @@ struct StepGuess {
 
 StepVerdict CheckStep(const ExplanationStep& step, const StepGuess& guess);
 
-// The questions of the sign test's stage.
+// The step view's texts, the window's and the pages' alike. The questions of
+// a step, those of the sign test's stage among them, and the answer button.
+inline constexpr const char* kHeldQuestion = "Выполнится ли условие?";
+inline constexpr const char* kHeldYes = "да";
+inline constexpr const char* kHeldNo = "нет";
 inline constexpr const char* kFirstHeldQuestion = "При каком наименьшем i условие выполнено?";
 inline constexpr const char* kHeldCountQuestion = "Сколько таких i?";
+inline constexpr const char* kNewCQuestion = "Новое значение c:";
+inline constexpr const char* kGuessButton = "Ответить";
+// The buttons that step, and the check, its access key after the '&'.
+inline constexpr const char* kStepBackButton = "Назад";
+inline constexpr const char* kStepNextButton = "Дальше";
+inline constexpr const char* kSelfCheckBox = "&Проверь себя";
+// The rows of the array's cells: the index, before the pass, after it.
+inline constexpr const char* kArrayRowCaptions[] = {"i", "до прохода", "после"};
 
 // "Верно решено шагов: 6 из 9."
 std::string SelfCheckScore(int right, int steps);

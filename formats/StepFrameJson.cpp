@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "StepCheck.h"
+
 namespace tiklar {
 
 namespace {
@@ -123,6 +125,32 @@ std::string StepsJson(const Explanation& e, const Diagnosis* misread) {
         AppendFrame(out, session);
     }
     out += "],\"opensAt\":" + std::to_string(opensAt) + '}';
+    return out;
+}
+
+std::string StepTextsJson() {
+    std::string out;
+    {
+        Fields fields(out);
+        fields.Text("heldQuestion", kHeldQuestion);
+        fields.Text("yes", kHeldYes);
+        fields.Text("no", kHeldNo);
+        fields.Text("firstHeldQuestion", kFirstHeldQuestion);
+        fields.Text("heldCountQuestion", kHeldCountQuestion);
+        fields.Text("newCQuestion", kNewCQuestion);
+        fields.Text("guessButton", kGuessButton);
+        fields.Text("backButton", kStepBackButton);
+        fields.Text("nextButton", kStepNextButton);
+        fields.Text("selfCheck", kSelfCheckBox);
+        std::string& captions = fields.Name("rowCaptions");
+        captions += '[';
+        for (const char* caption : kArrayRowCaptions) {
+            if (captions.back() != '[')
+                captions += ',';
+            AppendString(captions, caption);
+        }
+        captions += ']';
+    }
     return out;
 }
 

@@ -20,4 +20,8 @@ std::string StepFrameJson(const StepSession& session);
 // view opens there; otherwise it opens at the first step.
 std::string StepsJson(const Explanation& e, const Diagnosis* misread = nullptr);
 
+// The step view's texts (StepCheck.h) for its script, so that the pages write
+// none of their own: {"heldQuestion": …, "rowCaptions": ["i", …], …}.
+std::string StepTextsJson();
+
 } // namespace tiklar

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "StepCheck.h"
+
 namespace tiklar {
 
 namespace {
-
-constexpr const char* kCaptions[] = {"i", "до прохода", "после"};
 
 bool Holds(const std::vector<int>& indices, int index) {
     return std::find(indices.begin(), indices.end(), index) != indices.end();
@@ -39,7 +39,7 @@ int ArrayStrip::cellWidth() const {
 
 int ArrayStrip::captionWidth() const {
     int width = 0;
-    for (const char* caption : kCaptions)
+    for (const char* caption : kArrayRowCaptions)
         width = std::max(width, fontMetrics().horizontalAdvance(QString::fromUtf8(caption)));
     return width + fontMetrics().averageCharWidth();
 }
@@ -64,7 +64,7 @@ void ArrayStrip::paintEvent(QPaintEvent*) {
         const int top = row * rowHeight;
         painter.setPen(colours.color(QPalette::WindowText));
         painter.drawText(QRect(0, top, left, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromUtf8(kCaptions[row]));
+                         QString::fromUtf8(kArrayRowCaptions[row]));
         for (std::size_t n = 0; n < before_.size(); ++n) {
             const int index = lowBound_ + static_cast<int>(n);
             const QRect box(left + cell * static_cast<int>(n), top, cell, rowHeight);

@@ -89,13 +89,13 @@ void StepView::createControls() {
     lblParting->setTextFormat(Qt::PlainText);
 
     guessPanel = Named<QWidget>(this, "guessPanel");
-    lblQuestion = Named<QLabel>(guessPanel, "lblQuestion", "Выполнится ли условие?");
-    optYes = Named<QRadioButton>(guessPanel, "optYes", "да");
-    optNo = Named<QRadioButton>(guessPanel, "optNo", "нет");
+    lblQuestion = Named<QLabel>(guessPanel, "lblQuestion", kHeldQuestion);
+    optYes = Named<QRadioButton>(guessPanel, "optYes", kHeldYes);
+    optNo = Named<QRadioButton>(guessPanel, "optNo", kHeldNo);
     firstIPart = NumberPart(guessPanel, "firstIPart", kFirstHeldQuestion, txtFirstI, "txtFirstI");
     countPart = NumberPart(guessPanel, "countPart", kHeldCountQuestion, txtCount, "txtCount");
-    cPart = NumberPart(guessPanel, "cPart", "Новое значение c:", txtC, "txtC");
-    cmdGuess = Named<QPushButton>(guessPanel, "cmdGuess", "Ответить");
+    cPart = NumberPart(guessPanel, "cPart", kNewCQuestion, txtC, "txtC");
+    cmdGuess = Named<QPushButton>(guessPanel, "cmdGuess", kGuessButton);
     auto* guessRow = new QHBoxLayout(guessPanel);
     guessRow->setContentsMargins(0, 0, 0, 0);
     for (QWidget* control : std::initializer_list<QWidget*>{lblQuestion, optYes, optNo, firstIPart,
@@ -106,11 +106,11 @@ void StepView::createControls() {
     lblVerdict->setTextFormat(Qt::PlainText);
     lblVerdict->setWordWrap(true);
 
-    cmdBack = Named<QPushButton>(this, "cmdBack", "Назад");
+    cmdBack = Named<QPushButton>(this, "cmdBack", kStepBackButton);
     lblPosition = Named<QLabel>(this, "lblPosition");
-    cmdNext = Named<QPushButton>(this, "cmdNext", "Дальше");
+    cmdNext = Named<QPushButton>(this, "cmdNext", kStepNextButton);
     // Reached by Tab or Alt+П only: the keys that step never land on it.
-    chkSelfCheck = Named<QCheckBox>(this, "chkSelfCheck", "&Проверь себя");
+    chkSelfCheck = Named<QCheckBox>(this, "chkSelfCheck", kSelfCheckBox);
     chkSelfCheck->setFocusPolicy(Qt::TabFocus);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdBack);

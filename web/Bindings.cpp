@@ -259,6 +259,7 @@ val Windows1251Bytes(const std::string& text) {
 val Texts() {
     val texts = val::object();
     texts.set("caption", std::string(kCaption));
+    texts.set("steps", val::global("JSON").call<val>("parse", StepTextsJson()));
     texts.set("errorTitle", std::string(kErrorTitle));
     texts.set("verdictTitle", std::string(kVerdictTitle));
     texts.set("explanationButton", std::string(kExplanationButton));

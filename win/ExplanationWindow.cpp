@@ -212,21 +212,21 @@ void ExplanationWindow::createControls() {
         SendMessageW(mono, WM_SETFONT, reinterpret_cast<WPARAM>(monospace_), FALSE);
     lblSentence = make(L"STATIC", kLblSentence, label);
     lblParting = make(L"STATIC", kLblParting, label);
-    lblQuestion = make(L"STATIC", kLblQuestion, label, L"Выполнится ли условие?");
-    optYes = make(L"BUTTON", kOptYes, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, L"да");
-    optNo = make(L"BUTTON", kOptNo, BS_AUTORADIOBUTTON, L"нет");
+    lblQuestion = make(L"STATIC", kLblQuestion, label, Widen(kHeldQuestion).c_str());
+    optYes = make(L"BUTTON", kOptYes, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, Widen(kHeldYes).c_str());
+    optNo = make(L"BUTTON", kOptNo, BS_AUTORADIOBUTTON, Widen(kHeldNo).c_str());
     lblFirstI = make(L"STATIC", kLblFirstI, label, Widen(kFirstHeldQuestion).c_str());
     txtFirstI = make(L"EDIT", kTxtFirstI, WS_TABSTOP | WS_GROUP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
     lblCount = make(L"STATIC", kLblCount, label, Widen(kHeldCountQuestion).c_str());
     txtCount = make(L"EDIT", kTxtCount, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
-    lblNewC = make(L"STATIC", kLblNewC, label, L"Новое значение c:");
+    lblNewC = make(L"STATIC", kLblNewC, label, Widen(kNewCQuestion).c_str());
     txtC = make(L"EDIT", kTxtC, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
-    cmdGuess = make(L"BUTTON", kCmdGuess, button, L"Ответить");
+    cmdGuess = make(L"BUTTON", kCmdGuess, button, Widen(kGuessButton).c_str());
     lblVerdict = make(L"STATIC", kLblVerdict, label);
-    cmdBack = make(L"BUTTON", kCmdBack, button | WS_GROUP, L"Назад");
+    cmdBack = make(L"BUTTON", kCmdBack, button | WS_GROUP, Widen(kStepBackButton).c_str());
     lblPosition = make(L"STATIC", kLblPosition, SS_CENTER | SS_NOPREFIX);
-    cmdNext = make(L"BUTTON", kCmdNext, button, L"Дальше");
-    chkSelfCheck = make(L"BUTTON", kChkSelfCheck, WS_TABSTOP | BS_AUTOCHECKBOX, L"&Проверь себя");
+    cmdNext = make(L"BUTTON", kCmdNext, button, Widen(kStepNextButton).c_str());
+    chkSelfCheck = make(L"BUTTON", kChkSelfCheck, WS_TABSTOP | BS_AUTOCHECKBOX, Widen(kSelfCheckBox).c_str());
     lblScore = make(L"STATIC", kLblScore, label);
     txtExplanation = make(L"EDIT", kTxtExplanation,
                           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |

@@ -12,6 +12,7 @@
 #include "Languages.h"
 #include "ResultsTable.h"
 #include "Secrets.h"
+#include "StepFrameJson.h"
 
 namespace tiklar {
 
@@ -83,14 +84,15 @@ std::string LanguagesScript() {
            names.dump() + ";\n";
 }
 
-// The texts of the teacher's live table that the server also writes: the
-// columns, from the list the CSV takes its own from, and the idle mark, from
-// the limit the table marks by.
+// The texts of the class pages that the C++ also has: the live table's
+// columns, from the list the CSV takes its own from, its idle mark, from the
+// limit the table marks by, and the step view's texts, the window's own.
 std::string ClassTextsScript() {
     const nlohmann::json texts = {
         {"studentColumns", LiveTableColumns(kStudentColumns)},
         {"totalColumns", LiveTableColumns(kTotalColumns)},
         {"idleMark", "нет ответа " + std::to_string(kIdleSeconds / 60) + " мин"},
+        {"steps", nlohmann::json::parse(StepTextsJson())},
     };
     return "'use strict';\n// Written by the server from its own lists and limits.\n"
            "const CLASS_TEXTS = " +

@@ -306,7 +306,7 @@ let stepView = null;
 
 function showSteps(details, before, steps) {
   const view = $('stepView');
-  stepView ??= makeStepView(view);
+  stepView ??= makeStepView(view, CLASS_TEXTS.steps);
   details.insertBefore(view, before);
   view.hidden = false;
   stepView.show(steps.listing, framesSession(steps));

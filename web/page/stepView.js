@@ -11,37 +11,44 @@
 // web page and on the class page alike. keysFrom is the element whose keys
 // step through the passes.
 
-// The controls, put into the page's empty #stepView: the same on every page.
-const STEP_VIEW_CONTROLS = `
+// The controls, put into the page's empty #stepView: the same on every page,
+// with the texts the engine gives (the same as the desktop window's); the
+// self-check's access key is the letter after its '&'.
+function stepViewControls(t) {
+  const [beforeKey, fromKey] = t.selfCheck.split('&');
+  const key = fromKey[0];
+  return `
 <pre id="stepListing" class="scrolls"></pre>
 <div id="stepCells" class="cells scrolls"><table id="stepArray"></table></div>
 <p class="stepVariables"><span id="stepC"></span><span id="stepVariables"></span></p>
 <p id="stepSentence" aria-live="polite"></p>
 <p id="stepParting" class="parting" hidden></p>
 <div id="guessPanel" hidden>
-    <span id="guessCondition"><span>Выполнится ли условие?</span>
-      <label><input id="optYes" type="radio" name="guessHeld"> да</label>
-      <label><input id="optNo" type="radio" name="guessHeld"> нет</label></span>
-    <span id="guessFirstI"><label for="txtFirstI">При каком наименьшем i условие выполнено?</label>
+    <span id="guessCondition"><span>${t.heldQuestion}</span>
+      <label><input id="optYes" type="radio" name="guessHeld"> ${t.yes}</label>
+      <label><input id="optNo" type="radio" name="guessHeld"> ${t.no}</label></span>
+    <span id="guessFirstI"><label for="txtFirstI">${t.firstHeldQuestion}</label>
       <input id="txtFirstI" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
-    <span id="guessCount"><label for="txtCount">Сколько таких i?</label>
+    <span id="guessCount"><label for="txtCount">${t.heldCountQuestion}</label>
       <input id="txtCount" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
-    <span id="guessC"><label for="txtC">Новое значение c:</label>
+    <span id="guessC"><label for="txtC">${t.newCQuestion}</label>
       <input id="txtC" class="number" type="text" autocomplete="off" inputmode="decimal"></span>
-    <button id="cmdGuess" type="button">Ответить</button>
+    <button id="cmdGuess" type="button">${t.guessButton}</button>
 </div>
 <p id="stepVerdict" aria-live="polite"></p>
 <div class="stepButtons">
-    <button id="cmdBack" type="button">Назад</button>
+    <button id="cmdBack" type="button">${t.backButton}</button>
     <span id="stepPosition"></span>
-    <button id="cmdNext" type="button">Дальше</button>
-    <label class="selfCheck"><input id="chkSelfCheck" type="checkbox" accesskey="п"> <u>П</u>роверь себя</label>
+    <button id="cmdNext" type="button">${t.nextButton}</button>
+    <label class="selfCheck"><input id="chkSelfCheck" type="checkbox" accesskey="${key.toLowerCase()}"> ${beforeKey}<u>${key}</u>${fromKey.slice(1)}</label>
 </div>
 <p id="stepScore"></p>`;
+}
 
-function makeStepView(keysFrom) {
+// texts: the step view's texts, as the engine gives them.
+function makeStepView(keysFrom, texts) {
   const $ = (id) => document.getElementById(id);
-  $('stepView').innerHTML = STEP_VIEW_CONTROLS;
+  $('stepView').innerHTML = stepViewControls(texts);
   let listing = [];
   let session = null;
   let frame = null;
@@ -85,12 +92,13 @@ function makeStepView(keysFrom) {
       return tr;
     };
     const head = document.createElement('thead');
-    head.append(row('i', frame.before.map((_, n) => element('td', String(index(n))))));
+    const [indexRow, beforeRow, afterRow] = texts.rowCaptions;
+    head.append(row(indexRow, frame.before.map((_, n) => element('td', String(index(n))))));
     const body = document.createElement('tbody');
-    body.append(row('до прохода', frame.before.map((value, n) =>
+    body.append(row(beforeRow, frame.before.map((value, n) =>
       element('td', String(value), frame.compared.includes(index(n)) ? 'compared' : ''))));
     if (frame.after.length > 0)
-      body.append(row('после', frame.after.map((value, n) =>
+      body.append(row(afterRow, frame.after.map((value, n) =>
         element('td', String(value), frame.exchanged.includes(index(n)) ? 'exchanged' : ''))));
     table.replaceChildren(head, body);
     bringComparedIntoView();

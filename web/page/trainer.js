@@ -41,7 +41,7 @@ function startTrainer(engine) {
   // and its controls.
   function explanationPart() {
     return pagePart('explanation', (part) => {
-      stepView = makeStepView(part);
+      stepView = makeStepView(part, texts.steps);
       $('cmdExplanationClose').addEventListener('click', closeExplanation);
       $('tabSteps').addEventListener('click', () => showTab(true));
       $('tabTable').addEventListener('click', () => showTab(false));
