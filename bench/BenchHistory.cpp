@@ -57,6 +57,15 @@ void BM_HistoryFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryFileRead)->Unit(benchmark::kMillisecond);
 
+// «Мои успехи» opened for the first time: the file read and summed up at once.
+void BM_HistoryFileProgress(benchmark::State& state) {
+    ScratchDirectory scratch;
+    std::ofstream(tiklar::kHistoryFileName, std::ios::binary) << tiklar::HistoryText(LongHistory());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tiklar::ProgressOfHistoryFile());
+}
+BENCHMARK(BM_HistoryFileProgress)->Unit(benchmark::kMillisecond);
+
 void BM_ProgressOfLongHistory(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(tiklar::ProgressOf(LongHistory()));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -206,31 +207,66 @@ HistoryImport ImportHistory(const QString& savedPath, const char* name) {
     return import;
 }
 
-HistoryFileReading ReadHistoryFile(const char* name) {
-    HistoryFileReading result;
+namespace {
+
+// The whole file, read straight into one text of its size (a file still
+// growing is read to its end all the same); none when it is missing
+// (errorText empty) or cannot be read.
+std::optional<std::string> WholeFile(const char* name, QString& errorText) {
     FileHandle file = OpenForReading(name);
     if (!file.IsOpen()) {
         if (errno != ENOENT)
-            result.errorText = "Не удалось открыть файл " + Quoted(name) + ": " +
-                               QString::fromLocal8Bit(std::strerror(errno)) + ".";
-        return result;
+            errorText = "Не удалось открыть файл " + Quoted(name) + ": " +
+                        QString::fromLocal8Bit(std::strerror(errno)) + ".";
+        return std::nullopt;
     }
     std::string text;
-    std::vector<char> block(1 << 20);
+    struct stat status {};
+    const std::size_t expected =
+        fstat(file.Descriptor(), &status) == 0 && status.st_size > 0
+            ? static_cast<std::size_t>(status.st_size)
+            : 0;
+    text.resize(expected + 1);
+    std::size_t have = 0;
     for (;;) {
-        const long got = file.Read(block.data(), block.size());
+        if (have == text.size())
+            text.resize(text.size() * 2);
+        const long got = file.Read(text.data() + have, text.size() - have);
         if (got < 0) {
-            result.errorText = "Не удалось прочитать файл " + Quoted(name) + ": " +
-                               QString::fromLocal8Bit(std::strerror(errno)) + ".";
-            return result;
+            errorText = "Не удалось прочитать файл " + Quoted(name) + ": " +
+                        QString::fromLocal8Bit(std::strerror(errno)) + ".";
+            return std::nullopt;
         }
         if (got == 0)
             break;
-        text.append(block.data(), static_cast<std::size_t>(got));
+        have += static_cast<std::size_t>(got);
     }
-    result.reading = ReadHistory(text);
+    text.resize(have);
+    return text;
+}
+
+} // namespace
+
+HistoryFileReading ReadHistoryFile(const char* name) {
+    HistoryFileReading result;
+    const std::optional<std::string> text = WholeFile(name, result.errorText);
+    if (!text)
+        return result;
+    result.reading = ReadHistory(*text);
     if (!result.reading)
         result.errorText = Quoted(name) + ": " + QString::fromStdString(result.reading.errorText);
+    return result;
+}
+
+HistoryFileProgress ProgressOfHistoryFile(const std::vector<HistoryRecord>& after,
+                                          const char* name) {
+    HistoryFileProgress result;
+    const std::optional<std::string> text = WholeFile(name, result.errorText);
+    HistoryReading reading;
+    result.progress = ProgressOfText(text ? std::string_view(*text) : std::string_view(), reading,
+                                     after);
+    if (!reading)
+        result.errorText = Quoted(name) + ": " + QString::fromStdString(reading.errorText);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "AnswerHistory.h"
 #include "FileNames.h"
 #include "FileReplacement.h"
+#include "HistoryProgress.h"
 
 namespace tiklar {
 
@@ -35,6 +36,17 @@ struct HistoryFileReading {
     explicit operator bool() const { return errorText.isEmpty(); }
 };
 HistoryFileReading ReadHistoryFile(const char* name = kHistoryFileName);
+
+// «Мои успехи» of the history in the file followed by `after` (answers the
+// file could not take), summed up as the file is read, without keeping its
+// records. errorText as ReadHistoryFile's; then the progress is `after`'s.
+struct HistoryFileProgress {
+    HistoryProgress progress;
+    QString errorText;
+    explicit operator bool() const { return errorText.isEmpty(); }
+};
+HistoryFileProgress ProgressOfHistoryFile(const std::vector<HistoryRecord>& after = {},
+                                          const char* name = kHistoryFileName);
 
 // The box text for an answer that could not be put into the history: the
 // verdict stands and the results log has it.

@@ -46,8 +46,23 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// Whether every backslash starts one of the escapes Escaped writes.
+bool WellEscaped(std::string_view text) {
+    for (std::size_t i = text.find('\\'); i != std::string_view::npos; i = text.find('\\', i + 2)) {
+        if (i + 1 == text.size())
+            return false;
+        const char next = text[i + 1];
+        if (next != '\\' && next != 't' && next != 'n' && next != 'r')
+            return false;
+    }
+    return true;
+}
+
 std::optional<std::string> Unescaped(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos)
+        return std::string(text);
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
             out += text[i];
@@ -73,18 +88,20 @@ std::string Joined(const std::vector<std::string>& codes) {
     return out;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const auto at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
 std::optional<int> Number(std::string_view text, int least, int most) {
+    // The short unsigned numbers of every record, read digit by digit; any
+    // other text as from_chars reads it.
+    if (!text.empty() && text.size() <= 9 && text.front() != '-') {
+        int value = 0;
+        for (const char ch : text) {
+            if (ch < '0' || ch > '9')
+                return std::nullopt;
+            value = value * 10 + (ch - '0');
+        }
+        if (value < least || value > most)
+            return std::nullopt;
+        return value;
+    }
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < least || value > most)
@@ -92,27 +109,54 @@ std::optional<int> Number(std::string_view text, int least, int most) {
     return value;
 }
 
-// Codes this trainer does not know are kept: a newer one may have more.
-std::optional<std::vector<std::string>> Codes(std::string_view text) {
+// Codes this trainer does not know are kept: a newer one may have more. A
+// field is plain codes separated by single commas, or empty.
+constexpr std::array<bool, 256> kCodeChar = [] {
+    std::array<bool, 256> plain{};
+    for (char ch = 'a'; ch <= 'z'; ++ch)
+        plain[static_cast<unsigned char>(ch)] = true;
+    for (char ch = '0'; ch <= '9'; ++ch)
+        plain[static_cast<unsigned char>(ch)] = true;
+    plain['-'] = true;
+    return plain;
+}();
+
+bool PlainCodes(std::string_view text) {
+    if (text.empty())
+        return true;
+    if (text.front() == ',' || text.back() == ',')
+        return false;
+    bool afterComma = false;
+    for (const char ch : text) {
+        if (kCodeChar[static_cast<unsigned char>(ch)]) {
+            afterComma = false;
+            continue;
+        }
+        if (ch != ',' || afterComma)
+            return false;
+        afterComma = true;
+    }
+    return true;
+}
+
+std::vector<std::string> Codes(std::string_view text) {
     std::vector<std::string> codes;
     if (text.empty())
         return codes;
     codes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
-    for (const std::string_view code : Split(text, ',')) {
-        const bool plain = !code.empty() && std::all_of(code.begin(), code.end(), [](char ch) {
-            return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-';
-        });
-        if (!plain)
-            return std::nullopt;
-        codes.emplace_back(code);
-    }
+    ForEachCode(text, [&](std::string_view code) { codes.emplace_back(code); });
     return codes;
 }
 
 bool ReadFragment(std::string_view text, HistoryRecord& r) {
-    const auto parts = Split(text, '.');
-    if (parts.size() != 4)
-        return false;
+    std::array<std::string_view, 4> parts;
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+        const auto dot = text.find('.');
+        if ((dot == std::string_view::npos) != (n + 1 == parts.size()))
+            return false;
+        parts[n] = text.substr(0, dot);
+        text.remove_prefix(dot == std::string_view::npos ? text.size() : dot + 1);
+    }
     const auto kind = Number(parts[0], 1, 6);
     const auto variant = Number(parts[1], 0, 7);
     const auto action = Number(parts[2], 0, 3);
@@ -137,29 +181,42 @@ std::optional<std::array<std::string_view, kFields>> Fields(std::string_view lin
     return fields;
 }
 
-std::optional<HistoryRecord> ReadRecord(std::string_view line) {
+// A record line checked whole; the answer still escaped, the codes as written.
+struct CheckedLine {
+    HistoryRecord numbers; // all but the answer and the codes
+    std::string_view answer;
+    HistoryLineFields fields;
+};
+
+std::optional<CheckedLine> CheckLine(std::string_view line) {
     const auto found = Fields(line);
     if (!found)
         return std::nullopt;
     const auto& fields = *found;
-    HistoryRecord r;
+    CheckedLine checked;
+    HistoryRecord& r = checked.numbers;
     const auto time = ReadHistoryTime(fields[kTime]);
     const auto family = Number(fields[kFamily], 1, kTaskFamilyCount);
     const auto language = Number(fields[kLanguage], 0, kLanguageCount - 1);
-    auto answer = Unescaped(fields[kAnswer]);
-    auto codes = Codes(fields[kCodes]);
-    auto atStake = Codes(fields[kAtStake]);
     const std::string_view verdict = fields[kVerdict];
-    if (!time || !ReadFragment(fields[kFragment], r) || !family || !language || !answer ||
-        !codes || !atStake || (verdict != kRight && verdict != kWrong))
+    if (!time || !ReadFragment(fields[kFragment], r) || !family || !language ||
+        !WellEscaped(fields[kAnswer]) || !PlainCodes(fields[kCodes]) ||
+        !PlainCodes(fields[kAtStake]) || (verdict != kRight && verdict != kWrong))
         return std::nullopt;
     r.time = *time;
     r.family = *family;
     r.language = *language;
     r.right = verdict == kRight;
-    r.answer = std::move(*answer);
-    r.codes = std::move(*codes);
-    r.atStake = std::move(*atStake);
+    checked.answer = fields[kAnswer];
+    checked.fields = {r.time, r.family, r.right, fields[kCodes], fields[kAtStake]};
+    return checked;
+}
+
+HistoryRecord RecordOf(const CheckedLine& line) {
+    HistoryRecord r = line.numbers;
+    r.answer = *Unescaped(line.answer);
+    r.codes = Codes(line.fields.codes);
+    r.atStake = Codes(line.fields.atStake);
     return r;
 }
 
@@ -226,7 +283,10 @@ std::string HistoryText(const std::vector<HistoryRecord>& records) {
     return text;
 }
 
-HistoryReading ReadHistory(std::string_view text) {
+namespace {
+
+// Every whole record line of a history handed to `take`, checked.
+template <typename Take> HistoryReading Scan(std::string_view text, Take&& take) {
     HistoryReading reading;
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -256,8 +316,8 @@ HistoryReading ReadHistory(std::string_view text) {
             header = false;
             continue;
         }
-        if (auto record = ReadRecord(line))
-            reading.records.push_back(std::move(*record));
+        if (const auto checked = CheckLine(line))
+            take(*checked);
         else
             ++reading.skippedLines;
     }
@@ -267,6 +327,22 @@ HistoryReading ReadHistory(std::string_view text) {
                        "Это не файл истории ответов Тиклара: в его первой строке нет "
                        "заголовка «tiklar-history».");
     return reading;
+}
+
+} // namespace
+
+HistoryReading ReadHistory(std::string_view text) {
+    std::vector<HistoryRecord> records;
+    HistoryReading reading =
+        Scan(text, [&records](const CheckedLine& line) { records.push_back(RecordOf(line)); });
+    if (reading)
+        reading.records = std::move(records);
+    return reading;
+}
+
+HistoryReading ScanHistory(std::string_view text,
+                           const std::function<void(const HistoryLineFields&)>& take) {
+    return Scan(text, [&take](const CheckedLine& line) { take(line.fields); });
 }
 
 std::vector<HistoryRecord> MergeHistories(const std::vector<HistoryRecord>& first,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,33 @@ struct HistoryReading {
 // or CR LF; a last line without its line end is a record whose writing was
 // stopped and is not read.
 HistoryReading ReadHistory(std::string_view text);
+
+// A record as its line holds it, checked as ReadHistory checks it: for a
+// reader that sums a long history up without keeping its records. The views
+// point into the text read.
+struct HistoryLineFields {
+    int64_t time = 0;
+    int family = 0;
+    bool right = false;
+    std::string_view codes;   // as written: comma-separated, may be empty
+    std::string_view atStake; // likewise
+};
+
+// Reads a history as ReadHistory does, but hands every record to `take` in
+// the order written and keeps none: the reading's records stay empty.
+HistoryReading ScanHistory(std::string_view text,
+                           const std::function<void(const HistoryLineFields&)>& take);
+
+// The codes of a comma-separated field, one at a time, with no copies.
+template <typename Take> void ForEachCode(std::string_view field, Take&& take) {
+    while (!field.empty()) {
+        const auto comma = field.find(',');
+        take(field.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return;
+        field.remove_prefix(comma + 1);
+    }
+}
 
 // The records of both, each once, in the order of their times (records of
 // one time keep the order they had).

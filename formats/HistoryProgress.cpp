@@ -15,11 +15,11 @@ constexpr int64_t kWeek = 7 * kDay;
 // 1970-01-01 was a Thursday: three days after the Monday that began its week.
 constexpr int64_t kEpochAfterMonday = 3 * kDay;
 
-void Count(std::vector<MisreadingCount>& counts, const std::string& code, int64_t time) {
+void Count(std::vector<MisreadingCount>& counts, std::string_view code, int64_t time) {
     auto found = std::find_if(counts.begin(), counts.end(),
                               [&](const MisreadingCount& m) { return m.code == code; });
     if (found == counts.end()) {
-        counts.push_back({code, 0, time});
+        counts.push_back({std::string(code), 0, time});
         found = counts.end() - 1;
     }
     ++found->made;
@@ -64,49 +64,64 @@ int64_t WeekStartOf(int64_t time) {
     return weeks * kWeek - kEpochAfterMonday;
 }
 
-HistoryProgress ProgressOf(const std::vector<HistoryRecord>& records) {
-    HistoryProgress progress;
-    if (records.empty())
-        return progress;
-    std::array<FamilyProgress, kTaskFamilyCount + 1> families{};
-    std::array<std::vector<bool>, kTaskFamilyCount + 1> verdicts{};
-    std::array<std::map<int64_t, WeekShare>, kTaskFamilyCount + 1> familyWeeks{};
-    std::map<int64_t, WeekShare> allWeeks;
-    int64_t firstWeek = WeekStartOf(records.front().time);
-    int64_t lastWeek = firstWeek;
-    for (const HistoryRecord& r : records) {
-        const auto f = static_cast<std::size_t>(r.family >= 1 && r.family <= kTaskFamilyCount ? r.family : 0);
-        FamilyProgress& family = families[f];
+namespace {
+
+// The answers of a history added one at a time, in the order written.
+class ProgressTally {
+public:
+    template <typename Codes> void Add(int64_t time, int familyNumber, bool right, const Codes& codes) {
+        const auto f = static_cast<std::size_t>(
+            familyNumber >= 1 && familyNumber <= kTaskFamilyCount ? familyNumber : 0);
+        FamilyProgress& family = families_[f];
         ++family.answered;
-        family.right += r.right;
-        verdicts[f].push_back(r.right);
-        for (const std::string& code : r.codes) {
-            Count(family.misreadings, code, r.time);
-            Count(progress.misreadings, code, r.time);
-        }
-        const int64_t week = WeekStartOf(r.time);
-        firstWeek = std::min(firstWeek, week);
-        lastWeek = std::max(lastWeek, week);
-        for (auto* byWeek : {&allWeeks, &familyWeeks[f]}) {
+        family.right += right;
+        verdicts_[f].push_back(right);
+        codes([&](std::string_view code) {
+            Count(family.misreadings, code, time);
+            Count(progress_.misreadings, code, time);
+        });
+        const int64_t week = WeekStartOf(time);
+        if (progress_.answered == 0)
+            firstWeek_ = lastWeek_ = week;
+        firstWeek_ = std::min(firstWeek_, week);
+        lastWeek_ = std::max(lastWeek_, week);
+        for (auto* byWeek : {&allWeeks_, &familyWeeks_[f]}) {
             WeekShare& share = (*byWeek)[week];
             share.weekStart = week;
             ++share.answered;
-            share.right += r.right;
+            share.right += right;
         }
-        ++progress.answered;
-        progress.right += r.right;
+        ++progress_.answered;
+        progress_.right += right;
     }
+
+    HistoryProgress Done();
+
+private:
+    HistoryProgress progress_;
+    std::array<FamilyProgress, kTaskFamilyCount + 1> families_{};
+    std::array<std::vector<bool>, kTaskFamilyCount + 1> verdicts_{};
+    std::array<std::map<int64_t, WeekShare>, kTaskFamilyCount + 1> familyWeeks_{};
+    std::map<int64_t, WeekShare> allWeeks_;
+    int64_t firstWeek_ = 0;
+    int64_t lastWeek_ = 0;
+};
+
+HistoryProgress ProgressTally::Done() {
+    HistoryProgress progress = std::move(progress_);
+    if (progress.answered == 0)
+        return progress;
     MostOftenFirst(progress.misreadings);
     for (int f = 1; f <= kTaskFamilyCount; ++f) {
-        FamilyProgress& family = families[static_cast<std::size_t>(f)];
+        FamilyProgress& family = families_[static_cast<std::size_t>(f)];
         if (family.answered == 0)
             continue;
         family.family = f;
-        family.trend = Trend(verdicts[static_cast<std::size_t>(f)]);
+        family.trend = Trend(verdicts_[static_cast<std::size_t>(f)]);
         MostOftenFirst(family.misreadings);
         progress.families.push_back(std::move(family));
     }
-    progress.weeks = Weeks(allWeeks, firstWeek, lastWeek);
+    progress.weeks = Weeks(allWeeks_, firstWeek_, lastWeek_);
 
     std::vector<const FamilyProgress*> candidates;
     for (const FamilyProgress& family : progress.families)
@@ -121,9 +136,42 @@ HistoryProgress ProgressOf(const std::vector<HistoryRecord>& records) {
     for (const FamilyProgress* family : candidates) {
         progress.weakest.push_back(family->family);
         progress.weakestWeeks.push_back(
-            Weeks(familyWeeks[static_cast<std::size_t>(family->family)], firstWeek, lastWeek));
+            Weeks(familyWeeks_[static_cast<std::size_t>(family->family)], firstWeek_, lastWeek_));
     }
     return progress;
+}
+
+} // namespace
+
+namespace {
+
+void AddRecords(ProgressTally& tally, const std::vector<HistoryRecord>& records) {
+    for (const HistoryRecord& r : records)
+        tally.Add(r.time, r.family, r.right, [&r](auto&& take) {
+            for (const std::string& code : r.codes)
+                take(code);
+        });
+}
+
+} // namespace
+
+HistoryProgress ProgressOf(const std::vector<HistoryRecord>& records) {
+    ProgressTally tally;
+    AddRecords(tally, records);
+    return tally.Done();
+}
+
+HistoryProgress ProgressOfText(std::string_view text, HistoryReading& reading,
+                               const std::vector<HistoryRecord>& after) {
+    ProgressTally tally;
+    reading = ScanHistory(text, [&tally](const HistoryLineFields& line) {
+        tally.Add(line.time, line.family, line.right,
+                  [&line](auto&& take) { ForEachCode(line.codes, take); });
+    });
+    if (!reading)
+        tally = ProgressTally();
+    AddRecords(tally, after);
+    return tally.Done();
 }
 
 } // namespace tiklar

@@ -299,14 +299,14 @@ const std::vector<HistoryRecord>& MainWindow::history() {
     const qint64 size = HistoryFileSize();
     if (historyRead_ && size == historySize_)
         return history_;
-    const HistoryFileReading read = ReadHistoryFile();
+    HistoryFileReading read = ReadHistoryFile();
     if (!read) {
         historyError_ = read.errorText;
         if (!historyRead_)
             history_ = unsaved_;
     } else {
         historyError_.clear();
-        history_ = read.reading.records;
+        history_ = std::move(read.reading.records);
         history_.insert(history_.end(), unsaved_.begin(), unsaved_.end());
     }
     historyRead_ = true;
@@ -315,7 +315,16 @@ const std::vector<HistoryRecord>& MainWindow::history() {
 }
 
 void MainWindow::showProgress() {
-    history();
+    // The records are kept once an answer or the aimed draw needed them; until
+    // then the window sums the file up as it reads it, keeping none.
+    std::optional<HistoryProgress> progress;
+    if (historyRead_ && HistoryFileSize() == historySize_) {
+        progress = ProgressOf(history_);
+    } else {
+        HistoryFileProgress read = ProgressOfHistoryFile(unsaved_);
+        historyError_ = read.errorText;
+        progress = read || !historyRead_ ? std::move(read.progress) : ProgressOf(history_);
+    }
     if (!historyError_.isEmpty())
         boxes_.Inform(QString::fromUtf8(kErrorTitle),
                       historyError_ + QStringLiteral("\rОкно покажет ответы этого сеанса."));
@@ -326,7 +335,7 @@ void MainWindow::showProgress() {
         connect(progressWindow_, &ProgressWindow::readFileWanted, this,
                 &MainWindow::readSavedHistory);
     }
-    progressWindow_->Show(history_);
+    progressWindow_->Show(*progress);
 }
 
 void MainWindow::readSavedHistory() {

@@ -152,7 +152,10 @@ QString ProgressWindow::WhenText(int64_t time) const {
 }
 
 void ProgressWindow::Show(const std::vector<HistoryRecord>& records) {
-    const HistoryProgress progress = ProgressOf(records);
+    Show(ProgressOf(records));
+}
+
+void ProgressWindow::Show(const HistoryProgress& progress) {
     const bool empty = progress.answered == 0;
     lblEmpty->setVisible(empty);
     results->setVisible(!empty);

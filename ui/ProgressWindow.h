@@ -30,6 +30,7 @@ public:
     // Shows the records, in the order they were written, in place of what was
     // shown, and brings the window to the front.
     void Show(const std::vector<HistoryRecord>& records);
+    void Show(const HistoryProgress& progress);
     bool aimed() const;
     void setAimed(bool on);
 

@@ -209,12 +209,12 @@ val HistoryMerge(const std::string& history, const std::string& saved) {
 // nothing was answered yet.
 val Progress(const std::string& history) {
     val result = val::object();
-    const HistoryReading read = ReadHistory(history);
+    HistoryReading read;
+    const HistoryProgress progress = ProgressOfText(history, read);
     if (!read) {
         result.set("error", read.errorText);
         return result;
     }
-    const HistoryProgress progress = ProgressOf(read.records);
     result.set("summary", ProgressSummaryText(progress));
     val families = val::array();
     for (const FamilyProgress& f : progress.families) {

@@ -129,6 +129,12 @@ TEST(AnswerHistory, ReaderPassesOverTornAndForeignLinesAndRefusesWhatIsNoHistory
         int skipped;
     };
     using O = HistoryReading::Outcome;
+    // A record line with one field made wrong: it is passed over.
+    const auto bad = [&header](std::string_view fragment, std::string_view answer,
+                               std::string_view codes) {
+        return header + "2027-01-04T12:00:00Z\t" + std::string(fragment) + "\t1\t0\twrong\t" +
+               std::string(answer) + "\t" + std::string(codes) + "\tm-zero\r\n";
+    };
     const Case cases[] = {
         {"empty: nothing answered yet", "", O::Read, 0, 0},
         {"a header cut short", "tiklar-hist", O::Read, 0, 0},
@@ -143,6 +149,13 @@ TEST(AnswerHistory, ReaderPassesOverTornAndForeignLinesAndRefusesWhatIsNoHistory
          O::Read, 0, 1},
         {"an impossible date", header + "2027-02-30T12:00:00Z\t1.0.0.0\t1\t0\tright\t 1\t\t\r\n",
          O::Read, 0, 1},
+        {"a fragment of three parts", bad("1.0.0", "5", ""), O::Read, 0, 1},
+        {"a fragment of five parts", bad("1.0.0.0.0", "5", ""), O::Read, 0, 1},
+        {"an answer ending in a lone backslash", bad("1.0.0.0", "5\\", ""), O::Read, 0, 1},
+        {"an unknown escape in the answer", bad("1.0.0.0", "5\\x", ""), O::Read, 0, 1},
+        {"a code list starting with a comma", bad("1.0.0.0", "5", ",m-zero"), O::Read, 0, 1},
+        {"two commas in a row", bad("1.0.0.0", "5", "m-zero,,other-end"), O::Read, 0, 1},
+        {"a code in capitals", bad("1.0.0.0", "5", "M-zero"), O::Read, 0, 1},
         {"fields of a newer trainer after the known ones", header + one + "\textra\r\n", O::Read, 1, 0},
         {"the results log", "04.01.2027 12:00:00 Тиклар - ответ верный.\r\n", O::NotAHistory, 0, 0},
         {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0", 10), O::NotAHistory, 0, 0},

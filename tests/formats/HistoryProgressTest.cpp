@@ -122,3 +122,31 @@ TEST(HistoryProgress, EmptyHistoryHasNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The page and the window sum a history up as they read its text: the same as
+// from its records, lines that are no records passed over, the answers the
+// file could not take counted after the file's.
+TEST(HistoryProgress, SummedUpFromTheTextAsFromItsRecords) {
+    std::vector<HistoryRecord> records = HandMadeHistory();
+    for (HistoryRecord& r : records)
+        r.kind = 1;
+    const std::vector<HistoryRecord> inFile(records.begin(), records.end() - 3);
+    const std::vector<HistoryRecord> after(records.end() - 3, records.end());
+    std::string text = tiklar::HistoryText(inFile);
+    text.insert(text.find('\n') + 1, "a line put there by hand\r\n");
+    text += tiklar::HistoryLine(records.back()).substr(0, 30);
+
+    tiklar::HistoryReading reading;
+    EXPECT_EQ(tiklar::ProgressOfText(text, reading, after), tiklar::ProgressOf(records));
+    EXPECT_TRUE(reading);
+    EXPECT_EQ(reading.skippedLines, 2);
+    EXPECT_TRUE(reading.records.empty());
+
+    EXPECT_EQ(tiklar::ProgressOfText("04.01.2027 12:00:00 ответ верный.\r\n", reading, after),
+              tiklar::ProgressOf(after));
+    EXPECT_EQ(reading.outcome, tiklar::HistoryReading::Outcome::NotAHistory);
+}
+
+} // namespace

@@ -10,3 +10,10 @@ const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[
 function wellFormed(text) {
   return text.replace(LONE_SURROGATE, '\uFFFD');
 }
+
+// A long text handed over as its UTF-8 bytes: the browser's encoder is many
+// times faster than the crossing's own, copies the text once, and turns each
+// lone half into U+FFFD as wellFormed does.
+function utf8Bytes(text) {
+  return new TextEncoder().encode(text);
+}

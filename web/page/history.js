@@ -63,7 +63,7 @@ function makeProgressPanel(engine, texts, askBox) {
   function show() {
     const dialog = panel();
     const history = storedHistory();
-    const progress = engine.progress(wellFormed(history ?? ''));
+    const progress = engine.progress(utf8Bytes(history ?? ''));
     const error = history === null ? 'Память браузера, где хранится история ответов, недоступна.' :
       progress.error ?? '';
     const empty = error === '' && progress.families.length === 0;
