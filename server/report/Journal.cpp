@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ApiFields.h"
+#include "HtmlText.h"
 #include "Misreadings.h"
 #include "ResultsTable.h"
 #include "StudentName.h"
@@ -43,11 +44,6 @@ const GivenAnswer* AnswerTo(const AttemptAnswers& record, int task) {
     return found != record.answers.end() && found->task == task ? &*found : nullptr;
 }
 
-// Equal counts in the order of precedence, the most specific first.
-std::size_t Precedence(const std::string& code) {
-    return PrecedenceOf(code);
-}
-
 struct FamilyTally {
     int given = 0;
     int right = 0;
@@ -68,6 +64,19 @@ template <typename Tally> std::vector<std::pair<int, Tally>> Weakest(std::map<in
     std::vector<std::pair<int, Tally>> sorted(byFamily.begin(), byFamily.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return int64_t{a.second.right} * b.second.given < int64_t{b.second.right} * a.second.given;
+    });
+    return sorted;
+}
+
+// The misreadings made most often first; equal counts in the order of
+// precedence, the most specific first.
+template <typename Tally>
+std::vector<std::pair<std::string, Tally>>
+MostMadeFirst(const std::map<std::string, Tally>& byCode) {
+    std::vector<std::pair<std::string, Tally>> sorted(byCode.begin(), byCode.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second.count != b.second.count ? a.second.count > b.second.count
+                                                : PrecedenceOf(a.first) < PrecedenceOf(b.first);
     });
     return sorted;
 }
@@ -172,12 +181,7 @@ nlohmann::json ClassJournalJson(const ClassJournalData& journal) {
                               {"share", ShareOrNull(tally.right, tally.given)},
                               {"byWork", std::move(byWork)}});
     }
-    std::vector<std::pair<std::string, MisreadingTally>> sorted(misreadings.begin(),
-                                                                misreadings.end());
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.second.count != b.second.count ? a.second.count > b.second.count
-                                                : Precedence(a.first) < Precedence(b.first);
-    });
+    auto sorted = MostMadeFirst(misreadings);
     nlohmann::json misreadingList = nlohmann::json::array();
     for (const auto& [code, tally] : sorted)
         misreadingList.push_back({{"code", code},
@@ -191,10 +195,6 @@ nlohmann::json ClassJournalJson(const ClassJournalData& journal) {
             {"families", std::move(familyList)},
             {"misreadings", std::move(misreadingList)}};
 }
-
-} // namespace tiklar
-
-namespace tiklar {
 
 namespace {
 
@@ -284,12 +284,7 @@ nlohmann::json StudentJournalJson(const StudentJournalData& journal) {
                               {"given", tally.given},
                               {"right", tally.right},
                               {"share", ShareOrNull(tally.right, tally.given)}});
-    std::vector<std::pair<std::string, MisreadingTally>> sorted(misreadings.begin(),
-                                                                misreadings.end());
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.second.count != b.second.count ? a.second.count > b.second.count
-                                                : Precedence(a.first) < Precedence(b.first);
-    });
+    auto sorted = MostMadeFirst(misreadings);
     nlohmann::json misreadingList = nlohmann::json::array();
     for (auto& [code, tally] : sorted) {
         tally.perWork.resize(answeredPerWork.size());
@@ -320,26 +315,11 @@ nlohmann::json StudentJournalJson(const StudentJournalData& journal) {
             {"misreadings", std::move(misreadingList)}};
 }
 
-} // namespace tiklar
-
-namespace tiklar {
-
 namespace {
 
+// The journal's page and its pictures escape the apostrophe as well.
 std::string Escaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += ch;
-        }
-    }
-    return escaped;
+    return HtmlEscaped(text, HtmlApostrophe::Escaped);
 }
 
 // "12.01.2027" in the server's own time zone.

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "HtmlText.h"
+
 namespace tiklar {
 
 namespace {
-
-std::string Escaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += ch;
-        }
-    }
-    return escaped;
-}
 
 std::string Trimmed(const std::string& answer) {
     const std::size_t first = answer.find_first_not_of(' ');
@@ -45,7 +32,7 @@ std::string TaskBlock(int number, const DrawnTask& task) {
         std::string& part = at < listingStart ? prose : listing;
         if (at != 0 && at != listingStart)
             part += '\n';
-        part += Escaped(lines[at]);
+        part += HtmlEscaped(lines[at]);
     }
     return "<section class=\"task\"><h2>Задание " + std::to_string(number) +
            "</h2><p class=\"prose\">" + prose + "</p><pre class=\"listing\">" + listing +
@@ -55,13 +42,13 @@ std::string TaskBlock(int number, const DrawnTask& task) {
 std::string Variant(const Work& work, const PrintedAttempt& printed) {
     const Student& student = printed.attempt.student;
     std::string page = "<article class=\"variant\" data-attempt=\"" +
-                       std::to_string(printed.attempt.id) + "\"><h1>" + Escaped(work.title) +
+                       std::to_string(printed.attempt.id) + "\"><h1>" + HtmlEscaped(work.title) +
                        "</h1><p class=\"variant-number\">Вариант " + std::to_string(printed.number) +
-                       " — " + Escaped(student.surname + ' ' + student.name) + "</p>"
+                       " — " + HtmlEscaped(student.surname + ' ' + student.name) + "</p>"
                        "<p class=\"form-line\">Фамилия, имя: <span class=\"filled\">" +
-                       Escaped(student.surname + ' ' + student.name) +
+                       HtmlEscaped(student.surname + ' ' + student.name) +
                        "</span></p><p class=\"form-line\">Класс: <span class=\"filled\">" +
-                       Escaped(student.className) +
+                       HtmlEscaped(student.className) +
                        "</span> Дата: <span class=\"blank\"></span></p>\n";
     int number = 0;
     for (const AttemptTask& task : printed.tasks)
@@ -72,14 +59,15 @@ std::string Variant(const Work& work, const PrintedAttempt& printed) {
 std::string Key(const Work& work, const PrintedAttempt& printed) {
     const Student& student = printed.attempt.student;
     std::string page = "<article class=\"key\"><h1>Ключ</h1><p class=\"key-title\">" +
-                       Escaped(work.title) + "</p><p>" +
-                       Escaped(student.surname + ' ' + student.name + ", " + student.className) +
+                       HtmlEscaped(work.title) + "</p><p>" +
+                       HtmlEscaped(student.surname + ' ' + student.name + ", " +
+                                   student.className) +
                        "</p><h2>Ответы</h2><ul class=\"key-answers\">";
     int number = 0;
     for (const AttemptTask& task : printed.tasks)
         page += "<li>Вариант " + std::to_string(printed.number) + ", задание " +
                 std::to_string(++number) +
-                ". Ответ: " + Escaped(Trimmed(task.drawn.expected)) + "</li>";
+                ". Ответ: " + HtmlEscaped(Trimmed(task.drawn.expected)) + "</li>";
     return page + "</ul></article>\n";
 }
 
@@ -89,7 +77,7 @@ std::string PrintPage(const Work& work, const std::vector<PrintedAttempt>& attem
     std::string page = "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>" +
-                       Escaped(work.title) +
+                       HtmlEscaped(work.title) +
                        " — варианты</title><link rel=\"stylesheet\" href=\"/assets/print.css\">"
                        "<script src=\"/assets/print.js\" defer></script></head><body>"
                        "<div class=\"screen-only bar\"><button id=\"cmdPrint\" type=\"button\">"

@@ -98,6 +98,39 @@ void FillRoster(SqlDatabase& db) {
     }
 }
 
+std::vector<AttemptAnswers> ReadAttempts(SqlDatabase& db, const AttemptStatements& sql,
+                                         int64_t key) {
+    std::vector<AttemptAnswers> attempts;
+    std::map<int64_t, std::size_t> rowOf;
+    {
+        SqlQuery q = db.Query(sql.attempts);
+        q.Bind(1, key);
+        while (q.Step()) {
+            rowOf[q.Int(0)] = attempts.size();
+            attempts.push_back({ReadAttempt(q), {}, {}});
+        }
+    }
+    {
+        SqlQuery q = db.Query(sql.fragments);
+        q.Bind(1, key);
+        while (q.Step()) {
+            const auto row = rowOf.find(q.Int(0));
+            if (row != rowOf.end())
+                attempts[row->second].fragments.push_back(ReadFragment(q, 1));
+        }
+    }
+    SqlQuery q = db.Query(sql.answers);
+    q.Bind(1, key);
+    while (q.Step()) {
+        // An attempt that began after the attempts were read belongs to the next reading.
+        const auto row = rowOf.find(q.Int(0));
+        if (row != rowOf.end())
+            attempts[row->second].answers.push_back({static_cast<int>(q.Int(1)), q.Text(2),
+                                                     q.Int(3) != 0, q.Int(4),
+                                                     DiagnosisCodes(q.Text(5))});
+    }
+    return attempts;
+}
 
 } // namespace sqlrows
 
@@ -135,48 +168,6 @@ constexpr char kFragmentsOfStudent[] =
 constexpr char kAnswersOfStudent[] =
     "SELECT attempt_id, number, answer, is_right, time, diagnosis FROM answers WHERE attempt_id "
     "IN (SELECT id FROM attempts WHERE student_id = ?1) ORDER BY attempt_id, number";
-
-// The attempts with their tasks' fragments and their answers, by one key
-// (a class, a student) in three statements.
-struct AttemptStatements {
-    Sql attempts;
-    Sql fragments;
-    Sql answers;
-};
-
-std::vector<AttemptAnswers> ReadAttempts(SqlDatabase& db, const AttemptStatements& sql,
-                                         int64_t key) {
-    std::vector<AttemptAnswers> attempts;
-    std::map<int64_t, std::size_t> rowOf;
-    {
-        SqlQuery q = db.Query(sql.attempts);
-        q.Bind(1, key);
-        while (q.Step()) {
-            rowOf[q.Int(0)] = attempts.size();
-            attempts.push_back({ReadAttempt(q), {}, {}});
-        }
-    }
-    {
-        SqlQuery q = db.Query(sql.fragments);
-        q.Bind(1, key);
-        while (q.Step()) {
-            const auto row = rowOf.find(q.Int(0));
-            if (row != rowOf.end())
-                attempts[row->second].fragments.push_back(ReadFragment(q, 1));
-        }
-    }
-    SqlQuery q = db.Query(sql.answers);
-    q.Bind(1, key);
-    while (q.Step()) {
-        // An attempt that began after the attempts were read belongs to the next reading.
-        const auto row = rowOf.find(q.Int(0));
-        if (row != rowOf.end())
-            attempts[row->second].answers.push_back({static_cast<int>(q.Int(1)), q.Text(2),
-                                                     q.Int(3) != 0, q.Int(4),
-                                                     DiagnosisCodes(q.Text(5))});
-    }
-    return attempts;
-}
 
 std::vector<Work> ReadWorks(SqlDatabase& db, Sql sql, int64_t key) {
     SqlQuery q = db.Query(sql);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "SqlDatabase.h"
 #include "SqlStorage.h"
@@ -85,6 +86,16 @@ int64_t ClassFor(SqlDatabase& db, const std::string& name);
 int64_t StudentFor(SqlDatabase& db, const Student& typed);
 // Attempts made before the roster get their students.
 void FillRoster(SqlDatabase& db);
+
+// The statements that read attempts with their tasks' fragments and their
+// answers by one key (a work, a class, a student), each ordered by attempt.
+struct AttemptStatements {
+    Sql attempts;
+    Sql fragments;
+    Sql answers;
+};
+std::vector<AttemptAnswers> ReadAttempts(SqlDatabase& db, const AttemptStatements& sql,
+                                         int64_t key);
 
 } // namespace tiklar::sqlrows
 

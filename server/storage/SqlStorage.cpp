@@ -199,6 +199,12 @@ constexpr auto kAttemptByName =
             "(SELECT student_id FROM student_spellings WHERE spelling = ?2)) ORDER BY id");
 constexpr auto kAttemptsOfWork =
     SqlJoin("SELECT ", kAttemptColumns, " FROM attempts WHERE work_id = ?1 ORDER BY id");
+constexpr char kFragmentsOfWork[] =
+    "SELECT t.attempt_id, t.kind, t.variant, t.action FROM tasks t JOIN attempts a "
+    "ON a.id = t.attempt_id WHERE a.work_id = ?1 ORDER BY t.attempt_id, t.number";
+constexpr char kAnswersOfWork[] =
+    "SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time, a.diagnosis FROM answers a "
+    "JOIN attempts t ON t.id = a.attempt_id WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number";
 
 // ReadJoinRequest reads the columns in this order.
 constexpr char kJoinRequestColumns[] =
@@ -592,40 +598,8 @@ std::optional<DrawnTask> SqlStorage::FindTask(int64_t attemptId, int number) {
 
 std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
     return pool_.Run([&](SqlDatabase& db) {
-        std::vector<AttemptAnswers> attempts;
-        std::map<int64_t, std::size_t> rowOf;
-        {
-            SqlQuery q = db.Query(kAttemptsOfWork.data());
-            q.Bind(1, workId);
-            while (q.Step()) {
-                rowOf[q.Int(0)] = attempts.size();
-                attempts.push_back({ReadAttempt(q), {}, {}});
-            }
-        }
-        {
-            SqlQuery q = db.Query("SELECT t.attempt_id, t.kind, t.variant, t.action "
-                                  "FROM tasks t JOIN attempts a ON a.id = t.attempt_id "
-                                  "WHERE a.work_id = ?1 ORDER BY t.attempt_id, t.number");
-            q.Bind(1, workId);
-            while (q.Step()) {
-                const auto row = rowOf.find(q.Int(0));
-                if (row != rowOf.end())
-                    attempts[row->second].fragments.push_back(ReadFragment(q, 1));
-            }
-        }
-        SqlQuery q = db.Query("SELECT a.attempt_id, a.number, a.answer, a.is_right, a.time, "
-                              "a.diagnosis FROM answers a JOIN attempts t ON t.id = a.attempt_id "
-                              "WHERE t.work_id = ?1 ORDER BY a.attempt_id, a.number");
-        q.Bind(1, workId);
-        while (q.Step()) {
-            // An answer given after the attempts were read belongs to the next table.
-            const auto row = rowOf.find(q.Int(0));
-            if (row != rowOf.end())
-                attempts[row->second].answers.push_back(
-                    {static_cast<int>(q.Int(1)), q.Text(2), q.Int(3) != 0, q.Int(4),
-                     DiagnosisCodes(q.Text(5))});
-        }
-        return attempts;
+        return ReadAttempts(db, {kAttemptsOfWork.data(), kFragmentsOfWork, kAnswersOfWork},
+                            workId);
     });
 }
 

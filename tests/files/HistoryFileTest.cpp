@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -118,14 +117,7 @@ TEST(HistoryFile, TwoTrainersAtOnceKeepBothRecords) {
         const ChildSignal holding;
         const pid_t first = StartChild([held, &holding] {
             return AppendHistoryRecord(Answer(1, "FIRST"), kHistoryFileName,
-                                       [held, &holding](ReplacementStep step) {
-                                           if (step == held) {
-                                               holding.Send();
-                                               std::this_thread::sleep_for(
-                                                   std::chrono::milliseconds(150));
-                                           }
-                                           return true;
-                                       })
+                                       HoldingAt(held, holding))
                        ? 0
                        : 1;
         });

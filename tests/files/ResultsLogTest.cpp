@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -100,17 +99,7 @@ TEST(ResultsLog, TwoChecksAtOnceKeepBothLinesWhereverOneIsHeld) {
         WriteBytes(kResultsLogName, old);
         const ChildSignal holding;
         const pid_t first = StartChild([held, &holding] {
-            return PrependResultLine("FIRST",
-                                     [held, &holding](ReplacementStep step) {
-                                         if (step == held) {
-                                             holding.Send();
-                                             std::this_thread::sleep_for(
-                                                 std::chrono::milliseconds(150));
-                                         }
-                                         return true;
-                                     })
-                       ? 0
-                       : 1;
+            return PrependResultLine("FIRST", HoldingAt(held, holding)) ? 0 : 1;
         });
         EXPECT_TRUE(holding.Received(std::chrono::seconds(20)))
             << context << ": the first check never got there";

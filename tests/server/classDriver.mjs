@@ -1,7 +1,11 @@
 // Drives the class pages as a teacher and students do: each in a browser
 // context of its own (own cookies, as on separate machines), by typing,
 // clicking and pressing Enter.
-import { PASSWORD } from './classServer.mjs';
+import assert from 'node:assert/strict';
+import { after, afterEach, before } from 'node:test';
+
+import { closeEvery, launchBrowser } from '../web/browser.mjs';
+import { PASSWORD, startServer } from './classServer.mjs';
 
 // How long a page may take to show what the server sent. On a quiet machine it
 // is a second or two; with the machine loaded many times over its cores,
@@ -157,4 +161,57 @@ export async function confirmed(page, button) {
 // The summary by task family as the teacher sees it, a row of cells each.
 export function familyTable(page) {
   return page.$$eval('#familyRows tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+}
+
+// One Chromium and one tiklar-class for a file of tests, started before its
+// first test and stopped after its last. The pages a test opens through track
+// are closed after it (or before a server of its own stops), and no script
+// may have failed nor a style or script been refused on any of them.
+export function classSession() {
+  let chromium;
+  let opened = [];
+  const session = {
+    browser: undefined,
+    server: undefined,
+    async track(promise) {
+      const page = await promise;
+      opened.push(page);
+      return page;
+    },
+    async closeOpened() {
+      const pages = opened;
+      opened = [];
+      await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
+    },
+    // Runs body against a tiklar-class of its own (startServer's options); the
+    // pages close before it stops, so that no poll of theirs meets a closed port.
+    async withOwnServer(options, body) {
+      const own = await startServer(undefined, options);
+      try {
+        await body(own);
+      } finally {
+        try {
+          await session.closeOpened();
+        } finally {
+          await own.stop();
+          own.remove();
+        }
+      }
+    },
+  };
+  before(async () => {
+    chromium = await launchBrowser();
+    session.browser = chromium.browser;
+    session.server = await startServer();
+  });
+  after(async () => {
+    try {
+      await session.server?.stop();
+      session.server?.remove();
+    } finally {
+      await chromium?.close();
+    }
+  });
+  afterEach(() => session.closeOpened());
+  return session;
 }

@@ -7,50 +7,21 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, afterEach, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { closeEvery, launchBrowser } from '../web/browser.mjs';
 import {
-  answer, classTable, confirmed, createWork, eventually, familyTable, fillJoinForm, joinWork, loginTeacher,
-  openPage, sheetCommandOf, shownTask, until,
+  answer, classSession, classTable, confirmed, createWork, eventually, familyTable, fillJoinForm, joinWork,
+  loginTeacher, openPage, sheetCommandOf, shownTask, until,
 } from './classDriver.mjs';
-import { keyAnswers, sheetText, startServer, stoppedEarlyAnswers } from './classServer.mjs';
+import { keyAnswers, sheetText, stoppedEarlyAnswers } from './classServer.mjs';
 
 const NOT_A_NUMBER = 'Ответ должен быть числом, записанным цифрами,\nнапример 25 или -3.';
 const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
 const BORIS = { surname: 'Борисов', name: 'Борис', className: '9А' };
 const VERA = { surname: 'Васильева', name: 'Вера', className: '9Б' };
 
-let chromium;
-let server;
-let opened = [];
-
-before(async () => {
-  chromium = await launchBrowser();
-  server = await startServer();
-});
-after(async () => {
-  try {
-    await server?.stop();
-    server?.remove();
-  } finally {
-    await chromium?.close();
-  }
-});
-
-async function track(promise) {
-  const page = await promise;
-  opened.push(page);
-  return page;
-}
-
-// No script may have failed and no style or script been refused on any page.
-async function closeOpened() {
-  const pages = opened;
-  opened = [];
-  await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
-}
-afterEach(closeOpened);
+const session = classSession();
+const { track } = session;
 
 const wrongOf = (expected) => String(Number(expected) + 1);
 
@@ -79,13 +50,13 @@ const sentTask = (page, task) => page.evaluate(async (n) =>
   (await (await fetch('/api/attempt')).json()).tasks[n - 1], task);
 
 test('training: right, wrong and not a number, each shown to its student and in the teacher\'s table', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   // The server writes the list from the trainer's own table of languages.
   assert.deepEqual(await teacher.page.$$eval('#newLang option', (options) => options.map((o) => [o.value, o.textContent])),
     [['0', 'Pascal'], ['1', 'Алгоритмический'], ['2', 'Basic'], ['3', 'C++'], ['4', 'Python'], ['-1', 'ученик выбирает']]);
   const code = await createWork(teacher.page, { title: 'Массивы, тренировка', count: 2, lang: 0, mode: 'training' });
   const students = [];
-  for (const who of [ANNA, BORIS, VERA]) students.push(await track(joinWork(chromium.browser, server, code, who)));
+  for (const who of [ANNA, BORIS, VERA]) students.push(await track(joinWork(session.browser, session.server, code, who)));
   const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
   const borisKey = keyAnswers(await sheetCommandOf(teacher.page, BORIS.surname));
 
@@ -95,6 +66,8 @@ test('training: right, wrong and not a number, each shown to its student and in 
 
   const right = await shownTask(students[0].page, 1);
   assert.equal(right.verdict, `Ваш ответ: ${key[0]}, ответ правильный`);
+  const shownVerdict = await students[0].page.$eval('#task1 .verdict', (line) => line.innerText);
+  assert.equal(shownVerdict, `Ваш ответ: ${key[0].trim()}, ответ правильный`, 'the leading space shows as no doubled one');
   assert.match(right.explanation, /\S/, '«Разбор» after a checked answer');
   assert.equal(right.open, false);
   const wrong = await shownTask(students[1].page, 1);
@@ -145,9 +118,9 @@ test('training: right, wrong and not a number, each shown to its student and in 
 });
 
 test('a wrong answer that a misreading gives: «Разбор» opens where the two runs part, with both values of c', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page, { title: 'Где ошибка', count: 12, lang: 0, mode: 'training' });
-  const student = await track(joinWork(chromium.browser, server, code, BORIS, { width: 1280, height: 800 }));
+  const student = await track(joinWork(session.browser, session.server, code, BORIS, { width: 1280, height: 800 }));
   const { page } = student;
   const misread = stoppedEarlyAnswers(await sheetCommandOf(teacher.page, BORIS.surname));
   // A misreading may part from the program at the very first step; the first
@@ -221,16 +194,16 @@ async function printedVariant(teacher, url) {
 const squeezed = (text) => text.replace(/\s+/g, ' ').trim();
 
 test('a test lesson: the code from the projector, answers kept back until the teacher shows the results', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page,
     { title: 'Контрольная по массивам', count: 2, lang: -1, mode: 'test', minutes: 30 });
   await teacher.page.waitForSelector('#workQr:not([hidden])');
   const link = await qrCodeText(teacher.page);
-  assert.equal(link, `${server.url}/?code=${code}`);
-  assert.equal(await teacher.page.$eval('#workAddresses', (list) => list.textContent), `${server.url}/`);
+  assert.equal(link, `${session.server.url}/?code=${code}`);
+  assert.equal(await teacher.page.$eval('#workAddresses', (list) => list.textContent), `${session.server.url}/`);
 
   // The link from the QR code fills the code in; a phone of 360 pixels.
-  const vera = await track(openPage(chromium.browser, link, { width: 360, height: 740 }));
+  const vera = await track(openPage(session.browser, link, { width: 360, height: 740 }));
   await vera.page.waitForSelector('#joinForm', { visible: true });
   assert.equal(await vera.page.$eval('#joinCode', (field) => field.value), code);
   await vera.page.type('#joinSurname', VERA.surname);
@@ -240,8 +213,8 @@ test('a test lesson: the code from the projector, answers kept back until the te
   await vera.page.click('#cmdJoin');
   await vera.page.waitForSelector('#attempt', { visible: true });
   const { page } = vera;
-  const anna = await track(joinWork(chromium.browser, server, code, ANNA));
-  const boris = await track(joinWork(chromium.browser, server, code, BORIS));
+  const anna = await track(joinWork(session.browser, session.server, code, ANNA));
+  const boris = await track(joinWork(session.browser, session.server, code, BORIS));
   assert.match(await page.$eval('#task1 .prose', (prose) => prose.textContent), /на языке C\+\+\):$/);
   assert.match(await page.$eval('#timeLeft', (line) => line.textContent),
     /^Время на работу: 30 мин\. Осталось (29|30):\d\d\.$/);
@@ -315,7 +288,7 @@ test('a test lesson: the code from the projector, answers kept back until the te
   const attemptId = await teacher.page.$$eval('#commandList li', (items, who) =>
     items.find((item) => item.textContent.startsWith(who)).dataset.attempt, VERA.surname);
   const printed = await printedVariant(teacher,
-    `${server.url}/teacher/works/${await teacher.page.evaluate(() => location.hash.slice(6))}/print/${attemptId}`);
+    `${session.server.url}/teacher/works/${await teacher.page.evaluate(() => location.hash.slice(6))}/print/${attemptId}`);
   assert.equal(printed.name, 'Васильева Вера');
   assert.ok(printed.print);
   assert.deepEqual(printed.key, key.map((value, at) => `Вариант 1, задание ${at + 1}. Ответ: ${value.trim()}`));
@@ -331,69 +304,48 @@ test('a test lesson: the code from the projector, answers kept back until the te
   assert.equal(await page.$$eval('.task-card', (cards) => cards.length), 1);
 });
 
-test('the time runs out: the attempt ends by itself, the countdown stops, the teacher sees it', async () => {
-  const timed = await startServer(undefined, { clock: true });
-  try {
-    const teacher = await track(loginTeacher(chromium.browser, timed));
-    const code = await createWork(teacher.page, { title: 'На время', count: 2, lang: 0, mode: 'test', minutes: 1 });
-    const student = await track(joinWork(chromium.browser, timed, code, ANNA));
-    assert.match(await student.page.$eval('#timeLeft', (line) => line.textContent), /Осталось 0:\d\d\.$/);
-    await answer(student.page, 1, '5');
-    timed.moveClockOn('+2m');
-    const line = 'Время на работу вышло. Результаты и разбор появятся здесь, когда учитель их покажет.';
-    await until(student.page, (text) => document.getElementById('attemptState').textContent === text, line);
-    assert.equal(await student.page.$eval('#timeLeft', (left) => left.textContent), '');
-    assert.equal(await student.page.$eval('#answer2', (field) => field.disabled), true);
-    await eventually(async () => {
-      const [row] = (await classTable(teacher.page)).rows;
-      assert.equal(row.finished, true);
-    });
-    assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
-    // The last answer, two minutes ago by the server's clock.
-    await eventually(async () => assert.match(
-      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
-  } finally {
-    // Its pages close before it stops, so that no poll of theirs meets a closed port.
-    try {
-      await closeOpened();
-    } finally {
-      await timed.stop();
-      timed.remove();
-    }
-  }
-});
+test('the time runs out: the attempt ends by itself, the countdown stops, the teacher sees it', () => session.withOwnServer({ clock: true }, async (timed) => {
+  const teacher = await track(loginTeacher(session.browser, timed));
+  const code = await createWork(teacher.page, { title: 'На время', count: 2, lang: 0, mode: 'test', minutes: 1 });
+  const student = await track(joinWork(session.browser, timed, code, ANNA));
+  assert.match(await student.page.$eval('#timeLeft', (line) => line.textContent), /Осталось 0:\d\d\.$/);
+  await answer(student.page, 1, '5');
+  timed.moveClockOn('+2m');
+  const line = 'Время на работу вышло. Результаты и разбор появятся здесь, когда учитель их покажет.';
+  await until(student.page, (text) => document.getElementById('attemptState').textContent === text, line);
+  assert.equal(await student.page.$eval('#timeLeft', (left) => left.textContent), '');
+  assert.equal(await student.page.$eval('#answer2', (field) => field.disabled), true);
+  await eventually(async () => {
+    const [row] = (await classTable(teacher.page)).rows;
+    assert.equal(row.finished, true);
+  });
+  assert.match(await teacher.page.$eval('#liveRows tr td:nth-child(5)', (cell) => cell.textContent), /, время вышло$/);
+  // The last answer, two minutes ago by the server's clock.
+  await eventually(async () => assert.match(
+    await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), /^(1|2) мин назад$/));
+}));
 
-test('the live table names its columns as the results file does and marks a quiet student', async () => {
-  const timed = await startServer(undefined, { clock: true });
-  try {
-    const teacher = await track(loginTeacher(chromium.browser, timed));
-    const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
-    const student = await track(joinWork(chromium.browser, timed, code, ANNA));
-    await answer(student.page, 1, '5');
-    await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
-    assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
-      ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
-    // The share row spans the same columns.
-    assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
-    timed.moveClockOn('+6m');
-    await eventually(async () => assert.match(
-      await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
-  } finally {
-    try {
-      await closeOpened();
-    } finally {
-      await timed.stop();
-      timed.remove();
-    }
-  }
-});
+test('the live table names its columns as the results file does and marks a quiet student', () => session.withOwnServer({ clock: true }, async (timed) => {
+  const teacher = await track(loginTeacher(session.browser, timed));
+  const code = await createWork(teacher.page, { title: 'Тишина', count: 2, lang: 0, mode: 'training' });
+  const student = await track(joinWork(session.browser, timed, code, ANNA));
+  await answer(student.page, 1, '5');
+  await eventually(async () => assert.equal((await classTable(teacher.page)).rows.length, 1));
+  assert.deepEqual(await teacher.page.$$eval('#liveHead th', (cells) => cells.map((cell) => cell.textContent)),
+    ['Фамилия', 'Имя', 'Класс', 'Начал', 'Закончил', '1', '2', 'Верно', 'Отвечено', 'Активность']);
+  // The share row spans the same columns.
+  assert.equal(await teacher.page.$$eval('#liveShare > *', (cells) => cells.reduce((n, cell) => n + cell.colSpan, 0)), 10);
+  timed.moveClockOn('+6m');
+  await eventually(async () => assert.match(
+    await teacher.page.$eval('#liveRows .activity', (cell) => cell.textContent), / · нет ответа 5 мин$/));
+}));
 
 test('the same name on another computer waits for the teacher, who lets it continue there', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page, { title: 'Пересадка', count: 2, lang: 4, mode: 'training' });
-  const first = await track(joinWork(chromium.browser, server, code, BORIS));
+  const first = await track(joinWork(session.browser, session.server, code, BORIS));
   await answer(first.page, 1, '7');
-  const second = await track(openPage(chromium.browser, `${server.url}/`));
+  const second = await track(openPage(session.browser, `${session.server.url}/`));
   await fillJoinForm(second.page, code, BORIS);
   await second.page.waitForSelector('#waiting', { visible: true });
 
@@ -412,10 +364,10 @@ test('the same name on another computer waits for the teacher, who lets it conti
 test('at 360 pixels neither page scrolls sideways', async () => {
   const overflow = (page) => page.evaluate(() =>
     document.documentElement.scrollWidth - document.documentElement.clientWidth);
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   await teacher.page.setViewport({ width: 360, height: 740 });
   const code = await createWork(teacher.page, { title: 'Узкий экран', count: 30, lang: 1, mode: 'training' });
-  const student = await track(openPage(chromium.browser, `${server.url}/`, { width: 360, height: 740 }));
+  const student = await track(openPage(session.browser, `${session.server.url}/`, { width: 360, height: 740 }));
   await student.page.waitForSelector('#joinForm', { visible: true });
   assert.equal(await overflow(student.page), 0, 'join form');
   await fillJoinForm(student.page, code, ANNA);
@@ -431,44 +383,34 @@ test('at 360 pixels neither page scrolls sideways', async () => {
 const journalRows = (page) => page.$$eval('#journalRows tr', (rows) =>
   rows.map((row) => [...row.cells].map((cell) => cell.textContent).join(' | ')));
 
-test('«Журнал»: two works of a class, a student under two spellings merged into one', async () => {
-  const own = await startServer();
-  try {
-    const teacher = await track(loginTeacher(chromium.browser, own));
-    const codes = [];
-    for (const title of ['Первая', 'Вторая'])
-      codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
-    const anna = await track(joinWork(chromium.browser, own, codes[0], ANNA));
-    await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
-    const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
-    await answer(anna.page, 1, key[0].trim());
-    await answer(anna.page, 2, wrongOf(key[1]));
-    // The next lesson she types her surname with a letter left out.
-    await track(joinWork(chromium.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
+test('«Журнал»: two works of a class, a student under two spellings merged into one', () => session.withOwnServer({}, async (own) => {
+  const teacher = await track(loginTeacher(session.browser, own));
+  const codes = [];
+  for (const title of ['Первая', 'Вторая'])
+    codes.push(await createWork(teacher.page, { title, count: 2, lang: 0, mode: 'training' }));
+  const anna = await track(joinWork(session.browser, own, codes[0], ANNA));
+  await teacher.page.evaluate(() => { window.location.hash = '#work/1'; });
+  const key = keyAnswers(await sheetCommandOf(teacher.page, ANNA.surname));
+  await answer(anna.page, 1, key[0].trim());
+  await answer(anna.page, 2, wrongOf(key[1]));
+  // The next lesson she types her surname with a letter left out.
+  await track(joinWork(session.browser, own, codes[1], { ...ANNA, surname: 'Алексева', className: '9а' }));
 
-    await teacher.page.click('#mainNav a[href="#journal"]');
-    await teacher.page.waitForSelector('#classRows a', { visible: true });
-    await teacher.page.click('#classRows a');
-    await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
-      ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
-    assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
+  await teacher.page.click('#mainNav a[href="#journal"]');
+  await teacher.page.waitForSelector('#classRows a', { visible: true });
+  await teacher.page.click('#classRows a');
+  await eventually(async () => assert.deepEqual(await journalRows(teacher.page),
+    ['Алексева Анна | — | 0 из 2', 'Алексеева Анна | 1 из 2 | —']));
+  assert.equal(await teacher.page.$eval('#classChart', (image) => image.complete && image.naturalWidth > 0), true);
 
-    await teacher.page.click('#journalRows a');
-    await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
-    assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
-    await eventually(async () => assert.equal(
-      await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
-    assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
-    assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
-  } finally {
-    try {
-      await closeOpened();
-    } finally {
-      await own.stop();
-      own.remove();
-    }
-  }
-});
+  await teacher.page.click('#journalRows a');
+  await teacher.page.waitForSelector('#mergeForm:not([hidden])', { visible: true });
+  assert.match(await confirmedMerge(teacher.page), /Объединить «Алексева Анна» с «Алексеева Анна»/);
+  await eventually(async () => assert.equal(
+    await teacher.page.$$eval('#studentWorkRows tr', (rows) => rows.length), 2));
+  assert.equal(await teacher.page.$eval('#studentTitle', (title) => title.textContent), 'Алексеева Анна, 9А');
+  assert.equal(await teacher.page.$$eval('#spellingList button', (buttons) => buttons.length), 2);
+}));
 
 async function confirmedMerge(page) {
   return confirmed(page, '#mergeForm button[type="submit"]');

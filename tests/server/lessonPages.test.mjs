@@ -7,49 +7,23 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, afterEach, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { closeEvery, launchBrowser } from '../web/browser.mjs';
-import { PAGE_DEADLINE_MS, answer, createWork, joinWork, loginTeacher, openPage, until } from './classDriver.mjs';
-import { startServer } from './classServer.mjs';
+import {
+  PAGE_DEADLINE_MS, answer, classSession, createWork, joinWork, loginTeacher, openPage, until,
+} from './classDriver.mjs';
 
 const ANNA = { surname: 'Алексеева', name: 'Анна', className: '9А' };
 
-let chromium;
-let server;
-let opened = [];
-
-before(async () => {
-  chromium = await launchBrowser();
-  server = await startServer();
-});
-after(async () => {
-  try {
-    await server?.stop();
-    server?.remove();
-  } finally {
-    await chromium?.close();
-  }
-});
-
-async function track(promise) {
-  const page = await promise;
-  opened.push(page);
-  return page;
-}
-
-afterEach(async () => {
-  const pages = opened;
-  opened = [];
-  await closeEvery(pages, (page) => assert.deepEqual(page.errors, [], `errors in ${page.page.url()}`));
-});
+const session = classSession();
+const { track } = session;
 
 const shown = (page, id) => page.$eval(`#${id}`, (node) => !node.hidden && node.offsetParent !== null);
 
 test('a new work\'s link on a device that holds last lesson\'s attempt joins the new work under the same name', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const last = await createWork(teacher.page, { title: 'Прошлый урок', count: 2, lang: 0, mode: 'training' });
-  const student = await track(joinWork(chromium.browser, server, last, ANNA));
+  const student = await track(joinWork(session.browser, session.server, last, ANNA));
   await answer(student.page, 1, '7');
   const next = await createWork(teacher.page, { title: 'Этот урок', count: 3, lang: 3, mode: 'test', minutes: 20 });
   // The form of the next work starts from the defaults, not from this one.
@@ -59,7 +33,7 @@ test('a new work\'s link on a device that holds last lesson\'s attempt joins the
     .map((id) => document.getElementById(id).value)
     .concat(document.querySelector('input[name="newMode"]:checked').value)), ['', '10', '0', '', 'training']);
 
-  await student.page.goto(`${server.url}/?code=${next}`);
+  await student.page.goto(`${session.server.url}/?code=${next}`);
   await student.page.waitForSelector('#joinForm', { visible: true });
   const form = await student.page.evaluate(() => ({
     code: document.getElementById('joinCode').value,
@@ -72,7 +46,7 @@ test('a new work\'s link on a device that holds last lesson\'s attempt joins the
   await until(student.page, () => document.getElementById('workTitle').textContent === 'Этот урок');
 
   // The old link opens the old attempt, its answer kept, and the list has both.
-  await student.page.goto(`${server.url}/?code=${last}`);
+  await student.page.goto(`${session.server.url}/?code=${last}`);
   await until(student.page, () => document.getElementById('workTitle').textContent === 'Прошлый урок');
   assert.equal(await student.page.$eval('#answer1', (field) => field.value), '7');
   await student.page.click('#cmdOtherWork');
@@ -83,9 +57,9 @@ test('a new work\'s link on a device that holds last lesson\'s attempt joins the
 });
 
 test('«Экран для класса» fills a 1920×1080 projector with the code, the address and the QR code, and no name', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page, { title: 'На проектор', count: 30, lang: 0, mode: 'training' });
-  const student = await track(joinWork(chromium.browser, server, code, ANNA));
+  const student = await track(joinWork(session.browser, session.server, code, ANNA));
   await answer(student.page, 1, '7');
   const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
 
@@ -93,7 +67,7 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   const screen = { page: await teacher.context.newPage() };
   screen.page.setDefaultTimeout(PAGE_DEADLINE_MS);
   await screen.page.setViewport({ width: 1920, height: 1080 });
-  await screen.page.goto(`${server.url}/teacher#screen/${id}`);
+  await screen.page.goto(`${session.server.url}/teacher#screen/${id}`);
   await screen.page.waitForSelector('#screenQr:not([hidden])');
   await until(screen.page, () => document.getElementById('screenQr').complete);
   const sizes = await screen.page.evaluate(() => {
@@ -110,7 +84,7 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
     };
   });
   assert.equal(sizes.code, code);
-  assert.equal(sizes.address, `${server.url}/`);
+  assert.equal(sizes.address, `${session.server.url}/`);
   assert.ok(sizes.codeHeight >= 180, `the code is ${sizes.codeHeight} px high`);
   assert.ok(sizes.qr >= 600, `the QR code is ${sizes.qr} px`);
   assert.ok(sizes.qrBottom <= 1080 && !sizes.scrolls, 'all of it on the screen');
@@ -172,19 +146,19 @@ async function printedPages(page) {
 }
 
 test('«Печать вариантов» printed on both sides: each student\'s numbered variant starts on an odd page', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   // Seven tasks take three pages: each variant but the last gets a blank fourth.
   const code = await createWork(teacher.page, { title: 'Двусторонняя печать', count: 7, lang: 4, mode: 'test' });
   const students = [ANNA, { surname: 'Борисов', name: 'Борис', className: '9А' },
     { surname: 'Васильева', name: 'Вера', className: '9Б' }];
-  for (const who of students) await track(joinWork(chromium.browser, server, code, who));
+  for (const who of students) await track(joinWork(session.browser, session.server, code, who));
   const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
 
   const print = await teacher.context.newPage();
   try {
     print.setDefaultTimeout(PAGE_DEADLINE_MS);
     await print.setViewport({ width: 1280, height: 900 });
-    await print.goto(`${server.url}/teacher/works/${id}/print`);
+    await print.goto(`${session.server.url}/teacher/works/${id}/print`);
     await print.waitForSelector('body[data-laid-out]');
     const pages = await printedPages(print);
     const starts = students.map(({ surname, name }, at) =>
@@ -196,7 +170,7 @@ test('«Печать вариантов» printed on both sides: each student\'s
     for (let at = 1; at < starts.length; ++at)
       assert.ok(pages.slice(starts[at - 1], starts[at] - 1).every((text) => !text.includes('Вариант')));
     // A student's own variant with its key: the key from an odd page too.
-    await print.goto(`${server.url}/teacher/works/${id}/print/${await print.evaluate(() => document.querySelector('article.variant:nth-of-type(2)')?.dataset.attempt ?? '')}`);
+    await print.goto(`${session.server.url}/teacher/works/${id}/print/${await print.evaluate(() => document.querySelector('article.variant:nth-of-type(2)')?.dataset.attempt ?? '')}`);
     await print.waitForSelector('body[data-laid-out]');
     const own = await printedPages(print);
     const key = own.findIndex((text) => text.includes('Ключ')) + 1;
@@ -208,9 +182,9 @@ test('«Печать вариантов» printed on both sides: each student\'s
 });
 
 test('a listing row cut at a narrow phone\'s edge says that the listing scrolls', async () => {
-  const teacher = await track(loginTeacher(chromium.browser, server));
+  const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page, { title: 'Узкий телефон', count: 3, lang: 3, mode: 'training' });
-  const student = await track(joinWork(chromium.browser, server, code, ANNA, { width: 260, height: 700 }));
+  const student = await track(joinWork(session.browser, session.server, code, ANNA, { width: 260, height: 700 }));
   const listings = () => student.page.$$eval('.task-card', (cards) => cards.map((card) => {
     const listing = card.querySelector('.listing');
     return { cut: listing.scrollWidth > listing.clientWidth, said: !card.querySelector('.listing-more').hidden };

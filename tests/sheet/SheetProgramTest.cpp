@@ -499,6 +499,19 @@ TEST_F(SheetProgramTest, WaitForAnotherWriterIsToldOnceAndTheRunGoesOnAfterIt) {
     EXPECT_EQ(Leftovers(), "");
 }
 
+// In a forked copy of the test: becomes tiklar-sheet with these
+// arguments, in the C locale and without a display.
+void ExecSheetProgram(const char* path, const std::vector<const char*>& arguments) {
+    std::vector<char*> argv = {const_cast<char*>(path)};
+    for (const char* argument : arguments)
+        argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    ::setenv("LC_ALL", "C", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execv(path, argv.data());
+    std::perror(path);
+}
+
 // The text sheet and the PDF in the places of a shared folder that the trainer's
 // files are tried in as well.
 TEST_F(SheetProgramTest,
@@ -528,14 +541,7 @@ TEST_F(SheetProgramTest,
             const std::string temp = "~" + writer.file;
             tiklar::testing::MakePlace(place, writer.file, temp);
             const auto error = tiklar::testing::RunWriter(place.unprivilegedWriter, [&] {
-                std::vector<char*> argv = {const_cast<char*>(program.Path())};
-                for (const char* argument : writer.arguments)
-                    argv.push_back(const_cast<char*>(argument));
-                argv.push_back(nullptr);
-                ::setenv("LC_ALL", "C", 1);
-                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                ::execv(program.Path(), argv.data());
-                std::perror(program.Path());
+                ExecSheetProgram(program.Path(), writer.arguments);
             });
             tiklar::testing::ExpectPlaceKept(place, writer.file, temp, error);
         }
@@ -564,16 +570,8 @@ TEST_F(SheetProgramTest, LinkAtAWrittenNameIsFollowedOnlyWhereNobodyElseCouldHav
                                     .arg(static_cast<int>(link.folder));
             ASSERT_TRUE(QDir::setCurrent(dir.path()) && QDir().mkdir(sub) && QDir::setCurrent(sub));
             tiklar::testing::PlantLink(link, writer.file);
-            const auto error = tiklar::testing::RunAsRunner(link, [&] {
-                std::vector<char*> argv = {const_cast<char*>(program.Path())};
-                for (const char* argument : writer.arguments)
-                    argv.push_back(const_cast<char*>(argument));
-                argv.push_back(nullptr);
-                ::setenv("LC_ALL", "C", 1);
-                ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-                ::execv(program.Path(), argv.data());
-                std::perror(program.Path());
-            });
+            const auto error = tiklar::testing::RunAsRunner(
+                link, [&] { ExecSheetProgram(program.Path(), writer.arguments); });
             tiklar::testing::ExpectLinkHandled(link, writer.file, error);
         }
 }

@@ -72,4 +72,16 @@ private:
     int ends_[2];
 };
 
+// A writer's step callback for a forked copy: at the step held it tells the
+// test and holds on a while, so that another writer runs in the meantime.
+template <typename Step> auto HoldingAt(Step held, const ChildSignal& holding) {
+    return [held, &holding](Step step) {
+        if (step == held) {
+            holding.Send();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        return true;
+    };
+}
+
 } // namespace tiklar::testing

@@ -130,7 +130,7 @@ private slots:
         for (int row = 0; row < families->rowCount(); ++row)
             answered += t.cell("tblFamilies", row, 1).toInt();
         QCOMPARE(answered, 3);
-        // Only the specified files and the history are in the folder.
+        // Only the results log and the history are in the folder.
         QCOMPARE(QDir(scratch_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                   QDir::Hidden, QDir::Name),
                  QStringList({QStringLiteral("История ответов.txt"),
