@@ -85,11 +85,10 @@ public:
             firstWeek_ = lastWeek_ = week;
         firstWeek_ = std::min(firstWeek_, week);
         lastWeek_ = std::max(lastWeek_, week);
-        for (auto* byWeek : {&allWeeks_, &familyWeeks_[f]}) {
-            WeekShare& share = (*byWeek)[week];
-            share.weekStart = week;
-            ++share.answered;
-            share.right += right;
+        for (WeekShare* share : {&WeekOf(allWeeks_, allCursor_, week),
+                                 &WeekOf(familyWeeks_[f], familyCursors_[f], week)}) {
+            ++share->answered;
+            share->right += right;
         }
         ++progress_.answered;
         progress_.right += right;
@@ -98,7 +97,23 @@ public:
     HistoryProgress Done();
 
 private:
+    // Answers come in the order of time, so most fall into the week of the one before.
+    struct WeekCursor {
+        int64_t week = 0;
+        WeekShare* share = nullptr;
+    };
+    static WeekShare& WeekOf(std::map<int64_t, WeekShare>& byWeek, WeekCursor& cursor,
+                             int64_t week) {
+        if (!cursor.share || cursor.week != week) {
+            cursor = {week, &byWeek[week]};
+            cursor.share->weekStart = week;
+        }
+        return *cursor.share;
+    }
+
     HistoryProgress progress_;
+    WeekCursor allCursor_;
+    std::array<WeekCursor, kTaskFamilyCount + 1> familyCursors_{};
     std::array<FamilyProgress, kTaskFamilyCount + 1> families_{};
     std::array<std::vector<bool>, kTaskFamilyCount + 1> verdicts_{};
     std::array<std::map<int64_t, WeekShare>, kTaskFamilyCount + 1> familyWeeks_{};

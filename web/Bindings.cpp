@@ -207,7 +207,11 @@ val HistoryMerge(const std::string& history, const std::string& saved) {
 // misreading}], misreadings: [{sentence, made, last}], chart} (last in
 // seconds since 1970; chart an SVG picture), empty lists and texts when
 // nothing was answered yet.
-val Progress(const std::string& history) {
+val Progress(const val& historyBytes) {
+    // The stored text comes as its UTF-8 bytes, copied into the engine once.
+    std::string history(historyBytes["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(history.size(), reinterpret_cast<unsigned char*>(history.data())))
+        .call<void>("set", historyBytes);
     val result = val::object();
     HistoryReading read;
     const HistoryProgress progress = ProgressOfText(history, read);
