@@ -103,8 +103,7 @@ bool SaveExplanation(tiklar::MainWindow& window, const QString& file, bool scree
 // display with a window manager).
 int main(int argc, char** argv) {
     const bool screen = argc > 1 && std::strcmp(argv[1], "--screen") == 0;
-    const bool explanation =
-        screen || (argc > 1 && std::strcmp(argv[1], "--explanation") == 0);
+    const bool explanation = screen || (argc > 1 && std::strcmp(argv[1], "--explanation") == 0);
     const int first = explanation ? 2 : 1;
     if (argc < first + 1 || argc > first + 2) {
         std::fputs("Использование: tiklar_screenshot [--explanation | --screen] ФАЙЛ.png "

@@ -4,7 +4,6 @@
 // API's own dispatch, with the database, without the network.
 #include <benchmark/benchmark.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -74,7 +73,8 @@ struct Room {
             request.set(http::field::if_none_match, tag);
         const std::string peer = "192.168.1.10";
         std::promise<HttpResponse> response;
-        api->Handle(request, peer, [&](HttpResponse reply) { response.set_value(std::move(reply)); });
+        api->Handle(request, peer,
+                    [&](HttpResponse reply) { response.set_value(std::move(reply)); });
         return response.get_future().get();
     }
 

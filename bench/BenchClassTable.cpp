@@ -28,13 +28,14 @@ std::vector<tiklar::AttemptAnswers> Class(int students, int tasks) {
             record.fragments.push_back({1 + below(6), below(8), below(4)});
             // Most answered, about half of those right.
             if (below(10) < 8) {
-                tiklar::GivenAnswer& given = record.answers.emplace_back(tiklar::GivenAnswer{
-                    task, " " + std::to_string(below(60)), below(2) == 0, 1'800'000'000 + 30 * task});
+                tiklar::GivenAnswer& given = record.answers.emplace_back(
+                    tiklar::GivenAnswer{task, " " + std::to_string(below(60)), below(2) == 0,
+                                        1'800'000'000 + 30 * task});
                 // A wrong answer has a misreading or two that give it.
                 if (!given.right)
                     for (int n = below(3); n > 0; --n)
-                        given.diagnosis.emplace_back(
-                            tiklar::CodeOf(tiklar::AllMisreadings()[static_cast<std::size_t>(below(23))]));
+                        given.diagnosis.emplace_back(tiklar::CodeOf(
+                            tiklar::AllMisreadings()[static_cast<std::size_t>(below(23))]));
             }
         }
         attempts.push_back(std::move(record));

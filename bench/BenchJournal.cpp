@@ -26,7 +26,8 @@ class Randomness {
 public:
     int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random_); }
     std::string Misreading() {
-        return std::string(tiklar::CodeOf(tiklar::AllMisreadings()[static_cast<std::size_t>(Below(23))]));
+        return std::string(
+            tiklar::CodeOf(tiklar::AllMisreadings()[static_cast<std::size_t>(Below(23))]));
     }
 
 private:
@@ -58,9 +59,11 @@ tiklar::ClassJournalData Term(int students, int works) {
             one.record.attempt.workId = w;
             one.record.attempt.started = work.created;
             for (int task = 1; task <= kTasks; ++task) {
-                one.record.fragments.push_back({1 + random.Below(6), random.Below(8), random.Below(4)});
+                one.record.fragments.push_back(
+                    {1 + random.Below(6), random.Below(8), random.Below(4)});
                 if (random.Below(10) < 8) {
-                    tiklar::GivenAnswer given{task, " 5", random.Below(3) != 0, work.created + task};
+                    tiklar::GivenAnswer given{task, " 5", random.Below(3) != 0,
+                                              work.created + task};
                     if (!given.right)
                         for (int n = 1 + random.Below(2); n > 0; --n)
                             given.diagnosis.push_back(random.Misreading());
@@ -119,7 +122,8 @@ private:
                     .Bind(2, "класс " + std::to_string(c))
                     .Run();
             for (int s = 1; s <= 1000; ++s)
-                db.Query("INSERT INTO students (id, class_id, surname, name) VALUES (?1, ?2, ?3, 'Имя')")
+                db.Query("INSERT INTO students (id, class_id, surname, name) VALUES (?1, ?2, ?3, "
+                         "'Имя')")
                     .Bind(1, int64_t{s})
                     .Bind(2, int64_t{1 + (s - 1) % kClasses})
                     .Bind(3, "Фамилия" + std::to_string(s))
@@ -137,9 +141,10 @@ private:
                     .Run();
                 for (int s = c; s <= 1000; s += kClasses) {
                     ++attempt;
-                    db.Query("INSERT INTO attempts (id, work_id, token_hash, surname, name, class, "
-                             "lang, seed, started, student_key, student_id) VALUES (?1, ?2, ?3, ?6, "
-                             "'Имя', 'класс', 0, '1', ?4, ?3, ?5)")
+                    db.Query(
+                          "INSERT INTO attempts (id, work_id, token_hash, surname, name, class, "
+                          "lang, seed, started, student_key, student_id) VALUES (?1, ?2, ?3, ?6, "
+                          "'Имя', 'класс', 0, '1', ?4, ?3, ?5)")
                         .Bind(1, attempt)
                         .Bind(2, int64_t{w})
                         .Bind(3, "t" + std::to_string(attempt))
@@ -191,7 +196,8 @@ BENCHMARK(BM_ClassPageOfASchool)->Unit(benchmark::kMillisecond);
 void BM_StudentPageOfASchool(benchmark::State& state) {
     School school;
     for (auto _ : state) {
-        const std::optional<tiklar::StudentJournalData> journal = school.Storage().StudentJournal(7);
+        const std::optional<tiklar::StudentJournalData> journal =
+            school.Storage().StudentJournal(7);
         benchmark::DoNotOptimize(tiklar::StudentJournalJson(*journal).dump());
     }
 }

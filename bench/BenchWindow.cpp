@@ -178,7 +178,8 @@ void PlainWindowWithTheSameText(benchmark::State& state) {
         AnsweringTrainer trainer(random, explaining);
         trainer.drawAndAnswer();
         trainer.explain();
-        table = trainer.window.findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))->toPlainText();
+        table = trainer.window.findChild<QPlainTextEdit*>(QStringLiteral("txtExplanation"))
+                    ->toPlainText();
     }
     OkBoxes boxes;
     for (auto _ : state) {

@@ -131,7 +131,9 @@ public:
     }
 
 private:
-    int Index(int i, int offset) const { return i + (r_.mirror ? -offset : offset) + r_.indexShift; }
+    int Index(int i, int offset) const {
+        return i + (r_.mirror ? -offset : offset) + r_.indexShift;
+    }
 
     int End() const {
         const int end = EndIndex(s_);
@@ -482,8 +484,8 @@ std::string Sentence(const Task& t, const Candidate& k) {
     case Misreading::OtherPair: {
         const int neighbour = t.f.form == Form::Backward ? p.i + 1 : p.i - 1;
         return "Вы взяли не того соседа: " + at + " в условии " +
-               ListOf(t, k.pass, ComparedIndices(t, k.pass)) + ", а не " +
-               Name(t, 'A', neighbour) + ".";
+               ListOf(t, k.pass, ComparedIndices(t, k.pass)) + ", а не " + Name(t, 'A', neighbour) +
+               ".";
     }
     case Misreading::RelationReversed: {
         if (two)
@@ -629,80 +631,131 @@ using Adds = Reading::Adds;
 
 constexpr MisreadingRow kCatalogue[] = {
     // the exchange is ignored: every condition on the start array
-    {Misreading::NoExchange, "no-exchange", "не учтено, что обмен меняет массив",
-     {.exchange = false}, SingleArray},
+    {Misreading::NoExchange,
+     "no-exchange",
+     "не учтено, что обмен меняет массив",
+     {.exchange = false},
+     SingleArray},
     // the exchange done before the action, which then adds values after it
-    {Misreading::ExchangeFirst, "exchange-first", "обмен сделан до изменения c",
-     {.exchangeFirst = true}, SingleArray},
+    {Misreading::ExchangeFirst,
+     "exchange-first",
+     "обмен сделан до изменения c",
+     {.exchangeFirst = true},
+     SingleArray},
     // the end element taken from the other end of the array
-    {Misreading::OtherEnd, "other-end", "взят элемент с другого конца массива", {.otherEnd = true},
+    {Misreading::OtherEnd,
+     "other-end",
+     "взят элемент с другого конца массива",
+     {.otherEnd = true},
      [](const TaskState&, const Fragment& f) { return f.partner.term == Term::EndElement; }},
     // < read as > and back (the opposite sign counted in a two-array fragment)
-    {Misreading::RelationReversed, "relation-reversed", "сравнение прочитано наоборот",
-     {.compare = Compare::Reversed}, Ordered},
+    {Misreading::RelationReversed,
+     "relation-reversed",
+     "сравнение прочитано наоборот",
+     {.compare = Compare::Reversed},
+     Ordered},
     // a strict comparison taken for a non-strict one (B[i] = 0 counted in a
     // two-array fragment)
-    {Misreading::NonStrict, "non-strict", "строгое сравнение принято за нестрогое",
-     {.compare = Compare::NonStrict}, Ordered},
+    {Misreading::NonStrict,
+     "non-strict",
+     "строгое сравнение принято за нестрогое",
+     {.compare = Compare::NonStrict},
+     Ordered},
     // the pair read the other way: A[i + 1] for A[i - 1] and back, the loop
     // bounds to match
-    {Misreading::OtherPair, "other-pair", "взят не тот сосед", {.mirror = true},
+    {Misreading::OtherPair,
+     "other-pair",
+     "взят не тот сосед",
+     {.mirror = true},
      [](const TaskState&, const Fragment& f) {
          return f.form != Form::TwoArray && f.partner.term != Term::EndElement;
      }},
     // a difference subtracted the other way round in the condition and in the action
-    {Misreading::DifferenceReversedBoth, "difference-reversed-both",
+    {Misreading::DifferenceReversedBoth,
+     "difference-reversed-both",
      "разность вычтена наоборот в условии и в c",
      {.conditionDifferenceReversed = true, .actionDifferenceReversed = true},
      [](const TaskState& s, const Fragment& f) {
          return HasConditionDifference(f) && ActionOf(s) == Action::Difference;
      }},
     // ... in the condition only
-    {Misreading::DifferenceReversedCondition, "difference-reversed-condition",
-     "разность в условии вычтена наоборот", {.conditionDifferenceReversed = true},
+    {Misreading::DifferenceReversedCondition,
+     "difference-reversed-condition",
+     "разность в условии вычтена наоборот",
+     {.conditionDifferenceReversed = true},
      [](const TaskState&, const Fragment& f) { return HasConditionDifference(f); }},
     // ... in the action only
-    {Misreading::DifferenceReversedAction, "difference-reversed-action",
-     "разность, прибавляемая к c, вычтена наоборот", {.actionDifferenceReversed = true},
+    {Misreading::DifferenceReversedAction,
+     "difference-reversed-action",
+     "разность, прибавляемая к c, вычтена наоборот",
+     {.actionDifferenceReversed = true},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::Difference;
      }},
-    {Misreading::MZero, "m-zero", "m принято равным 0", {.mZero = true},
+    {Misreading::MZero,
+     "m-zero",
+     "m принято равным 0",
+     {.mZero = true},
      [](const TaskState& s, const Fragment& f) { return UsesM(f) && s.m != 0; }},
     // the start value of c forgotten: c counted from 0
-    {Misreading::StartZero, "start-zero", "забыто начальное значение c", {.startZero = true},
+    {Misreading::StartZero,
+     "start-zero",
+     "забыто начальное значение c",
+     {.startZero = true},
      [](const TaskState& s, const Fragment&) { return s.c != 0; }},
     // i added where the element was meant
-    {Misreading::IForElement, "i-for-element", "прибавлялось i вместо элемента",
+    {Misreading::IForElement,
+     "i-for-element",
+     "прибавлялось i вместо элемента",
      {.adds = Adds::LoopVar},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::Element;
      }},
     // the element A[i] added where i was meant
-    {Misreading::ElementForI, "element-for-i", "прибавлялся элемент вместо i",
+    {Misreading::ElementForI,
+     "element-for-i",
+     "прибавлялся элемент вместо i",
      {.adds = Adds::Element},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) == Action::LoopVariable;
      }},
     // 1 added where an element, a difference or i was meant
-    {Misreading::CountOnly, "count-only", "прибавлялось по 1", {.adds = Adds::One},
+    {Misreading::CountOnly,
+     "count-only",
+     "прибавлялось по 1",
+     {.adds = Adds::One},
      [](const TaskState& s, const Fragment& f) {
          return f.form != Form::TwoArray && ActionOf(s) != Action::Count;
      }},
     // the array indexed from 0 instead of 1, or from 1 instead of 0: the shift
     // depends on the task's lowBound
     {Misreading::IndexBase, "index-base", "индексы массива не с того числа", {}, SingleArray},
-    {Misreading::LoopShortStart, "loop-short-start", "пропущен первый проход цикла",
-     {.firstShift = 1}, Always},
-    {Misreading::LoopShortEnd, "loop-short-end", "пропущен последний проход цикла",
-     {.lastShift = -1}, Always},
-    {Misreading::LoopLongStart, "loop-long-start", "лишний проход в начале цикла",
-     {.firstShift = -1}, Always},
-    {Misreading::LoopLongEnd, "loop-long-end", "лишний проход в конце цикла", {.lastShift = 1},
+    {Misreading::LoopShortStart,
+     "loop-short-start",
+     "пропущен первый проход цикла",
+     {.firstShift = 1},
+     Always},
+    {Misreading::LoopShortEnd,
+     "loop-short-end",
+     "пропущен последний проход цикла",
+     {.lastShift = -1},
+     Always},
+    {Misreading::LoopLongStart,
+     "loop-long-start",
+     "лишний проход в начале цикла",
+     {.firstShift = -1},
+     Always},
+    {Misreading::LoopLongEnd,
+     "loop-long-end",
+     "лишний проход в конце цикла",
+     {.lastShift = 1},
      Always},
     // stopped at the first pass where the condition fails
-    {Misreading::StoppedAtFalse, "stopped-at-false", "остановка на первом невыполненном условии",
-     {}, nullptr},
+    {Misreading::StoppedAtFalse,
+     "stopped-at-false",
+     "остановка на первом невыполненном условии",
+     {},
+     nullptr},
     // stopped after some pass: c as that pass left it
     {Misreading::StoppedEarly, "stopped-early", "цикл остановлен раньше времени", {}, nullptr},
     // the right total less the amount of one pass
@@ -748,8 +801,8 @@ std::vector<Candidate> Candidates(const Task& t) {
         if (k.c == t.right.c)
             return;
         // Candidates of one code are added one after another.
-        for (auto earlier = found.rbegin(); earlier != found.rend() && earlier->misreading == k.misreading;
-             ++earlier)
+        for (auto earlier = found.rbegin();
+             earlier != found.rend() && earlier->misreading == k.misreading; ++earlier)
             if (earlier->c == k.c)
                 return;
         found.push_back(k);

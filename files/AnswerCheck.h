@@ -11,9 +11,9 @@
 namespace tiklar {
 
 enum class CheckOutcome {
-    TaskStillOpen, // nothing was checked (empty or unreadable answer)
-    TaskClosed,    // the verdict was shown; the window returns to Idle
-    ExplainWanted, // as TaskClosed, and the user asked for the explanation
+    TaskStillOpen,  // nothing was checked (empty or unreadable answer)
+    TaskClosed,     // the verdict was shown; the window returns to Idle
+    ExplainWanted,  // as TaskClosed, and the user asked for the explanation
     ProgressWanted, // as TaskClosed, and the user asked for «Мои успехи»
 };
 

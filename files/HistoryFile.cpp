@@ -12,8 +12,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unordered_set>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "TextFile.h"
@@ -34,10 +34,12 @@ public:
     HistoryAppend(const char* name, const ReplacementHook& hook) : name_(name), hook_(hook) {}
 
     ReplacementResult Append(const std::string& line) {
-        const bool done = Open() && Lock() && Step(ReplacementStep::TempOpened) && StartsAsHistory() &&
-                          Write(line) && Step(ReplacementStep::NewBytesWritten) && Flush() &&
+        const bool done = Open() && Lock() && Step(ReplacementStep::TempOpened) &&
+                          StartsAsHistory() && Write(line) &&
+                          Step(ReplacementStep::NewBytesWritten) && Flush() &&
                           Step(ReplacementStep::FlushedToDisk) && Close();
-        return done ? ReplacementResult{true, {}, false} : ReplacementResult{false, error_, refused_};
+        return done ? ReplacementResult{true, {}, false}
+                    : ReplacementResult{false, error_, refused_};
     }
 
 private:
@@ -160,8 +162,8 @@ ReplacementResult AppendHistoryRecord(const HistoryRecord& record, const char* n
     return AppendHistoryRecords({record}, name, hook);
 }
 
-ReplacementResult AppendHistoryRecords(const std::vector<HistoryRecord>& records,
-                                       const char* name, const ReplacementHook& hook) {
+ReplacementResult AppendHistoryRecords(const std::vector<HistoryRecord>& records, const char* name,
+                                       const ReplacementHook& hook) {
     std::string lines;
     for (const HistoryRecord& r : records) {
         if (!lines.empty())
@@ -222,10 +224,9 @@ std::optional<std::string> WholeFile(const char* name, QString& errorText) {
     }
     std::string text;
     struct stat status {};
-    const std::size_t expected =
-        fstat(file.Descriptor(), &status) == 0 && status.st_size > 0
-            ? static_cast<std::size_t>(status.st_size)
-            : 0;
+    const std::size_t expected = fstat(file.Descriptor(), &status) == 0 && status.st_size > 0
+                                     ? static_cast<std::size_t>(status.st_size)
+                                     : 0;
     text.resize(expected + 1);
     std::size_t have = 0;
     for (;;) {
@@ -263,8 +264,8 @@ HistoryFileProgress ProgressOfHistoryFile(const std::vector<HistoryRecord>& afte
     HistoryFileProgress result;
     const std::optional<std::string> text = WholeFile(name, result.errorText);
     HistoryReading reading;
-    result.progress = ProgressOfText(text ? std::string_view(*text) : std::string_view(), reading,
-                                     after);
+    result.progress =
+        ProgressOfText(text ? std::string_view(*text) : std::string_view(), reading, after);
     if (!reading)
         result.errorText = Quoted(name) + ": " + QString::fromStdString(reading.errorText);
     return result;

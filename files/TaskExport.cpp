@@ -74,8 +74,8 @@ QString OtherEncodingOfTasksFile() {
         return {};
     std::string bytes(kLookedAt, '\0');
     std::size_t got = 0;
-    for (long read; got < bytes.size() && (read = file.Read(bytes.data() + got,
-                                                              bytes.size() - got)) > 0;)
+    for (long read;
+         got < bytes.size() && (read = file.Read(bytes.data() + got, bytes.size() - got)) > 0;)
         got += static_cast<std::size_t>(read);
     bytes.resize(got);
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||

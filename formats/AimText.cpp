@@ -31,7 +31,8 @@ std::optional<double> ReadNumber(std::string_view text) {
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
     const auto digits = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        return std::all_of(part.begin(), part.end(),
+                           [](char ch) { return ch >= '0' && ch <= '9'; });
     };
     if (whole.empty() || whole.size() > 4 || !digits(whole) || fraction.size() > 3 ||
         !digits(fraction) || (point != std::string_view::npos && fraction.empty()))
@@ -60,9 +61,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 bool IsCode(std::string_view code) {
-    return !code.empty() && code.size() <= 40 &&
-           std::all_of(code.begin(), code.end(),
-                       [](char ch) { return (ch >= 'a' && ch <= 'z') || ch == '-'; });
+    return !code.empty() && code.size() <= 40 && std::all_of(code.begin(), code.end(), [](char ch) {
+        return (ch >= 'a' && ch <= 'z') || ch == '-';
+    });
 }
 
 } // namespace
@@ -116,10 +117,10 @@ DrawWeights AsWritten(const DrawWeights& weights) {
 }
 
 VariantDraw::TaskDraw AimedTaskDraw(DrawWeights weights) {
-    return [weights = std::move(weights)](TaskState& s, RandomSource& random,
-                                          FragmentTrace* trace) {
-        AimedNewTask(s, random, weights, trace);
-    };
+    return
+        [weights = std::move(weights)](TaskState& s, RandomSource& random, FragmentTrace* trace) {
+            AimedNewTask(s, random, weights, trace);
+        };
 }
 
 } // namespace tiklar

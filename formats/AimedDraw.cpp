@@ -138,7 +138,8 @@ std::bitset<kFragmentCount> PossibleFragments(const DrawWeights& weights) {
     for (int kind = 1; kind <= kKindCount; ++kind)
         for (int variant = 0; variant < kVariantCount; ++variant)
             for (int action = 0; action < kActionCount; ++action)
-                if (weights.family[static_cast<std::size_t>(TaskFamilyOf(kind, variant, action))] > 0)
+                if (weights.family[static_cast<std::size_t>(TaskFamilyOf(kind, variant, action))] >
+                    0)
                     possible.set(FragmentIndex(kind, variant));
     return possible;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -36,11 +36,20 @@ std::string Escaped(std::string_view text) {
     std::string out;
     for (const char ch : text) {
         switch (ch) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += ch;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -71,11 +80,20 @@ std::optional<std::string> Unescaped(std::string_view text) {
         if (++i == text.size())
             return std::nullopt;
         switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return std::nullopt;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -237,8 +255,8 @@ HistoryReading Refusal(HistoryReading::Outcome outcome, const char* text) {
 } // namespace
 
 std::optional<HistoryRecord> RecordOfAnswer(const TaskState& ran, const Explanation* e,
-                                            std::string_view typed,
-                                            const NormalisedAnswer& answer, int64_t time) {
+                                            std::string_view typed, const NormalisedAnswer& answer,
+                                            int64_t time) {
     if (answer.kind != NormalisedAnswer::Kind::Number)
         return std::nullopt;
     HistoryRecord r;
@@ -349,8 +367,9 @@ std::vector<HistoryRecord> MergeHistories(const std::vector<HistoryRecord>& firs
                                           const std::vector<HistoryRecord>& second) {
     std::vector<HistoryRecord> merged = first;
     merged.insert(merged.end(), second.begin(), second.end());
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const HistoryRecord& a, const HistoryRecord& b) { return a.time < b.time; });
+    std::stable_sort(
+        merged.begin(), merged.end(),
+        [](const HistoryRecord& a, const HistoryRecord& b) { return a.time < b.time; });
     // Equal records share their time, so each one's twins follow it closely.
     std::vector<HistoryRecord> once;
     once.reserve(merged.size());
@@ -372,9 +391,10 @@ std::string HistoryTimeText(int64_t time) {
     const year_month_day date(day);
     const hh_mm_ss clock(at - day);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
                   static_cast<int>(clock.seconds().count()));
     return text;
 }

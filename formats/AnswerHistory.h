@@ -45,8 +45,8 @@ inline constexpr std::string_view kHistoryLineEnd = "\r\n";
 // explanation (none: the misreadings are not known), `typed` the text as
 // typed and `answer` that text read as a number.
 std::optional<HistoryRecord> RecordOfAnswer(const TaskState& ran, const Explanation* e,
-                                            std::string_view typed,
-                                            const NormalisedAnswer& answer, int64_t time);
+                                            std::string_view typed, const NormalisedAnswer& answer,
+                                            int64_t time);
 
 // One record as a line of the history, without its line end.
 std::string HistoryLine(const HistoryRecord& record);

@@ -60,7 +60,8 @@ std::vector<WeekShare> Weeks(const std::map<int64_t, WeekShare>& byWeek, int64_t
 
 int64_t WeekStartOf(int64_t time) {
     const int64_t sinceMonday = time + kEpochAfterMonday;
-    const int64_t weeks = sinceMonday >= 0 ? sinceMonday / kWeek : (sinceMonday - kWeek + 1) / kWeek;
+    const int64_t weeks =
+        sinceMonday >= 0 ? sinceMonday / kWeek : (sinceMonday - kWeek + 1) / kWeek;
     return weeks * kWeek - kEpochAfterMonday;
 }
 
@@ -69,7 +70,8 @@ namespace {
 // The answers of a history added one at a time, in the order written.
 class ProgressTally {
 public:
-    template <typename Codes> void Add(int64_t time, int familyNumber, bool right, const Codes& codes) {
+    template <typename Codes>
+    void Add(int64_t time, int familyNumber, bool right, const Codes& codes) {
         const auto f = static_cast<std::size_t>(
             familyNumber >= 1 && familyNumber <= kTaskFamilyCount ? familyNumber : 0);
         FamilyProgress& family = families_[f];
@@ -142,11 +144,10 @@ HistoryProgress ProgressTally::Done() {
     for (const FamilyProgress& family : progress.families)
         if (family.answered >= kWeakestLeast && family.right < family.answered)
             candidates.push_back(&family);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const FamilyProgress* a, const FamilyProgress* b) {
-                         return a->Share() != b->Share() ? a->Share() < b->Share()
-                                                         : a->answered > b->answered;
-                     });
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [](const FamilyProgress* a, const FamilyProgress* b) {
+            return a->Share() != b->Share() ? a->Share() < b->Share() : a->answered > b->answered;
+        });
     candidates.resize(std::min<std::size_t>(candidates.size(), 3));
     for (const FamilyProgress* family : candidates) {
         progress.weakest.push_back(family->family);

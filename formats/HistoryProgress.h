@@ -47,10 +47,10 @@ inline constexpr int kWeakestLeast = 3;
 struct HistoryProgress {
     int answered = 0;
     int right = 0;
-    std::vector<FamilyProgress> families;       // the families answered, in the families' order
-    std::vector<MisreadingCount> misreadings;   // over all families, the most often made first
-    std::vector<WeekShare> weeks;               // every week from the first answer to the last
-    std::vector<int> weakest;                   // up to three families, the lowest share first
+    std::vector<FamilyProgress> families;     // the families answered, in the families' order
+    std::vector<MisreadingCount> misreadings; // over all families, the most often made first
+    std::vector<WeekShare> weeks;             // every week from the first answer to the last
+    std::vector<int> weakest;                 // up to three families, the lowest share first
     std::vector<std::vector<WeekShare>> weakestWeeks; // their weeks, as weeks
     bool operator==(const HistoryProgress&) const = default;
 };

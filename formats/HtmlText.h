@@ -17,12 +17,23 @@ inline std::string HtmlEscaped(std::string_view text,
     escaped.reserve(text.size());
     for (const char ch : text) {
         switch (ch) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += apostrophe == HtmlApostrophe::Escaped ? "&#39;" : "'"; break;
-        default: escaped += ch;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += apostrophe == HtmlApostrophe::Escaped ? "&#39;" : "'";
+            break;
+        default:
+            escaped += ch;
         }
     }
     return escaped;

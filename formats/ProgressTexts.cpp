@@ -119,8 +119,8 @@ std::string Series(const std::vector<WeekShare>& weeks, int index, double (*x)(i
         const std::string at = Number(x(n, count)) + " " +
                                Number(kPlotBottom - (kPlotBottom - kPlotTop) * week.Share());
         path += (open ? " L " : " M ") + at;
-        dots += "<circle cx=\"" + at.substr(0, at.find(' ')) + "\" cy=\"" + at.substr(at.find(' ') + 1) +
-                "\" r=\"3\"/>";
+        dots += "<circle cx=\"" + at.substr(0, at.find(' ')) + "\" cy=\"" +
+                at.substr(at.find(' ') + 1) + "\" r=\"3\"/>";
         open = true;
     }
     const std::string name = "series" + std::to_string(index);
@@ -140,9 +140,10 @@ std::string ProgressChartSvg(const HistoryProgress& progress) {
         return {};
     const int series = 1 + static_cast<int>(progress.weakest.size());
     const int height = kPlotBottom + 30 + series * kLegendLine;
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"weekChart\" viewBox=\"0 0 " +
-                      std::to_string(kWidth) + " " + std::to_string(height) +
-                      "\" role=\"img\" aria-label=\"Доля верных ответов по неделям\">";
+    std::string svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"weekChart\" viewBox=\"0 0 " +
+        std::to_string(kWidth) + " " + std::to_string(height) +
+        "\" role=\"img\" aria-label=\"Доля верных ответов по неделям\">";
     for (int percent = 0; percent <= 100; percent += 25) {
         const std::string y = Number(kPlotBottom - (kPlotBottom - kPlotTop) * percent / 100.0);
         svg += "<line class=\"grid\" x1=\"" + std::to_string(kPlotLeft) + "\" x2=\"" +
@@ -158,17 +159,19 @@ std::string ProgressChartSvg(const HistoryProgress& progress) {
                std::to_string(kPlotBottom + 16) + "\" text-anchor=\"middle\">" +
                WeekLabel(progress.weeks[static_cast<std::size_t>(n)].weekStart) + "</text>";
     for (int s = series - 1; s >= 0; --s)
-        svg += Series(s == 0 ? progress.weeks : progress.weakestWeeks[static_cast<std::size_t>(s - 1)], s,
-                      &WeekX);
+        svg +=
+            Series(s == 0 ? progress.weeks : progress.weakestWeeks[static_cast<std::size_t>(s - 1)],
+                   s, &WeekX);
     for (int s = 0; s < series; ++s) {
         const int y = kPlotBottom + 30 + s * kLegendLine + kLegendLine / 2;
         const std::string name =
-            s == 0 ? "Все задания" : TaskFamilyName(progress.weakest[static_cast<std::size_t>(s - 1)]);
-        svg += "<g class=\"series" + std::to_string(s) + "\"><line x1=\"" + std::to_string(kPlotLeft) +
-               "\" x2=\"" + std::to_string(kPlotLeft + 24) + "\" y1=\"" + std::to_string(y) +
-               "\" y2=\"" + std::to_string(y) + "\"/></g><text class=\"legend\" x=\"" +
-               std::to_string(kPlotLeft + 32) + "\" y=\"" + std::to_string(y) +
-               "\" dominant-baseline=\"middle\">" + Escaped(name) + "</text>";
+            s == 0 ? "Все задания"
+                   : TaskFamilyName(progress.weakest[static_cast<std::size_t>(s - 1)]);
+        svg += "<g class=\"series" + std::to_string(s) + "\"><line x1=\"" +
+               std::to_string(kPlotLeft) + "\" x2=\"" + std::to_string(kPlotLeft + 24) +
+               "\" y1=\"" + std::to_string(y) + "\" y2=\"" + std::to_string(y) +
+               "\"/></g><text class=\"legend\" x=\"" + std::to_string(kPlotLeft + 32) + "\" y=\"" +
+               std::to_string(y) + "\" dominant-baseline=\"middle\">" + Escaped(name) + "</text>";
     }
     return svg + "</svg>";
 }

@@ -32,7 +32,8 @@ StepVerdict CheckStep(const ExplanationStep& step, const StepGuess& guess) {
         const char* correct; // and what it puts before the right number
     };
     const Asked numbers[] = {
-        {step.firstHeldI.has_value(), guess.firstI, step.firstHeldI.value_or(0), "Наименьшее i: ", ""},
+        {step.firstHeldI.has_value(), guess.firstI, step.firstHeldI.value_or(0),
+         "Наименьшее i: ", ""},
         {step.heldCount.has_value(), guess.count, step.heldCount.value_or(0), "Таких i: ", ""},
         {step.asksC, guess.c, step.cAfter, "c = ", "c = "},
     };
@@ -57,9 +58,10 @@ StepVerdict CheckStep(const ExplanationStep& step, const StepGuess& guess) {
         verdict.right = verdict.right && right;
         if (!verdict.text.empty())
             verdict.text += ' ';
-        verdict.text += number.said + Plain(number.typed.text) +
-                        (right ? " — верно."
-                               : " — неверно, правильно: " + (number.correct + Plain(expected)) + ".");
+        verdict.text +=
+            number.said + Plain(number.typed.text) +
+            (right ? " — верно."
+                   : " — неверно, правильно: " + (number.correct + Plain(expected)) + ".");
     }
     return verdict;
 }

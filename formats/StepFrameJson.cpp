@@ -26,7 +26,8 @@ void AppendString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-template <typename Number> void AppendNumbers(std::string& out, const std::vector<Number>& numbers) {
+template <typename Number>
+void AppendNumbers(std::string& out, const std::vector<Number>& numbers) {
     out += '[';
     for (std::size_t n = 0; n < numbers.size(); ++n) {
         if (n > 0)

@@ -98,17 +98,16 @@ StepFrame StepSession::Frame() const {
         // A reading that stops, or reads a condition otherwise where that
         // changes nothing yet, parts from the run before c does.
         if (parting_ && parting_->step == current_)
-            frame.parting =
-                "Здесь ваше решение расходится с программой: " +
-                (parting_->rightC == parting_->misreadC
-                     ? "c пока у обоих " + std::to_string(parting_->rightC) +
-                           ", но дальше программа идёт не так, как ваше решение"
-                     : "в программе c = " + std::to_string(parting_->rightC) +
-                           ", а у вас c = " + std::to_string(parting_->misreadC));
+            frame.parting = "Здесь ваше решение расходится с программой: " +
+                            (parting_->rightC == parting_->misreadC
+                                 ? "c пока у обоих " + std::to_string(parting_->rightC) +
+                                       ", но дальше программа идёт не так, как ваше решение"
+                                 : "в программе c = " + std::to_string(parting_->rightC) +
+                                       ", а у вас c = " + std::to_string(parting_->misreadC));
     }
     const std::string before = std::to_string(step.cBefore);
     const std::string after = std::to_string(step.cAfter);
-    frame.c = !shown                         ? "c до прохода: " + before
+    frame.c = !shown                        ? "c до прохода: " + before
               : step.cBefore == step.cAfter ? "c = " + after + ", не меняется"
                                             : "c: было " + before + ", стало " + after;
     frame.guessing = !shown;

@@ -21,14 +21,14 @@ struct StepFrame {
     std::vector<std::size_t> rows;
     std::optional<std::size_t> loopRow;
     std::string loopMark;
-    int lowBound = 0;              // the index of the first cell
-    std::vector<int> before;       // empty: no cells to show
-    std::vector<int> after;        // empty while the student is to answer
+    int lowBound = 0;        // the index of the first cell
+    std::vector<int> before; // empty: no cells to show
+    std::vector<int> after;  // empty while the student is to answer
     std::vector<int> compared;
     std::vector<int> exchanged;
     std::string c;         // "c: было 6, стало 10"
     std::string variables; // the others the pass sets or reads: "i = 4   m = 2   t = 4"
-    std::string sentence; // empty while the student is to answer
+    std::string sentence;  // empty while the student is to answer
     // At the step where the student's reading of the program leaves its run,
     // once shown: both values of c there.
     std::string parting;
@@ -39,8 +39,8 @@ struct StepFrame {
     bool asksFirstI = false;
     bool asksCount = false;
     bool asksC = false;
-    std::string verdict;        // what the answer to this step was told
-    std::string position;       // "Шаг 3 из 9"
+    std::string verdict;  // what the answer to this step was told
+    std::string position; // "Шаг 3 из 9"
     bool canBack = false;
     bool canNext = false;
     std::string score; // once every step is answered in «Проверь себя»

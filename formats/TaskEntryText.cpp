@@ -74,7 +74,8 @@ struct Pieced {
     void Text(Fixed text) {
         static const std::array<std::string, 5> bytes{
             ToWindows1251Bytes(FixedText(Fixed::LanguageHeader)),
-            ToWindows1251Bytes(FixedText(Fixed::Colon)), ToWindows1251Bytes(FixedText(Fixed::Footer)),
+            ToWindows1251Bytes(FixedText(Fixed::Colon)),
+            ToWindows1251Bytes(FixedText(Fixed::Footer)),
             ToWindows1251Bytes(FixedText(Fixed::Credit)),
             ToWindows1251Bytes(FixedText(Fixed::AnswerLine))};
         writer.Ascii(bytes[static_cast<std::size_t>(text)]);
@@ -157,9 +158,9 @@ void TaskEntryPieces::Write(Windows1251Writer& writer, std::size_t place, std::s
     const bool same =
         utf8.starts_with(piece.opening) && (utf8.size() == known || digit(utf8[known]));
     if (!same) {
-        const std::string_view opening(utf8.data(), static_cast<std::size_t>(
-                                           std::find_if(utf8.begin(), utf8.end(), digit) -
-                                           utf8.begin()));
+        const std::string_view opening(
+            utf8.data(),
+            static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), digit) - utf8.begin()));
         piece.opening.assign(opening);
         piece.bytes.clear();
         Windows1251Writer(piece.bytes, opening.size()).Text(opening);

@@ -56,9 +56,8 @@ std::string HttpDate(int64_t seconds) {
     std::tm parts{};
     gmtime_r(&time, &parts);
     // The names in English whatever the locale, as HTTP wants them.
-    return std::string(days[parts.tm_wday]) + ", " +
-           TimeText(seconds, "%d ", false) + months[parts.tm_mon] +
-           TimeText(seconds, " %Y %H:%M:%S GMT", false);
+    return std::string(days[parts.tm_wday]) + ", " + TimeText(seconds, "%d ", false) +
+           months[parts.tm_mon] + TimeText(seconds, " %Y %H:%M:%S GMT", false);
 }
 
 nlohmann::json IsoTimeOrNull(const std::optional<int64_t>& seconds) {

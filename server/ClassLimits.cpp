@@ -11,9 +11,12 @@ namespace {
 
 // The names the pages use for the limits.
 const std::pair<std::string_view, long long> kPageLimits[] = {
-    {"maxNameCharacters", kMaxNameCharacters},     {"maxAnswerCharacters", kMaxAnswerCharacters},
-    {"maxTitleCharacters", kMaxTitleCharacters},   {"maxTaskCount", kMaxTaskCount},
-    {"maxTimeLimitMinutes", kMaxTimeLimitMinutes}, {"joinCodeLength", kJoinCodeLength},
+    {"maxNameCharacters", kMaxNameCharacters},
+    {"maxAnswerCharacters", kMaxAnswerCharacters},
+    {"maxTitleCharacters", kMaxTitleCharacters},
+    {"maxTaskCount", kMaxTaskCount},
+    {"maxTimeLimitMinutes", kMaxTimeLimitMinutes},
+    {"joinCodeLength", kJoinCodeLength},
     {"maxDueDays", kMaxDueDays},
 };
 

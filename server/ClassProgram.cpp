@@ -86,8 +86,10 @@ std::string ReadPasswordFile(const std::string& file, std::string& error) {
     }
     if (info.st_mode & (S_IRWXG | S_IRWXO)) {
         ::close(handle);
-        error = "файл пароля базы " + file + " могут читать и другие пользователи: оставьте "
-                "его только владельцу (chmod 600 " + file + ").";
+        error = "файл пароля базы " + file +
+                " могут читать и другие пользователи: оставьте "
+                "его только владельцу (chmod 600 " +
+                file + ").";
         return {};
     }
     std::string text;
@@ -117,7 +119,8 @@ int Import(const std::string& file, SqlStorage& into) {
         SqliteStorage from(file);
         copied = ImportSqlite(from, into);
     } catch (const StorageError& error) {
-        return Fail("данные из " + file + " не перенесены: " + DatabaseTrouble(error.what(), ""), 2);
+        return Fail("данные из " + file + " не перенесены: " + DatabaseTrouble(error.what(), ""),
+                    2);
     }
     std::cout << "Данные из " << file << " перенесены в базу. Строк по таблицам:";
     const char* separator = " ";
@@ -391,10 +394,10 @@ int RunClassProgram(const std::vector<std::string>& arguments) {
             storage = std::make_unique<PostgresStorage>(options.database, ThreadCount(options) + 1,
                                                         password);
         } catch (const StorageError& error) {
-            return Fail("не удалось подключиться к базе данных " + ShownUrl(options.database) +
-                            ": " + DatabaseTrouble(WithoutSecrets(error.what(), password),
-                                                   options.database),
-                        2);
+            return Fail(
+                "не удалось подключиться к базе данных " + ShownUrl(options.database) + ": " +
+                    DatabaseTrouble(WithoutSecrets(error.what(), password), options.database),
+                2);
         }
     } else {
         const std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "AimText.h"
 #include "BuildTaskText.h"
 #include "ExplanationText.h"
 #include "FormatAnswer.h"
@@ -11,7 +12,6 @@
 #include "PdfSheet.h"
 #include "SheetCommandLine.h"
 #include "SheetStop.h"
-#include "AimText.h"
 #include "VariantDraw.h"
 
 namespace tiklar {

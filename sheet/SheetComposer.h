@@ -12,7 +12,6 @@
 #include "PdfFonts.h"
 #include "PdfPages.h"
 #include "PrintedTask.h"
-#include "VariantDraw.h"
 #include "SheetOptions.h"
 #include "TaskEntryReading.h"
 #include "VariantDraw.h"

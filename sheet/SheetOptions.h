@@ -24,7 +24,7 @@ struct SheetOptions {
     int taskCount = 0;
     std::optional<int> language; // langIndex of a one-language sheet; empty: all five
     bool withAnswers = false;
-    std::optional<uint64_t> seed;                          // empty: seeded from the time of day
+    std::optional<uint64_t> seed; // empty: seeded from the time of day
     // The weights of an aimed draw (AimText) for the PDF's tasks; empty: the
     // ordinary draw.
     std::string aim;

@@ -11,7 +11,6 @@
 
 namespace tiklar {
 
-
 QString ReadTasksFile(const QString& path, std::vector<ReadTaskEntry>& entries) {
     const QString named = "файл заданий \"" + path + "\"";
     const QByteArray name = path.toUtf8();

@@ -4,10 +4,10 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QPlainTextEdit>
-#include <QScrollArea>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringTokenizer>
 #include <QStyle>
 #include <QTabBar>
@@ -92,7 +92,8 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
                                 const QString& drawnAt, const AnswerDiagnosis& diagnosis) {
     drawnAt_ = drawnAt;
     setWindowTitle(QString::fromStdString(ExplanationWindowTitle(drawnAt.toStdString(), false)));
-    const QString table = QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer));
+    const QString table =
+        QString::fromStdString(ExplanationText(e, ExplanationForm::Full, &answer));
     longestLine_.clear();
     for (const QStringView line : QStringTokenizer(table, u'\n')) {
         if (line.size() > longestLine_.size())
@@ -177,16 +178,18 @@ QSize ExplanationWindow::wantedSize() const {
     const QTextDocument& document = *txtExplanation->document();
     const qreal width = metrics.horizontalAdvance(longestLine_);
     const QAbstractTextDocumentLayout& layout = *document.documentLayout();
-    const qreal row = std::ceil(document.isEmpty() ? metrics.lineSpacing()
-                                                   : layout.blockBoundingRect(document.firstBlock()).height());
+    const qreal row =
+        std::ceil(document.isEmpty() ? metrics.lineSpacing()
+                                     : layout.blockBoundingRect(document.firstBlock()).height());
     // A row with a character the font lacks is drawn partly in another font,
     // which may make it taller, and the last one holds the document's bottom
     // margin: only those rows are laid out.
     qreal height = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        const bool plain = block != document.lastBlock() &&
-                           std::all_of(text.begin(), text.end(), [&](QChar ch) { return metrics.inFont(ch); });
+        const bool plain =
+            block != document.lastBlock() &&
+            std::all_of(text.begin(), text.end(), [&](QChar ch) { return metrics.inFont(ch); });
         height += plain ? row : layout.blockBoundingRect(block).height();
     }
     // Room for the frame, the margins and the scroll bars should the screen be
@@ -200,7 +203,8 @@ QSize ExplanationWindow::wantedSize() const {
     const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
     const int pageWidth = page.width() + frame;
     // The diagnosis above the tabs wraps to their width.
-    const int diagnosis = lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
+    const int diagnosis =
+        lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
     return {pageWidth, page.height() + frame + tabs->tabBar()->sizeHint().height() + diagnosis};
 }
 
@@ -216,7 +220,8 @@ QSize ExplanationWindow::readableSize() const {
     const QSize page = stepView->sizeHint();
     const int frame = 2 * tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
     const int pageWidth = page.width() + frame;
-    const int diagnosis = lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
+    const int diagnosis =
+        lblDiagnosis->isVisibleTo(this) ? lblDiagnosis->heightForWidth(pageWidth) : 0;
     return {pageWidth, page.height() + frame + tabs->tabBar()->sizeHint().height() + diagnosis};
 }
 
@@ -254,9 +259,8 @@ void ExplanationWindow::placeBesideTrainer() {
         return room.isValid() && room.width() >= size.width() && room.height() >= size.height();
     };
     const auto largest = [&](auto first, auto last) {
-        return std::max_element(first, last, [&](const QRect& a, const QRect& b) {
-            return fitting(a) < fitting(b);
-        });
+        return std::max_element(
+            first, last, [&](const QRect& a, const QRect& b) { return fitting(a) < fitting(b); });
     };
     const QRect* chosen =
         std::find_if(sides, sidesEnd, [&](const QRect& r) { return holds(r, outer); });
@@ -278,7 +282,9 @@ void ExplanationWindow::placeBesideTrainer() {
         resize(fittedSize_);
     }
     // Level with the trainer's top or left edge where the room allows.
-    const auto within = [](int want, int low, int high) { return std::max(low, std::min(want, high)); };
+    const auto within = [](int want, int low, int high) {
+        return std::max(low, std::min(want, high));
+    };
     move(within(task.left(), room.left(), room.right() + 1 - shown.width()),
          within(task.top(), room.top(), room.bottom() + 1 - shown.height()));
     keepOnScreen();

@@ -3,17 +3,17 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QShortcut>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "AimedDraw.h"
 #include "AnswerCheck.h"
-#include "HistoryFile.h"
 #include "DisplayText.h"
 #include "ExplanationWindow.h"
+#include "HistoryFile.h"
 #include "ListingTable.h"
 #include "NameField.h"
 #include "NewTask.h"
@@ -266,10 +266,9 @@ void MainWindow::showExplanation() {
 // The verdict has been given and the results log has it; a history that
 // cannot take the answer is told, and the answer is still counted here.
 void MainWindow::rememberAnswer(const QString& typed, const QDateTime& checkedAt) {
-    const std::optional<HistoryRecord> record =
-        RecordOfAnswer(task_, explanation_ ? &*explanation_ : nullptr, typed.toStdString(),
-                       {NormalisedAnswer::Kind::Number, task_.userAnswer},
-                       checkedAt.toSecsSinceEpoch());
+    const std::optional<HistoryRecord> record = RecordOfAnswer(
+        task_, explanation_ ? &*explanation_ : nullptr, typed.toStdString(),
+        {NormalisedAnswer::Kind::Number, task_.userAnswer}, checkedAt.toSecsSinceEpoch());
     if (!record)
         return;
     history();
@@ -277,7 +276,8 @@ void MainWindow::rememberAnswer(const QString& typed, const QDateTime& checkedAt
     // Another trainer's answers since the last reading are read with the next.
     const bool current = HistoryFileSize() == historySize_;
     WaitingNote waiting(*this, kHistoryFileName, waitLimit_);
-    if (const ReplacementResult saved = AppendHistoryRecord(*record, kHistoryFileName, waiting.Hook());
+    if (const ReplacementResult saved =
+            AppendHistoryRecord(*record, kHistoryFileName, waiting.Hook());
         !saved) {
         unsaved_.push_back(*record);
         boxes_.Inform(QString::fromUtf8(kErrorTitle), HistoryNotSavedText(saved));
@@ -331,7 +331,8 @@ void MainWindow::showProgress() {
     if (!progressWindow_) {
         progressWindow_ = new ProgressWindow(this, locale_);
         progressWindow_->setAimed(aimed_);
-        connect(progressWindow_, &ProgressWindow::aimedChanged, this, [this](bool on) { aimed_ = on; });
+        connect(progressWindow_, &ProgressWindow::aimedChanged, this,
+                [this](bool on) { aimed_ = on; });
         connect(progressWindow_, &ProgressWindow::readFileWanted, this,
                 &MainWindow::readSavedHistory);
     }

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QWidget>
 
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -105,9 +104,9 @@ private:
     // opens, for the answers of other trainers in the folder.
     std::vector<HistoryRecord> history_;
     bool historyRead_ = false;
-    qint64 historySize_ = -1;             // the file's size when history_ was last made whole
-    std::vector<HistoryRecord> unsaved_;  // answers the file could not take
-    QString historyError_;                // why the file could not be read, when it could not
+    qint64 historySize_ = -1;            // the file's size when history_ was last made whole
+    std::vector<HistoryRecord> unsaved_; // answers the file could not take
+    QString historyError_;               // why the file could not be read, when it could not
     bool aimed_ = false;
     ProgressWindow* progressWindow_ = nullptr;
 };

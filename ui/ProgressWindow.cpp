@@ -10,7 +10,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-
 #include "HistoryProgress.h"
 #include "ProgressTexts.h"
 #include "TaskFamilies.h"
@@ -101,10 +100,10 @@ ProgressWindow::ProgressWindow(QWidget* trainer, QLocale locale)
     auto* misreadingsTitle = new QLabel(QString::fromUtf8(kMisreadingsHeading), results);
     shown->addWidget(misreadingsTitle);
     tblMisreadings = MakeTable(results, "tblMisreadings", Captions(kMisreadingColumns), 1);
-    tblMisreadings->setFixedHeight(
-        tblMisreadings->horizontalHeader()->sizeHint().height() +
-        static_cast<int>(kMisreadingsShown) * tblMisreadings->verticalHeader()->defaultSectionSize() +
-        2 * tblMisreadings->frameWidth());
+    tblMisreadings->setFixedHeight(tblMisreadings->horizontalHeader()->sizeHint().height() +
+                                   static_cast<int>(kMisreadingsShown) *
+                                       tblMisreadings->verticalHeader()->defaultSectionSize() +
+                                   2 * tblMisreadings->frameWidth());
     shown->addWidget(tblMisreadings, 0);
     shown->addWidget(new QLabel(QString::fromUtf8(kWeeksHeading), results));
     chart = new WeekChart(results, locale_);
@@ -188,7 +187,6 @@ void ProgressWindow::fillFamilies(const HistoryProgress& progress) {
                                        : MisreadingText(family.misreadings.front().code));
         ++row;
     }
-
 }
 
 void ProgressWindow::fillMisreadings(const HistoryProgress& progress) {
@@ -201,7 +199,6 @@ void ProgressWindow::fillMisreadings(const HistoryProgress& progress) {
         Put(tblMisreadings, row, 1, QString::number(m.made), true);
         Put(tblMisreadings, row, 2, WhenText(m.last));
     }
-
 }
 
 } // namespace tiklar

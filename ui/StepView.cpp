@@ -18,11 +18,11 @@
 
 #include "AnswerNormalisation.h"
 #include "ArrayStrip.h"
-#include "ListingView.h"
-#include "ReadableIndicators.h"
 #include "DisplayText.h"
-#include "StepCheck.h"
+#include "ListingView.h"
 #include "MonospaceFont.h"
+#include "ReadableIndicators.h"
+#include "StepCheck.h"
 
 namespace tiklar {
 

@@ -20,7 +20,8 @@ bool IsDark(const QColor& background) {
 
 } // namespace
 
-WeekChart::WeekChart(QWidget* parent, QLocale locale) : QWidget(parent), locale_(std::move(locale)) {
+WeekChart::WeekChart(QWidget* parent, QLocale locale)
+    : QWidget(parent), locale_(std::move(locale)) {
     setObjectName(QStringLiteral("weekChart"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -48,7 +49,8 @@ void WeekChart::paintEvent(QPaintEvent*) {
     const int legendLine = metrics.height() + 4;
     const int legendHeight = legendLine * static_cast<int>(series_.size());
     const int left = metrics.horizontalAdvance(QStringLiteral("100 %")) + 10;
-    const QRect plot(left, 8, width() - left - metrics.horizontalAdvance(QStringLiteral("00.00.00")),
+    const QRect plot(left, 8,
+                     width() - left - metrics.horizontalAdvance(QStringLiteral("00.00.00")),
                      height() - 20 - metrics.height() - legendHeight);
     if (plot.width() < 20 || plot.height() < 20 || series_.empty() || series_[0].weeks.empty())
         return;
@@ -72,10 +74,9 @@ void WeekChart::paintEvent(QPaintEvent*) {
     const int every = std::max(1, (weeks * labelWidth) / std::max(1, plot.width()) + 1);
     painter.setPen(text);
     for (int n = 0; n < weeks; n += every) {
-        const QDate day =
-            QDateTime::fromSecsSinceEpoch(series_[0].weeks[static_cast<std::size_t>(n)].weekStart,
-                                          Qt::UTC)
-                .date();
+        const QDate day = QDateTime::fromSecsSinceEpoch(
+                              series_[0].weeks[static_cast<std::size_t>(n)].weekStart, Qt::UTC)
+                              .date();
         const QString label = locale_.toString(day, QStringLiteral("dd.MM.yy"));
         const int x = xOf(n);
         painter.drawText(QRect(x - labelWidth / 2, plot.bottom() + 4, labelWidth, metrics.height()),

@@ -6,13 +6,13 @@
 #include "AimedDraw.h"
 #include "AnswerHistory.h"
 #include "ExportQuestions.h"
-#include "HistoryProgress.h"
-#include "ProgressTexts.h"
-#include "TaskFamilies.h"
 #include "FileNames.h"
+#include "HistoryProgress.h"
 #include "ListingTable.h"
+#include "ProgressTexts.h"
 #include "ResultsLogText.h"
 #include "StepFrameJson.h"
+#include "TaskFamilies.h"
 #include "TrainerTexts.h"
 #include "WebTrainer.h"
 #include "Windows1251.h"
@@ -176,8 +176,8 @@ std::string HistoryLineOf(WebTrainer& trainer, const std::string& typed, double 
 val HistoryAppend(const std::string& history, const std::string& line) {
     if (!history.empty() && !ReadHistory(history))
         return val::null();
-    std::string text = history.empty() ? std::string(kHistoryHeader) + std::string(kHistoryLineEnd)
-                                       : history;
+    std::string text =
+        history.empty() ? std::string(kHistoryHeader) + std::string(kHistoryLineEnd) : history;
     if (!text.ends_with('\n'))
         text += kHistoryLineEnd;
     return val(text + line + std::string(kHistoryLineEnd));
@@ -210,7 +210,8 @@ val HistoryMerge(const std::string& history, const std::string& saved) {
 val Progress(const val& historyBytes) {
     // The stored text comes as its UTF-8 bytes, copied into the engine once.
     std::string history(historyBytes["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(history.size(), reinterpret_cast<unsigned char*>(history.data())))
+    val(emscripten::typed_memory_view(history.size(),
+                                      reinterpret_cast<unsigned char*>(history.data())))
         .call<void>("set", historyBytes);
     val result = val::object();
     HistoryReading read;
@@ -228,8 +229,9 @@ val Progress(const val& historyBytes) {
         row.set("right", f.right);
         row.set("share", PercentText(f.Share()));
         row.set("trend", TrendText(f.trend));
-        row.set("misreading",
-                f.misreadings.empty() ? std::string() : MisreadingSentence(f.misreadings.front().code));
+        row.set("misreading", f.misreadings.empty()
+                                  ? std::string()
+                                  : MisreadingSentence(f.misreadings.front().code));
         families.call<void>("push", row);
     }
     result.set("families", families);

@@ -107,9 +107,8 @@ std::vector<Diagnosis> WebTrainer::Diagnose(const std::string& answerText) const
 const AnswerDiagnosis& WebTrainer::Diagnosed() const {
     if (!diagnosed_) {
         const std::optional<Explanation>& e = Explanation_();
-        diagnosed_ = !checkedRight_ || *checkedRight_ || !e
-                         ? AnswerDiagnosis{}
-                         : DiagnoseAnswer(s_, *e, s_.userAnswer);
+        diagnosed_ = !checkedRight_ || *checkedRight_ || !e ? AnswerDiagnosis{}
+                                                            : DiagnoseAnswer(s_, *e, s_.userAnswer);
     }
     return *diagnosed_;
 }

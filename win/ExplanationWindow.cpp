@@ -60,7 +60,8 @@ void Show(HWND control, bool shown) {
 
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -125,14 +126,17 @@ ExplanationWindow::~ExplanationWindow() {
     DeleteObject(monospace_);
 }
 
-LRESULT CALLBACK ExplanationWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK ExplanationWindow::Procedure(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<ExplanationWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self = static_cast<ExplanationWindow*>(
+            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;
     }
     auto* self = reinterpret_cast<ExplanationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self ? self->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return self ? self->handle(message, wParam, lParam)
+                : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT ExplanationWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -160,7 +164,8 @@ LRESULT ExplanationWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         layOut();
         return 0;
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(lineHeight_ + 2);
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+            static_cast<UINT>(lineHeight_ + 2);
         return TRUE;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
@@ -182,9 +187,11 @@ LRESULT ExplanationWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-HWND ExplanationWindow::make(const wchar_t* type, int id, DWORD style, const wchar_t* text, DWORD exStyle) {
-    HWND control = CreateWindowExW(exStyle, type, text, WS_CHILD | style, 0, 0, 10, 10, window_,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+HWND ExplanationWindow::make(const wchar_t* type, int id, DWORD style, const wchar_t* text,
+                             DWORD exStyle) {
+    HWND control =
+        CreateWindowExW(exStyle, type, text, WS_CHILD | style, 0, 0, 10, 10, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
 }
@@ -213,12 +220,15 @@ void ExplanationWindow::createControls() {
     lblSentence = make(L"STATIC", kLblSentence, label);
     lblParting = make(L"STATIC", kLblParting, label);
     lblQuestion = make(L"STATIC", kLblQuestion, label, Widen(kHeldQuestion).c_str());
-    optYes = make(L"BUTTON", kOptYes, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, Widen(kHeldYes).c_str());
+    optYes = make(L"BUTTON", kOptYes, WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON,
+                  Widen(kHeldYes).c_str());
     optNo = make(L"BUTTON", kOptNo, BS_AUTORADIOBUTTON, Widen(kHeldNo).c_str());
     lblFirstI = make(L"STATIC", kLblFirstI, label, Widen(kFirstHeldQuestion).c_str());
-    txtFirstI = make(L"EDIT", kTxtFirstI, WS_TABSTOP | WS_GROUP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
+    txtFirstI = make(L"EDIT", kTxtFirstI, WS_TABSTOP | WS_GROUP | ES_CENTER | ES_AUTOHSCROLL, L"",
+                     WS_EX_CLIENTEDGE);
     lblCount = make(L"STATIC", kLblCount, label, Widen(kHeldCountQuestion).c_str());
-    txtCount = make(L"EDIT", kTxtCount, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
+    txtCount =
+        make(L"EDIT", kTxtCount, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
     lblNewC = make(L"STATIC", kLblNewC, label, Widen(kNewCQuestion).c_str());
     txtC = make(L"EDIT", kTxtC, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL, L"", WS_EX_CLIENTEDGE);
     cmdGuess = make(L"BUTTON", kCmdGuess, button, Widen(kGuessButton).c_str());
@@ -226,7 +236,8 @@ void ExplanationWindow::createControls() {
     cmdBack = make(L"BUTTON", kCmdBack, button | WS_GROUP, Widen(kStepBackButton).c_str());
     lblPosition = make(L"STATIC", kLblPosition, SS_CENTER | SS_NOPREFIX);
     cmdNext = make(L"BUTTON", kCmdNext, button, Widen(kStepNextButton).c_str());
-    chkSelfCheck = make(L"BUTTON", kChkSelfCheck, WS_TABSTOP | BS_AUTOCHECKBOX, Widen(kSelfCheckBox).c_str());
+    chkSelfCheck =
+        make(L"BUTTON", kChkSelfCheck, WS_TABSTOP | BS_AUTOCHECKBOX, Widen(kSelfCheckBox).c_str());
     lblScore = make(L"STATIC", kLblScore, label);
     txtExplanation = make(L"EDIT", kTxtExplanation,
                           WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
@@ -273,8 +284,9 @@ void ExplanationWindow::Explain(const Explanation& e, const CheckedAnswer& answe
     // As high as the step page needs: the listing, the cells, eleven lines of
     // text and two rows of controls, the tabs and the diagnosis above them.
     const int row = MulDiv(24, dpi_, 96);
-    const int wanted = static_cast<int>(listing_.size()) * (lineHeight_ + 2) + 3 * (lineHeight_ * 3 / 2) +
-                       (11 + LineCount(lines) + 1) * lineHeight_ + 2 * row + MulDiv(100, dpi_, 96);
+    const int wanted = static_cast<int>(listing_.size()) * (lineHeight_ + 2) +
+                       3 * (lineHeight_ * 3 / 2) + (11 + LineCount(lines) + 1) * lineHeight_ +
+                       2 * row + MulDiv(100, dpi_, 96);
     int height = std::min(wanted, static_cast<int>(work.bottom - work.top));
     RECT trainer{};
     GetWindowRect(trainer_, &trainer);
@@ -308,10 +320,11 @@ void ExplanationWindow::NewerTaskDrawn() {
 void ExplanationWindow::showTab(int tab) {
     Show(txtExplanation, tab == 1);
     if (tab == 1) {
-        for (HWND control : {lstListing, picCells, lblC, lblVariables, lblSentence, lblParting,
-                             lblQuestion, optYes, optNo, lblFirstI, txtFirstI, lblCount, txtCount,
-                             lblNewC, txtC, cmdGuess, lblVerdict, cmdBack, lblPosition, cmdNext,
-                             chkSelfCheck, lblScore})
+        for (HWND control :
+             {lstListing,  picCells, lblC,         lblVariables, lblSentence, lblParting,
+              lblQuestion, optYes,   optNo,        lblFirstI,    txtFirstI,   lblCount,
+              txtCount,    lblNewC,  txtC,         cmdGuess,     lblVerdict,  cmdBack,
+              lblPosition, cmdNext,  chkSelfCheck, lblScore})
             Show(control, false);
         return;
     }
@@ -366,7 +379,10 @@ void ExplanationWindow::showStep() {
     const bool nextHadFocus = GetFocus() == cmdNext;
     EnableWindow(cmdNext, f.canNext);
     if (nextHadFocus && !f.canNext)
-        SetFocus(f.guessing ? (f.asksCondition ? optYes : f.asksFirstI ? txtFirstI : f.asksCount ? txtCount : txtC)
+        SetFocus(f.guessing ? (f.asksCondition ? optYes
+                               : f.asksFirstI  ? txtFirstI
+                               : f.asksCount   ? txtCount
+                                               : txtC)
                             : window_);
     SetText(lblScore, f.score);
     Show(lblScore, !f.score.empty());
@@ -394,7 +410,8 @@ void ExplanationWindow::layOut() {
     MoveWindow(tabs, margin, y, width, client.bottom - margin - y, TRUE);
     RECT page{margin, y, margin + width, client.bottom - margin};
     TabCtrl_AdjustRect(tabs, FALSE, &page);
-    MoveWindow(txtExplanation, page.left, page.top, page.right - page.left, page.bottom - page.top, TRUE);
+    MoveWindow(txtExplanation, page.left, page.top, page.right - page.left, page.bottom - page.top,
+               TRUE);
     SetWindowPos(txtExplanation, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     const int left = page.left + gap;
@@ -426,14 +443,17 @@ void ExplanationWindow::layOut() {
         return size.cx;
     };
     bool asking = false;
-    for (HWND control : {lblQuestion, optYes, optNo, lblFirstI, txtFirstI, lblCount, txtCount, lblNewC, txtC, cmdGuess}) {
+    for (HWND control : {lblQuestion, optYes, optNo, lblFirstI, txtFirstI, lblCount, txtCount,
+                         lblNewC, txtC, cmdGuess}) {
         if (!IsWindowVisible(control))
             continue;
         asking = true;
         const bool line = control == txtFirstI || control == txtCount || control == txtC;
         const bool choice = control == optYes || control == optNo;
         const int w = line ? MulDiv(60, dpi_, 96)
-                           : textWidth(control) + (choice ? MulDiv(24, dpi_, 96) : control == cmdGuess ? MulDiv(24, dpi_, 96) : MulDiv(4, dpi_, 96));
+                           : textWidth(control) + (choice                ? MulDiv(24, dpi_, 96)
+                                                   : control == cmdGuess ? MulDiv(24, dpi_, 96)
+                                                                         : MulDiv(4, dpi_, 96));
         MoveWindow(control, x, at, w, row, TRUE);
         SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         x += w + gap;
@@ -445,7 +465,8 @@ void ExplanationWindow::layOut() {
     const int foot = page.bottom - gap - row - (IsWindowVisible(lblScore) ? lineHeight_ + gap : 0);
     const int buttonWidth = MulDiv(90, dpi_, 96);
     MoveWindow(cmdBack, left, foot, buttonWidth, row, TRUE);
-    MoveWindow(lblPosition, left + buttonWidth + gap, foot + MulDiv(4, dpi_, 96), buttonWidth, row, TRUE);
+    MoveWindow(lblPosition, left + buttonWidth + gap, foot + MulDiv(4, dpi_, 96), buttonWidth, row,
+               TRUE);
     MoveWindow(cmdNext, left + 2 * (buttonWidth + gap), foot, buttonWidth, row, TRUE);
     const int checkWidth = textWidth(chkSelfCheck) + MulDiv(28, dpi_, 96);
     MoveWindow(chkSelfCheck, left + inner - checkWidth, foot, checkWidth, row, TRUE);
@@ -508,7 +529,8 @@ void ExplanationWindow::drawCells(const DRAWITEMSTRUCT& item) {
         RECT caption{item.rcItem.left, top, item.rcItem.left + captionWidth, top + rowHeight};
         const std::wstring captionText = Widen(kCellCaptions[line]);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-        DrawTextW(item.hDC, captionText.c_str(), -1, &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawTextW(item.hDC, captionText.c_str(), -1, &caption,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         for (std::size_t n = 0; n < frame_.before.size(); ++n) {
             const int index = frame_.lowBound + static_cast<int>(n);
             RECT cell{caption.right + static_cast<int>(n) * cellWidth, top,
@@ -521,7 +543,8 @@ void ExplanationWindow::drawCells(const DRAWITEMSTRUCT& item) {
                 const std::vector<int>& values = after ? frame_.after : frame_.before;
                 text = std::to_wstring(values[n]);
                 filled = after && Holds(frame_.exchanged, index);
-                FillRect(item.hDC, &cell, GetSysColorBrush(filled ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+                FillRect(item.hDC, &cell,
+                         GetSysColorBrush(filled ? COLOR_HIGHLIGHT : COLOR_WINDOW));
                 FrameRect(item.hDC, &cell, GetSysColorBrush(COLOR_BTNSHADOW));
                 if (!after && Holds(frame_.compared, index)) {
                     RECT inner = cell;
@@ -532,7 +555,8 @@ void ExplanationWindow::drawCells(const DRAWITEMSTRUCT& item) {
                 }
             }
             SetTextColor(item.hDC, GetSysColor(filled ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-            DrawTextW(item.hDC, text.c_str(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            DrawTextW(item.hDC, text.c_str(), -1, &cell,
+                      DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
         }
     }
     SelectObject(item.hDC, old);

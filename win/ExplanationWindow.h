@@ -43,7 +43,8 @@ public:
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    HWND make(const wchar_t* type, int id, DWORD style, const wchar_t* text = L"", DWORD exStyle = 0);
+    HWND make(const wchar_t* type, int id, DWORD style, const wchar_t* text = L"",
+              DWORD exStyle = 0);
     void createControls();
     void layOut();
     void showTab(int tab);

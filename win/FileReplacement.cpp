@@ -196,9 +196,11 @@ private:
     bool WriteTemp(const std::string& bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
             DWORD written = 0;
-            if (!WriteFile(temp_.Get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            if (!WriteFile(temp_.Get(), bytes.data() + done, chunk, &written, nullptr) ||
+                written == 0)
                 return Failed("Не удалось записать файл", name_, GetLastError());
             done += written;
         }

@@ -17,8 +17,11 @@ public:
     // Shows a box without icon and returns the button chosen (when the box is
     // closed without a choice: Cancel, or No where there is no Cancel button,
     // or OK where there is OK).
-    virtual BoxAnswer Ask(const std::string& title, const std::string& text, BoxButtons buttons) = 0;
-    void Inform(const std::string& title, const std::string& text) { Ask(title, text, BoxButtons::Ok); }
+    virtual BoxAnswer Ask(const std::string& title, const std::string& text,
+                          BoxButtons buttons) = 0;
+    void Inform(const std::string& title, const std::string& text) {
+        Ask(title, text, BoxButtons::Ok);
+    }
 };
 
 } // namespace tiklar::win

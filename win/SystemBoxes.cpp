@@ -52,8 +52,8 @@ LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
         for (const Caption& caption : kCaptions)
             if (HWND button = GetDlgItem(state.box, caption.id))
                 SetWindowTextW(button, caption.text);
-        state.boxProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-            state.box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProcedure)));
+        state.boxProcedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(state.box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BoxProcedure)));
     }
     return CallNextHookEx(state.hook, code, wParam, lParam);
 }

@@ -33,8 +33,9 @@ std::optional<EntryForm> AskForm(const TaskState& s, const std::string& shownLan
         const ExportStep step = NextExportStep(s, shownLanguage, replies);
         if (!step.question)
             return step.form;
-        const BoxAnswer answer = boxes.Ask(kExportTitle, *step.question,
-                                           step.withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
+        const BoxAnswer answer =
+            boxes.Ask(kExportTitle, *step.question,
+                      step.withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
         replies.push_back(answer == BoxAnswer::Yes  ? ExportReply::Yes
                           : answer == BoxAnswer::No ? ExportReply::No
                                                     : ExportReply::Other);
@@ -69,7 +70,8 @@ std::string InWorkingFolder() {
 }
 
 std::string ComposeResultLine(const Regional& regional, const SYSTEMTIME& now, bool right) {
-    return ToWindows1251Bytes(ResultLineText(regional.ShortDate(now), regional.TimeOfDay(now), right));
+    return ToWindows1251Bytes(
+        ResultLineText(regional.ShortDate(now), regional.TimeOfDay(now), right));
 }
 
 ReplacementResult PrependResultLine(const std::string& line, const ReplacementHook& hook) {
@@ -84,7 +86,8 @@ ReplacementResult PrependResultLine(const std::string& line, const ReplacementHo
 CheckOutcome CheckAnswer(TaskState& s, const std::string& typed, MessageBoxes& boxes,
                          const Regional& regional, const SYSTEMTIME& now, bool explainable,
                          const ReplacementHook& waiting) {
-    const AnswerJudgement judged = JudgeAnswer(ReadAnswer(typed, regional.Numbers()), s.expectedAnswer);
+    const AnswerJudgement judged =
+        JudgeAnswer(ReadAnswer(typed, regional.Numbers()), s.expectedAnswer);
     // Nothing is written before the answer is known to be a number.
     if (!judged.Judged()) {
         boxes.Inform(judged.title, judged.text);
@@ -96,10 +99,12 @@ CheckOutcome CheckAnswer(TaskState& s, const std::string& typed, MessageBoxes& b
         boxes.Ask(judged.title, judged.text, explainable ? BoxButtons::OkExplain : BoxButtons::Ok);
     // The verdict has been given, so the task closes even when the log cannot
     // take it; the user is told, and the old log stays as it was.
-    const ReplacementResult saved = PrependResultLine(ComposeResultLine(regional, now, right), waiting);
+    const ReplacementResult saved =
+        PrependResultLine(ComposeResultLine(regional, now, right), waiting);
     if (!saved)
         boxes.Inform(kErrorTitle, std::string("Результат не сохранён в файл \"") + kResultsLogName +
-                                      "\".\rПрежние записи файла не изменены. " + WhatToCheck(saved));
+                                      "\".\rПрежние записи файла не изменены. " +
+                                      WhatToCheck(saved));
     return chosen == BoxAnswer::Explain ? CheckOutcome::ExplainWanted : CheckOutcome::TaskClosed;
 }
 

@@ -55,7 +55,8 @@ COLORREF ReadableOn(COLORREF background, COLORREF text) {
 ReplacementHook WaitingAtMost(std::chrono::steady_clock::duration limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     return [deadline](ReplacementStep step) {
-        return step != ReplacementStep::WaitingForWriter || std::chrono::steady_clock::now() < deadline;
+        return step != ReplacementStep::WaitingForWriter ||
+               std::chrono::steady_clock::now() < deadline;
     };
 }
 
@@ -80,8 +81,8 @@ TrainerWindow::TrainerWindow(HINSTANCE instance, RandomSource& random, MessageBo
     type.hInstance = instance_;
     type.hIcon = LoadIconW(instance_, L"TIKLAR");
     type.hIconSm = static_cast<HICON>(LoadImageW(instance_, L"TIKLAR", IMAGE_ICON,
-                                                  GetSystemMetrics(SM_CXSMICON),
-                                                  GetSystemMetrics(SM_CYSMICON), 0));
+                                                 GetSystemMetrics(SM_CXSMICON),
+                                                 GetSystemMetrics(SM_CYSMICON), 0));
     type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = kTrainerClass;
@@ -109,12 +110,14 @@ TrainerWindow::~TrainerWindow() {
 
 LRESULT CALLBACK TrainerWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TrainerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<TrainerWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
         self->window_ = window;
     }
     auto* self = reinterpret_cast<TrainerWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self ? self->handle(message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+    return self ? self->handle(message, wParam, lParam)
+                : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT TrainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -129,7 +132,8 @@ LRESULT TrainerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(window_, focus))
                 focus_ = focus;
         } else {
-            SetFocus(focus_ && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_ : txtAnswer);
+            SetFocus(focus_ && IsWindowEnabled(focus_) && IsWindowVisible(focus_) ? focus_
+                                                                                  : txtAnswer);
         }
         return 0;
     case WM_CTLCOLORSTATIC:
@@ -176,7 +180,8 @@ void TrainerWindow::createControls() {
     // field itself takes the height of the layout.
     RECT shown{};
     GetWindowRect(cmbLPr, &shown);
-    const int field = static_cast<int>(SendMessageW(cmbLPr, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int field =
+        static_cast<int>(SendMessageW(cmbLPr, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     const int wanted = PixelsOf(288, dpi_);
     SendMessageW(cmbLPr, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                  field + wanted - (shown.bottom - shown.top));
@@ -186,10 +191,10 @@ HWND TrainerWindow::place(const wchar_t* type, int id, const Twips& at, DWORD st
                           const wchar_t* text) {
     // A combo box's height is that of its field and its open list together.
     const int listRoom = type == std::wstring_view(L"COMBOBOX") ? PixelsOf(2400, dpi_) : 0;
-    HWND control = CreateWindowExW(
-        exStyle, type, text, style, PixelsOf(at.left, dpi_), PixelsOf(at.top, dpi_),
-        PixelsOf(at.width, dpi_), PixelsOf(at.height, dpi_) + listRoom, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+    HWND control =
+        CreateWindowExW(exStyle, type, text, style, PixelsOf(at.left, dpi_), PixelsOf(at.top, dpi_),
+                        PixelsOf(at.width, dpi_), PixelsOf(at.height, dpi_) + listRoom, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
     return control;
 }
@@ -260,7 +265,8 @@ void TrainerWindow::cmbLPrClick() {
 
 std::wstring TrainerWindow::textOf(HWND control) const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -285,8 +291,9 @@ void TrainerWindow::cmdTaskClick() {
 void TrainerWindow::cmdAnswerClick() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    const CheckOutcome outcome = CheckAnswer(task_, Narrow(textOf(txtAnswer)), boxes_, regional_,
-                                             now, explanation_.has_value(), WaitingAtMost(kWaitLimit));
+    const CheckOutcome outcome =
+        CheckAnswer(task_, Narrow(textOf(txtAnswer)), boxes_, regional_, now,
+                    explanation_.has_value(), WaitingAtMost(kWaitLimit));
     // An unchecked answer stays in the box: it is empty, or it is not a number
     // and the user can correct it.
     if (outcome == CheckOutcome::TaskStillOpen) {

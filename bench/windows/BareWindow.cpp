@@ -34,18 +34,22 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame{0, 0, Pixels(9360, dpi), Pixels(4368, dpi)};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    HWND window = CreateWindowExW(0, L"BareWindow", L"Bare window", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window = CreateWindowExW(0, L"BareWindow", L"Bare window", style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                  nullptr, nullptr, instance, nullptr);
     const struct {
         const wchar_t* type;
         int left, top, width, height;
         DWORD style;
     } controls[] = {
-        {L"EDIT", 4968, 3960, 2040, 375, ES_CENTER},     {L"BUTTON", 7056, 3930, 990, 375, 0},
-        {L"BUTTON", 2244, 3930, 1330, 375, 0},           {L"STATIC", 4440, 3990, 480, 252, 0},
-        {L"BUTTON", 8100, 3930, 1200, 375, 0},           {L"BUTTON", 3636, 3930, 720, 375, 0},
-        {L"STATIC", 60, 60, 9192, 3792, WS_BORDER},      {L"COMBOBOX", 540, 3975, 1715, 2688, CBS_DROPDOWN},
+        {L"EDIT", 4968, 3960, 2040, 375, ES_CENTER},
+        {L"BUTTON", 7056, 3930, 990, 375, 0},
+        {L"BUTTON", 2244, 3930, 1330, 375, 0},
+        {L"STATIC", 4440, 3990, 480, 252, 0},
+        {L"BUTTON", 8100, 3930, 1200, 375, 0},
+        {L"BUTTON", 3636, 3930, 720, 375, 0},
+        {L"STATIC", 60, 60, 9192, 3792, WS_BORDER},
+        {L"COMBOBOX", 540, 3975, 1715, 2688, CBS_DROPDOWN},
         {L"STATIC", 72, 3990, 432, 216, 0},
     };
     for (const auto& c : controls)

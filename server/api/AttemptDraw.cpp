@@ -2,14 +2,14 @@
 
 #include <optional>
 
+#include "AimText.h"
 #include "ApiFields.h"
 #include "DiagnosisText.h"
 #include "Explanation.h"
 #include "ExplanationText.h"
+#include "Misreadings.h"
 #include "StepFrameJson.h"
 #include "VariantDraw.h"
-#include "AimText.h"
-#include "Misreadings.h"
 
 #include <algorithm>
 

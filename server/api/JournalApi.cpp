@@ -1,10 +1,10 @@
 // The teacher's journal: the roster of classes and students across works,
 // their progress, and the teacher's merges, splits and renames.
-#include "ApiFields.h"
 #include "JournalApi.h"
-#include "StudentApi.h"
+#include "ApiFields.h"
 #include "ClassLimits.h"
 #include "Journal.h"
+#include "StudentApi.h"
 #include "StudentName.h"
 
 namespace tiklar {
@@ -43,8 +43,9 @@ HttpResponse Refused(RosterChange change) {
         return ErrorResponse(http::status::conflict,
                              "Все работы этого ученика записаны под этим именем: отделять нечего.");
     case RosterChange::Taken:
-        return ErrorResponse(http::status::conflict,
-                             "Ученик с таким именем в этом классе уже есть в журнале: объедините их.");
+        return ErrorResponse(
+            http::status::conflict,
+            "Ученик с таким именем в этом классе уже есть в журнале: объедините их.");
     case RosterChange::Done:
         break;
     }
@@ -81,8 +82,8 @@ HttpResponse JournalApi::ClassJournalCsvFile(ApiCall& call) {
     const std::optional<ClassJournalData> journal = storage_.ClassJournal(call.ids[0]);
     if (!journal)
         return NoSuchClass();
-    HttpResponse response = ContentResponse(http::status::ok, "text/csv; charset=utf-8",
-                                            ClassJournalCsv(*journal));
+    HttpResponse response =
+        ContentResponse(http::status::ok, "text/csv; charset=utf-8", ClassJournalCsv(*journal));
     response.set(http::field::content_disposition,
                  "attachment; filename=\"journal.csv\"; filename*=UTF-8''" +
                      EncodedFileName("Журнал " + journal->schoolClass.name + ".csv"));
@@ -144,7 +145,8 @@ HttpResponse JournalApi::RenameStudent(ApiCall& call) {
     const RosterResult renamed = storage_.RenameStudent(call.ids[0], student);
     if (renamed.change != RosterChange::Done)
         return Refused(renamed.change);
-    return JsonResponse(http::status::ok, {{"student", renamed.student}, {"classId", renamed.classId}});
+    return JsonResponse(http::status::ok,
+                        {{"student", renamed.student}, {"classId", renamed.classId}});
 }
 
 } // namespace tiklar

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "AimedWork.h"
 #include "AnswerJudgement.h"
 #include "AnswerReading.h"
 #include "ApiFields.h"
-#include "AimedWork.h"
 #include "AttemptDraw.h"
 #include "BrowserName.h"
 #include "ClassLimits.h"
@@ -41,9 +41,9 @@ std::string JoinCode(std::string code) {
 // where it cannot be drawn again as it was stored.
 nlohmann::json StepsOf(const Attempt& attempt, int number, const DrawnTask& task,
                        const std::optional<GivenAnswer>& given) {
-    const std::string steps = AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
-                                               given && !given->right ? given->answer : "",
-                                               attempt.aim);
+    const std::string steps =
+        AttemptTaskSteps(attempt.seed, attempt.lang, number, task,
+                         given && !given->right ? given->answer : "", attempt.aim);
     return steps.empty() ? nlohmann::json(nullptr) : nlohmann::json::parse(steps);
 }
 
@@ -387,8 +387,9 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     if (deadline && now >= *deadline) {
         EndIfTimeOver(*work, attempt);
         return reply(ErrorResponse(http::status::conflict,
-                                   work->due ? "Срок сдачи работы истёк: ответы больше не принимаются."
-                                             : "Время на работу истекло: ответы больше не принимаются."));
+                                   work->due
+                                       ? "Срок сдачи работы истёк: ответы больше не принимаются."
+                                       : "Время на работу истекло: ответы больше не принимаются."));
     }
     if (attempt.finished)
         return reply(ErrorResponse(http::status::conflict, kFinishedText));
@@ -412,8 +413,8 @@ void StudentApi::Answer(ApiCall& call, const Reply& reply) {
     // Answered once the group holding it has committed.
     storage_.QueueAnswer(
         attempt.workId, attempt.id, given, now,
-        [reply, given, training, task = *task, steps = std::move(steps)](
-            std::optional<AnswerSaving> saved) {
+        [reply, given, training, task = *task,
+         steps = std::move(steps)](std::optional<AnswerSaving> saved) {
             if (!saved)
                 return reply(ErrorResponse(http::status::service_unavailable, kStorageFailedText));
             if (*saved == AnswerSaving::AlreadyAnswered)

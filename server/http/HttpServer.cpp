@@ -122,14 +122,13 @@ private:
         // connection is open.
         auto strand =
             asio::prefer(stream_.get_executor(), asio::execution::outstanding_work.tracked);
-        shared_->api.Handle(request_, client_,
-                            [self = shared_from_this(), strand](HttpResponse response) {
-                                response.keep_alive(self->request_.keep_alive());
-                                asio::post(strand,
-                                           [self, response = std::move(response)]() mutable {
-                                               self->Write(std::move(response));
-                                           });
-                            });
+        shared_->api.Handle(
+            request_, client_, [self = shared_from_this(), strand](HttpResponse response) {
+                response.keep_alive(self->request_.keep_alive());
+                asio::post(strand, [self, response = std::move(response)]() mutable {
+                    self->Write(std::move(response));
+                });
+            });
     }
 
     void Write(HttpResponse response) {

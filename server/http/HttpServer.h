@@ -19,8 +19,9 @@ namespace tiklar {
 // strand of its own, one piece at a time.
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context& io, RequestHandler& api, const boost::asio::ip::tcp::endpoint& at,
-               ServerLimits limits = {}, TrustedProxies proxies = {});
+    HttpServer(boost::asio::io_context& io, RequestHandler& api,
+               const boost::asio::ip::tcp::endpoint& at, ServerLimits limits = {},
+               TrustedProxies proxies = {});
     ~HttpServer();
 
     // The port it listens on, also when it was given port 0.

@@ -11,8 +11,8 @@ bool PlainHost(std::string_view host) {
 }
 
 bool Loopback(std::string_view host) {
-    const std::string_view name = host.substr(0, host.starts_with('[') ? host.find(']') + 1
-                                                                       : host.find(':'));
+    const std::string_view name =
+        host.substr(0, host.starts_with('[') ? host.find(']') + 1 : host.find(':'));
     return name == "localhost" || name.starts_with("127.") || name == "[::1]";
 }
 

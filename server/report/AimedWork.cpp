@@ -84,7 +84,8 @@ nlohmann::json AimJson(const std::string& aim) {
                Quoted(misreadingNames) + ".";
     if (why.empty())
         why = "Ошибок в последних ответах нет: вариант почти как обычный.";
-    return {{"families", std::move(families)}, {"misreadings", std::move(misreadings)}, {"why", why}};
+    return {
+        {"families", std::move(families)}, {"misreadings", std::move(misreadings)}, {"why", why}};
 }
 
 } // namespace tiklar

@@ -99,9 +99,9 @@ struct FamilyCount {
 nlohmann::json CommonDiagnosis(const std::map<std::string, int>* codes) {
     if (!codes || codes->empty())
         return nullptr;
-    const auto most = std::max_element(codes->begin(), codes->end(), [](const auto& a, const auto& b) {
-        return a.second < b.second;
-    });
+    const auto most =
+        std::max_element(codes->begin(), codes->end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     return most->first;
 }
 
@@ -252,7 +252,8 @@ nlohmann::json WorkJson(const Work& work) {
             {"created", IsoTime(work.created)},
             {"students", work.students},
             {"due", IsoTimeOrNull(work.due)},
-            {"class", work.className.empty() ? nlohmann::json(nullptr) : nlohmann::json(work.className)},
+            {"class",
+             work.className.empty() ? nlohmann::json(nullptr) : nlohmann::json(work.className)},
             {"classId", work.classId ? nlohmann::json(*work.classId) : nlohmann::json(nullptr)},
             {"aimed", work.aimed}};
 }

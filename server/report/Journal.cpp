@@ -51,8 +51,7 @@ struct FamilyTally {
 };
 
 // Every task handed out counts for its family, answered or not.
-template <typename Each>
-void CountFamilies(const AttemptAnswers& record, Each each) {
+template <typename Each> void CountFamilies(const AttemptAnswers& record, Each each) {
     for (std::size_t at = 0; at < record.fragments.size(); ++at) {
         const GivenAnswer* given = AnswerTo(record, static_cast<int>(at) + 1);
         each(FamilyOf(record.fragments[at]), given && given->right);
@@ -60,7 +59,8 @@ void CountFamilies(const AttemptAnswers& record, Each each) {
 }
 
 // The weakest first; equal shares in the catalogue's order.
-template <typename Tally> std::vector<std::pair<int, Tally>> Weakest(std::map<int, Tally> byFamily) {
+template <typename Tally>
+std::vector<std::pair<int, Tally>> Weakest(std::map<int, Tally> byFamily) {
     std::vector<std::pair<int, Tally>> sorted(byFamily.begin(), byFamily.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
         return int64_t{a.second.right} * b.second.given < int64_t{b.second.right} * a.second.given;
@@ -357,7 +357,8 @@ JournalRows RowsOf(const ClassJournalData& journal) {
         if (!cell)
             cell = ScoreOf(attempt.record);
         CountFamilies(attempt.record, [&](int family, bool right) {
-            for (FamilyTally* tally : {&families[family], &rows.studentFamilies[row->second][family]}) {
+            for (FamilyTally* tally :
+                 {&families[family], &rows.studentFamilies[row->second][family]}) {
                 ++tally->given;
                 tally->right += right ? 1 : 0;
             }
@@ -405,13 +406,13 @@ std::string ClassJournalCsv(const ClassJournalData& journal) {
 std::string ClassJournalPrintPage(const ClassJournalData& journal, int64_t now) {
     const JournalRows rows = RowsOf(journal);
     const std::string name = Escaped(journal.schoolClass.name);
-    std::string page = "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Журнал, " +
-                       name +
-                       "</title><link rel=\"stylesheet\" href=\"/assets/print.css\">"
-                       "<script src=\"/assets/print.js\" defer></script></head><body>"
-                       "<article class=\"journal\"><h1>Журнал, " +
-                       name + "</h1><p class=\"printed\">" + Escaped(LocalTime(now)) +
-                       "</p><table class=\"journal-table\"><thead><tr><th>Ученик</th>";
+    std::string page =
+        "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>Журнал, " + name +
+        "</title><link rel=\"stylesheet\" href=\"/assets/print.css\">"
+        "<script src=\"/assets/print.js\" defer></script></head><body>"
+        "<article class=\"journal\"><h1>Журнал, " +
+        name + "</h1><p class=\"printed\">" + Escaped(LocalTime(now)) +
+        "</p><table class=\"journal-table\"><thead><tr><th>Ученик</th>";
     for (const Work& work : journal.works)
         page += "<th>" + Escaped(WorkHeading(work)) + "</th>";
     page += "</tr></thead><tbody>";
@@ -443,8 +444,8 @@ namespace {
 // A bar chart in SVG, the bars' labels and values written in: vertical
 // bars for few short labels, horizontal ones (a row each) for long labels.
 struct Bar {
-    std::string label;   // under or beside the bar
-    std::string title;   // the tooltip
+    std::string label; // under or beside the bar
+    std::string title; // the tooltip
     std::optional<double> share;
 };
 
@@ -458,16 +459,16 @@ std::string ColumnChart(const std::vector<Bar>& bars, const std::string& caption
     const double width = 40.0 * std::max<std::size_t>(bars.size(), 4) + 60;
     const double height = 240, top = 30, bottom = 200, left = 50;
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) +
-                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) +
-                      ' ' + Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
+                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) + ' ' +
+                      Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
                       "\" font-family=\"sans-serif\" font-size=\"12\"><title>" + Escaped(caption) +
                       "</title>";
     for (int percent = 0; percent <= 100; percent += 25) {
         const double y = bottom - (bottom - top) * percent / 100.0;
         svg += "<line x1=\"" + Number(left) + "\" y1=\"" + Number(y) + "\" x2=\"" +
-               Number(width - 10) + "\" y2=\"" + Number(y) +
-               "\" stroke=\"#ccc\"/><text x=\"" + Number(left - 6) + "\" y=\"" + Number(y + 4) +
-               "\" text-anchor=\"end\">" + std::to_string(percent) + " %</text>";
+               Number(width - 10) + "\" y2=\"" + Number(y) + "\" stroke=\"#ccc\"/><text x=\"" +
+               Number(left - 6) + "\" y=\"" + Number(y + 4) + "\" text-anchor=\"end\">" +
+               std::to_string(percent) + " %</text>";
     }
     for (std::size_t at = 0; at < bars.size(); ++at) {
         const Bar& bar = bars[at];
@@ -489,19 +490,20 @@ std::string ColumnChart(const std::vector<Bar>& bars, const std::string& caption
 
 std::string RowChart(const std::vector<Bar>& bars, const std::string& caption) {
     const double width = 470, left = 6, barWidth = 400, rowHeight = 38;
-    const double height = rowHeight * static_cast<double>(std::max<std::size_t>(bars.size(), 1)) + 10;
+    const double height =
+        rowHeight * static_cast<double>(std::max<std::size_t>(bars.size(), 1)) + 10;
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) +
-                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) +
-                      ' ' + Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
+                      "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(width) + ' ' +
+                      Number(height) + "\" role=\"img\" aria-label=\"" + Escaped(caption) +
                       "\" font-family=\"sans-serif\" font-size=\"11\"><title>" + Escaped(caption) +
                       "</title>";
     for (std::size_t at = 0; at < bars.size(); ++at) {
         const Bar& bar = bars[at];
         const double y = rowHeight * static_cast<double>(at) + 5;
         const double share = bar.share.value_or(0);
-        svg += "<g><title>" + Escaped(bar.title) + "</title><text x=\"" + Number(left) +
-               "\" y=\"" + Number(y + 12) + "\">" + Escaped(bar.label) + "</text><rect x=\"" +
-               Number(left) + "\" y=\"" + Number(y + 17) + "\" width=\"" + Number(barWidth) +
+        svg += "<g><title>" + Escaped(bar.title) + "</title><text x=\"" + Number(left) + "\" y=\"" +
+               Number(y + 12) + "\">" + Escaped(bar.label) + "</text><rect x=\"" + Number(left) +
+               "\" y=\"" + Number(y + 17) + "\" width=\"" + Number(barWidth) +
                "\" height=\"14\" fill=\"#e4e8ee\"/><rect x=\"" + Number(left) + "\" y=\"" +
                Number(y + 17) + "\" width=\"" + Number(barWidth * share) +
                "\" height=\"14\" fill=\"#3b7dd8\"/><text x=\"" + Number(left + barWidth + 8) +
@@ -519,14 +521,17 @@ std::string ClassChartSvg(const ClassJournalData& journal) {
     int number = 0;
     for (const nlohmann::json& work : json["works"]) {
         const std::optional<double> share =
-            work["share"].is_null() ? std::nullopt : std::optional<double>(work["share"].get<double>());
-        bars.push_back({std::to_string(++number),
-                        work["title"].get<std::string>() + " — " +
-                            (share ? std::to_string(static_cast<int>(*share * 100 + 0.5)) + " % верных"
-                                   : std::string("никто не выполнял")),
-                        share});
+            work["share"].is_null() ? std::nullopt
+                                    : std::optional<double>(work["share"].get<double>());
+        bars.push_back(
+            {std::to_string(++number),
+             work["title"].get<std::string>() + " — " +
+                 (share ? std::to_string(static_cast<int>(*share * 100 + 0.5)) + " % верных"
+                        : std::string("никто не выполнял")),
+             share});
     }
-    return ColumnChart(bars, "Доля верных ответов класса " + journal.schoolClass.name + " по работам");
+    return ColumnChart(bars,
+                       "Доля верных ответов класса " + journal.schoolClass.name + " по работам");
 }
 
 std::string StudentChartSvg(const StudentJournalData& journal) {

@@ -41,15 +41,15 @@ std::string TaskBlock(int number, const DrawnTask& task) {
 
 std::string Variant(const Work& work, const PrintedAttempt& printed) {
     const Student& student = printed.attempt.student;
-    std::string page = "<article class=\"variant\" data-attempt=\"" +
-                       std::to_string(printed.attempt.id) + "\"><h1>" + HtmlEscaped(work.title) +
-                       "</h1><p class=\"variant-number\">Вариант " + std::to_string(printed.number) +
-                       " — " + HtmlEscaped(student.surname + ' ' + student.name) + "</p>"
-                       "<p class=\"form-line\">Фамилия, имя: <span class=\"filled\">" +
-                       HtmlEscaped(student.surname + ' ' + student.name) +
-                       "</span></p><p class=\"form-line\">Класс: <span class=\"filled\">" +
-                       HtmlEscaped(student.className) +
-                       "</span> Дата: <span class=\"blank\"></span></p>\n";
+    std::string page =
+        "<article class=\"variant\" data-attempt=\"" + std::to_string(printed.attempt.id) +
+        "\"><h1>" + HtmlEscaped(work.title) + "</h1><p class=\"variant-number\">Вариант " +
+        std::to_string(printed.number) + " — " + HtmlEscaped(student.surname + ' ' + student.name) +
+        "</p>"
+        "<p class=\"form-line\">Фамилия, имя: <span class=\"filled\">" +
+        HtmlEscaped(student.surname + ' ' + student.name) +
+        "</span></p><p class=\"form-line\">Класс: <span class=\"filled\">" +
+        HtmlEscaped(student.className) + "</span> Дата: <span class=\"blank\"></span></p>\n";
     int number = 0;
     for (const AttemptTask& task : printed.tasks)
         page += TaskBlock(++number, task.drawn);
@@ -58,16 +58,15 @@ std::string Variant(const Work& work, const PrintedAttempt& printed) {
 
 std::string Key(const Work& work, const PrintedAttempt& printed) {
     const Student& student = printed.attempt.student;
-    std::string page = "<article class=\"key\"><h1>Ключ</h1><p class=\"key-title\">" +
-                       HtmlEscaped(work.title) + "</p><p>" +
-                       HtmlEscaped(student.surname + ' ' + student.name + ", " +
-                                   student.className) +
-                       "</p><h2>Ответы</h2><ul class=\"key-answers\">";
+    std::string page =
+        "<article class=\"key\"><h1>Ключ</h1><p class=\"key-title\">" + HtmlEscaped(work.title) +
+        "</p><p>" + HtmlEscaped(student.surname + ' ' + student.name + ", " + student.className) +
+        "</p><h2>Ответы</h2><ul class=\"key-answers\">";
     int number = 0;
     for (const AttemptTask& task : printed.tasks)
         page += "<li>Вариант " + std::to_string(printed.number) + ", задание " +
-                std::to_string(++number) +
-                ". Ответ: " + HtmlEscaped(Trimmed(task.drawn.expected)) + "</li>";
+                std::to_string(++number) + ". Ответ: " + HtmlEscaped(Trimmed(task.drawn.expected)) +
+                "</li>";
     return page + "</ul></article>\n";
 }
 

@@ -51,8 +51,8 @@ std::string MisreadingNames(const std::vector<std::string>& codes) {
 // does not begin a number) gets an apostrophe, so that it is shown as text
 // and never run; a number such as -11 stays a number.
 std::string CsvCell(std::string text) {
-    const bool formula = !text.empty() &&
-                         (std::string_view("=+@").find(text.front()) != std::string_view::npos ||
+    const bool formula =
+        !text.empty() && (std::string_view("=+@").find(text.front()) != std::string_view::npos ||
                           (text.front() == '-' && !IsNumber(text)));
     if (formula)
         text.insert(0, 1, '\'');

@@ -22,9 +22,8 @@ inline constexpr ResultColumn kStudentColumns[] = {
 };
 // After them: the totals.
 inline constexpr ResultColumn kTotalColumns[] = {
-    {"Верно", true, true},     {"Процент", true, false},    {"Ошибки", true, false},
-    {"Коды ошибок", true, false},
-    {"Отвечено", false, true}, {"Активность", false, true},
+    {"Верно", true, true},        {"Процент", true, false},  {"Ошибки", true, false},
+    {"Коды ошибок", true, false}, {"Отвечено", false, true}, {"Активность", false, true},
 };
 
 // The names of the live table's columns of a list.

@@ -187,7 +187,15 @@ struct AnsweredTask {
 };
 
 // What a merge, a split or a rename did, or why it did nothing.
-enum class RosterChange { Done, NoSuchStudent, NoSuchAttempt, OtherClass, SameWork, OnlySpelling, Taken };
+enum class RosterChange {
+    Done,
+    NoSuchStudent,
+    NoSuchAttempt,
+    OtherClass,
+    SameWork,
+    OnlySpelling,
+    Taken
+};
 struct RosterResult {
     RosterChange change = RosterChange::Done;
     int64_t student = 0; // the student it leaves (merged into, split off, renamed)

@@ -20,11 +20,10 @@ namespace tiklar {
 // takes everything queued meanwhile (at most kMostAtOnce writes) into one
 // transaction, so that one wait for the disk serves them all. No write waits
 // for others to come: on a quiet day an answer waits for its own sync alone,
-// and under load the group grows by itself with the time the last sync took. Each write is told it is done
-// only after the commit that holds it has returned. When a group's commit
-// fails, its writes are tried one by one, so that one bad write does not take
-// the others with it. The storage decides which writes come here: on SQLite
-// every one, on a database server the answers.
+// and under load the group grows by itself with the time the last sync took. Each write is told it
+// is done only after the commit that holds it has returned. When a group's commit fails, its writes
+// are tried one by one, so that one bad write does not take the others with it. The storage decides
+// which writes come here: on SQLite every one, on a database server the answers.
 class GroupCommit {
 public:
     static constexpr std::size_t kMostAtOnce = 256;

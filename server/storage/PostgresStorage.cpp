@@ -54,7 +54,8 @@ std::vector<Span> SecretSpans(const std::string& url) {
 std::string PercentDecoded(const std::string& text) {
     std::string decoded;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
+        if (text[at] == '%' && at + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[at + 1])) &&
             std::isxdigit(static_cast<unsigned char>(text[at + 2]))) {
             decoded += static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16));
             at += 2;

@@ -34,8 +34,8 @@ namespace {
 
 int64_t AddStudent(SqlDatabase& db, const Student& typed) {
     const int64_t classId = ClassFor(db, typed.className);
-    SqlQuery q = db.Query(
-        "INSERT INTO students (class_id, surname, name) VALUES (?1, ?2, ?3) RETURNING id");
+    SqlQuery q =
+        db.Query("INSERT INTO students (class_id, surname, name) VALUES (?1, ?2, ?3) RETURNING id");
     q.Bind(1, classId).Bind(2, typed.surname).Bind(3, typed.name);
     if (!q.Step())
         throw StorageError("ученик не добавлен");
@@ -156,10 +156,10 @@ constexpr char kAnswersOfClass[] =
     "IN (SELECT id FROM attempts WHERE student_id IN (SELECT id FROM students WHERE class_id = "
     "?1)) ORDER BY attempt_id, number";
 
-constexpr auto kWorksOfStudent = SqlJoin(
-    "SELECT ", kWorkColumns,
-    " FROM works w WHERE w.id IN (SELECT work_id FROM attempts WHERE student_id = ?1) "
-    "ORDER BY w.created, w.id");
+constexpr auto kWorksOfStudent =
+    SqlJoin("SELECT ", kWorkColumns,
+            " FROM works w WHERE w.id IN (SELECT work_id FROM attempts WHERE student_id = ?1) "
+            "ORDER BY w.created, w.id");
 constexpr auto kAttemptsOfStudent = SqlJoin(
     "SELECT ", kAttemptColumns, " FROM attempts WHERE student_id = ?1 ORDER BY started, id");
 constexpr char kFragmentsOfStudent[] =
@@ -400,21 +400,23 @@ std::pair<int, int> SqlStorage::AttemptScore(int64_t attemptId) {
         SqlQuery q = db.Query("SELECT count(*), coalesce(sum(is_right), 0) FROM answers "
                               "WHERE attempt_id = ?1");
         q.Bind(1, attemptId);
-        return q.Step() ? std::pair<int, int>(static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)))
-                        : std::pair<int, int>();
+        return q.Step()
+                   ? std::pair<int, int>(static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1)))
+                   : std::pair<int, int>();
     });
 }
 
 std::vector<RosterStudent> SqlStorage::NotStarted(const Work& work) {
     return pool_.Run([&](SqlDatabase& db) {
-        SqlQuery q = db.Query(
-            "SELECT s.id, s.class_id, c.name, s.surname, s.name FROM students s "
-            "JOIN classes c ON c.id = s.class_id WHERE s.class_id IN ("
-            "SELECT class_id FROM works WHERE id = ?1 AND class_id IS NOT NULL UNION "
-            "SELECT s2.class_id FROM attempts a JOIN students s2 ON s2.id = a.student_id "
-            "WHERE a.work_id = ?1 AND NOT EXISTS "
-            "(SELECT 1 FROM works WHERE id = ?1 AND class_id IS NOT NULL)) "
-            "AND NOT EXISTS (SELECT 1 FROM attempts a WHERE a.work_id = ?1 AND a.student_id = s.id)");
+        SqlQuery q =
+            db.Query("SELECT s.id, s.class_id, c.name, s.surname, s.name FROM students s "
+                     "JOIN classes c ON c.id = s.class_id WHERE s.class_id IN ("
+                     "SELECT class_id FROM works WHERE id = ?1 AND class_id IS NOT NULL UNION "
+                     "SELECT s2.class_id FROM attempts a JOIN students s2 ON s2.id = a.student_id "
+                     "WHERE a.work_id = ?1 AND NOT EXISTS "
+                     "(SELECT 1 FROM works WHERE id = ?1 AND class_id IS NOT NULL)) "
+                     "AND NOT EXISTS (SELECT 1 FROM attempts a WHERE a.work_id = ?1 AND "
+                     "a.student_id = s.id)");
         q.Bind(1, work.id);
         std::vector<RosterStudent> students;
         while (q.Step())
@@ -430,7 +432,8 @@ std::vector<AnsweredTask> SqlStorage::StudentAnswers(int64_t studentId) {
             "SELECT x.time, t.kind, t.variant, t.action, x.is_right, x.answer, x.diagnosis, "
             "t.at_stake FROM answers x JOIN tasks t ON t.attempt_id = x.attempt_id AND "
             "t.number = x.number WHERE x.attempt_id IN "
-            "(SELECT id FROM attempts WHERE student_id = ?1) ORDER BY x.time, x.attempt_id, x.number");
+            "(SELECT id FROM attempts WHERE student_id = ?1) ORDER BY x.time, x.attempt_id, "
+            "x.number");
         q.Bind(1, studentId);
         std::vector<AnsweredTask> answers;
         while (q.Step())

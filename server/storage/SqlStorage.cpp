@@ -1,10 +1,10 @@
 #include "SqlStorage.h"
 #include "SqlRows.h"
 
-#include <new>
 #include <array>
 #include <cassert>
 #include <map>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -185,8 +185,8 @@ JoinState StateOf(const std::string& name) {
 }
 
 // Homework first, the soonest due first; then the newest works.
-constexpr auto kAllWorks = SqlJoin("SELECT ", kWorkColumns,
-                                   " FROM works w ORDER BY w.due IS NULL, w.due, w.id DESC");
+constexpr auto kAllWorks =
+    SqlJoin("SELECT ", kWorkColumns, " FROM works w ORDER BY w.due IS NULL, w.due, w.id DESC");
 constexpr auto kWorkById = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.id = ?1");
 constexpr auto kWorkByCode = SqlJoin("SELECT ", kWorkColumns, " FROM works w WHERE w.code = ?1");
 
@@ -282,8 +282,7 @@ void SqlStorage::SetPasswordHash(const std::string& hash) {
     });
 }
 
-bool SqlStorage::SetFirstPasswordHash(
-    const std::function<std::optional<std::string>()>& makeHash) {
+bool SqlStorage::SetFirstPasswordHash(const std::function<std::optional<std::string>()>& makeHash) {
     return Write([&](SqlDatabase& db) {
         db.TakeTurn("teacher password");
         SqlQuery stored = db.Query("SELECT 1 FROM teacher WHERE id = 1");
@@ -361,8 +360,7 @@ void RecordEvent(SqlDatabase& db, std::string_view kind, const std::string& key,
 } // namespace
 
 RecentEvents SqlStorage::CountEvents(std::string_view kind, const std::string& key, int64_t since) {
-    return pool_.Run(
-        [&](SqlDatabase& db) { return CountedEvents(db, kind, key, since); });
+    return pool_.Run([&](SqlDatabase& db) { return CountedEvents(db, kind, key, since); });
 }
 
 void SqlStorage::AddEvent(std::string_view kind, const std::string& key, int64_t now,
@@ -576,7 +574,7 @@ std::vector<AttemptTask> SqlStorage::AttemptTasks(int64_t attemptId) {
                           ReadFragment(q, 8)};
             if (const auto answer = q.OptionalText(5))
                 task.given =
-                    GivenAnswer{static_cast<int>(q.Int(0)), *answer, q.Int(6) != 0, q.Int(7),
+                    GivenAnswer{static_cast<int>(q.Int(0)), *answer,   q.Int(6) != 0, q.Int(7),
                                 DiagnosisCodes(q.Text(11)), q.Text(12)};
             tasks.push_back(std::move(task));
         }
@@ -598,8 +596,7 @@ std::optional<DrawnTask> SqlStorage::FindTask(int64_t attemptId, int number) {
 
 std::vector<AttemptAnswers> SqlStorage::WorkAnswers(int64_t workId) {
     return pool_.Run([&](SqlDatabase& db) {
-        return ReadAttempts(db, {kAttemptsOfWork.data(), kFragmentsOfWork, kAnswersOfWork},
-                            workId);
+        return ReadAttempts(db, {kAttemptsOfWork.data(), kFragmentsOfWork, kAnswersOfWork}, workId);
     });
 }
 

@@ -28,14 +28,12 @@ std::vector<Table> InReferenceOrder(std::vector<Table> tables) {
     std::vector<Table> ordered;
     while (!tables.empty()) {
         const auto ready = std::find_if(tables.begin(), tables.end(), [&](const Table& table) {
-            return std::all_of(table.references.begin(), table.references.end(),
-                               [&](const std::string& name) {
-                                   return name == table.name ||
-                                          std::none_of(tables.begin(), tables.end(),
-                                                       [&](const Table& other) {
-                                                           return other.name == name;
-                                                       });
-                               });
+            return std::all_of(
+                table.references.begin(), table.references.end(), [&](const std::string& name) {
+                    return name == table.name ||
+                           std::none_of(tables.begin(), tables.end(),
+                                        [&](const Table& other) { return other.name == name; });
+                });
         });
         if (ready == tables.end())
             throw StorageError("в файле таблицы ссылаются друг на друга по кругу");

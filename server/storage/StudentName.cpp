@@ -65,29 +65,107 @@ char32_t Unconfused(char32_t point) {
     };
     static constexpr LookAlike kLookAlikes[] = {
         // Latin capitals
-        {U'A', U'А'}, {U'B', U'В'}, {U'C', U'С'}, {U'E', U'Е'}, {U'H', U'Н'}, {U'I', U'І'},
-        {U'J', U'Ј'}, {U'K', U'К'}, {U'M', U'М'}, {U'O', U'О'}, {U'P', U'Р'}, {U'S', U'Ѕ'},
-        {U'T', U'Т'}, {U'X', U'Х'}, {U'Y', U'У'},
+        {U'A', U'А'},
+        {U'B', U'В'},
+        {U'C', U'С'},
+        {U'E', U'Е'},
+        {U'H', U'Н'},
+        {U'I', U'І'},
+        {U'J', U'Ј'},
+        {U'K', U'К'},
+        {U'M', U'М'},
+        {U'O', U'О'},
+        {U'P', U'Р'},
+        {U'S', U'Ѕ'},
+        {U'T', U'Т'},
+        {U'X', U'Х'},
+        {U'Y', U'У'},
         // Latin small letters, small capitals and kin
-        {U'a', U'а'}, {U'b', U'ь'}, {U'c', U'с'}, {U'e', U'е'}, {U'h', U'н'}, {U'i', U'і'},
-        {U'j', U'ј'}, {U'k', U'к'}, {U'm', U'м'}, {U'n', U'п'}, {U'o', U'о'}, {U'p', U'р'},
-        {U'r', U'г'}, {U's', U'ѕ'}, {U't', U'т'}, {U'u', U'и'}, {U'x', U'х'}, {U'y', U'у'},
-        {U'ı', U'і'}, {U'ȷ', U'ј'}, {U'ɑ', U'а'}, {U'ʒ', U'з'}, {U'ɜ', U'з'}, {U'ᴀ', U'а'},
-        {U'ʙ', U'в'}, {U'ᴄ', U'с'}, {U'ᴇ', U'е'}, {U'ʜ', U'н'}, {U'ᴋ', U'к'}, {U'ᴍ', U'м'},
-        {U'ᴏ', U'о'}, {U'ᴘ', U'р'}, {U'ᴛ', U'т'}, {U'ʏ', U'у'}, {U'ᴦ', U'г'}, {U'ᴨ', U'п'},
+        {U'a', U'а'},
+        {U'b', U'ь'},
+        {U'c', U'с'},
+        {U'e', U'е'},
+        {U'h', U'н'},
+        {U'i', U'і'},
+        {U'j', U'ј'},
+        {U'k', U'к'},
+        {U'm', U'м'},
+        {U'n', U'п'},
+        {U'o', U'о'},
+        {U'p', U'р'},
+        {U'r', U'г'},
+        {U's', U'ѕ'},
+        {U't', U'т'},
+        {U'u', U'и'},
+        {U'x', U'х'},
+        {U'y', U'у'},
+        {U'ı', U'і'},
+        {U'ȷ', U'ј'},
+        {U'ɑ', U'а'},
+        {U'ʒ', U'з'},
+        {U'ɜ', U'з'},
+        {U'ᴀ', U'а'},
+        {U'ʙ', U'в'},
+        {U'ᴄ', U'с'},
+        {U'ᴇ', U'е'},
+        {U'ʜ', U'н'},
+        {U'ᴋ', U'к'},
+        {U'ᴍ', U'м'},
+        {U'ᴏ', U'о'},
+        {U'ᴘ', U'р'},
+        {U'ᴛ', U'т'},
+        {U'ʏ', U'у'},
+        {U'ᴦ', U'г'},
+        {U'ᴨ', U'п'},
         // Greek capitals
-        {U'Α', U'А'}, {U'Β', U'В'}, {U'Γ', U'Г'}, {U'Δ', U'Д'}, {U'Ε', U'Е'}, {U'Η', U'Н'},
-        {U'Ι', U'І'}, {U'Κ', U'К'}, {U'Λ', U'Л'}, {U'Μ', U'М'}, {U'Ο', U'О'}, {U'Π', U'П'},
-        {U'Ρ', U'Р'}, {U'Τ', U'Т'}, {U'Υ', U'У'}, {U'Φ', U'Ф'}, {U'Χ', U'Х'}, {U'Ϲ', U'С'},
+        {U'Α', U'А'},
+        {U'Β', U'В'},
+        {U'Γ', U'Г'},
+        {U'Δ', U'Д'},
+        {U'Ε', U'Е'},
+        {U'Η', U'Н'},
+        {U'Ι', U'І'},
+        {U'Κ', U'К'},
+        {U'Λ', U'Л'},
+        {U'Μ', U'М'},
+        {U'Ο', U'О'},
+        {U'Π', U'П'},
+        {U'Ρ', U'Р'},
+        {U'Τ', U'Т'},
+        {U'Υ', U'У'},
+        {U'Φ', U'Ф'},
+        {U'Χ', U'Х'},
+        {U'Ϲ', U'С'},
         // Greek small letters
-        {U'α', U'а'}, {U'β', U'в'}, {U'γ', U'у'}, {U'ε', U'е'}, {U'η', U'п'}, {U'ι', U'і'},
-        {U'κ', U'к'}, {U'λ', U'л'}, {U'μ', U'м'}, {U'ο', U'о'}, {U'π', U'п'}, {U'ρ', U'р'},
-        {U'τ', U'т'}, {U'υ', U'и'}, {U'φ', U'ф'}, {U'χ', U'х'}, {U'ϲ', U'с'}, {U'ϐ', U'в'},
-        {U'ϰ', U'к'}, {U'ϱ', U'р'}, {U'ϕ', U'ф'},
+        {U'α', U'а'},
+        {U'β', U'в'},
+        {U'γ', U'у'},
+        {U'ε', U'е'},
+        {U'η', U'п'},
+        {U'ι', U'і'},
+        {U'κ', U'к'},
+        {U'λ', U'л'},
+        {U'μ', U'м'},
+        {U'ο', U'о'},
+        {U'π', U'п'},
+        {U'ρ', U'р'},
+        {U'τ', U'т'},
+        {U'υ', U'и'},
+        {U'φ', U'ф'},
+        {U'χ', U'х'},
+        {U'ϲ', U'с'},
+        {U'ϐ', U'в'},
+        {U'ϰ', U'к'},
+        {U'ϱ', U'р'},
+        {U'ϕ', U'ф'},
         // Digits
-        {U'0', U'о'}, {U'3', U'з'}, {U'4', U'ч'}, {U'6', U'б'},
+        {U'0', U'о'},
+        {U'3', U'з'},
+        {U'4', U'ч'},
+        {U'6', U'б'},
         // Cyrillic letters of other languages that look like Russian ones
-        {U'һ', U'н'}, {U'Һ', U'Н'},
+        {U'һ', U'н'},
+        {U'Һ', U'Н'},
     };
     for (const LookAlike& pair : kLookAlikes)
         if (pair.from == point)
@@ -104,8 +182,18 @@ bool IsDash(char32_t point) {
     if (utf8proc_category(static_cast<utf8proc_int32_t>(point)) == UTF8PROC_CATEGORY_PD)
         return true;
     switch (point) {
-    case 0x02D7: case 0x2043: case 0x2053: case 0x2212: case 0x2796: case 0x23AF:
-    case 0x2500: case 0x2501: case 0x2E3A: case 0x2E3B: case 0xFE58: case 0xFE63:
+    case 0x02D7:
+    case 0x2043:
+    case 0x2053:
+    case 0x2212:
+    case 0x2796:
+    case 0x23AF:
+    case 0x2500:
+    case 0x2501:
+    case 0x2E3A:
+    case 0x2E3B:
+    case 0xFE58:
+    case 0xFE63:
     case 0x10EAD:
         return true;
     default:
@@ -168,7 +256,8 @@ std::string NameKey(std::string_view name) {
     // Decomposed first, so that a letter with its marks (á, ë, or a typed
     // with U+0301) is its plain letter once the marks are dropped.
     std::u32string bare;
-    for (const char32_t point : Mapped(name, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT)) {
+    for (const char32_t point :
+         Mapped(name, UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT)) {
         if (IsSpaceOrSeparator(point))
             continue;
         if (IsMark(point)) {

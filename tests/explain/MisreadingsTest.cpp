@@ -191,14 +191,22 @@ TEST(Misreadings, ARunThatWouldReadOutsideTheArrayIsSkipped) {
     endAddingOne.variant = 4;
     endAddingOne.action = 0;
     const Edge edges[] = {
-        {"A from 0 to 9", tiklar::testing::BackwardPair(),
-         {"index-base", "loop-long-start", "loop-long-end"}, {}},
-        {"A from 0 to 10", tiklar::testing::kDifferenceAgainstI,
-         {"index-base", "loop-long-start", "loop-long-end"}, {}},
-        {"A from 1 to 10, end element", endAddingOne,
-         {"index-base", "loop-long-end"}, {"loop-long-start"}},
-        {"two arrays of 20", {.kind = 6, .variant = 6, .side = 1, .c = 10, .k = 19, .count = 20},
-         {"loop-long-start", "loop-long-end", "index-base"}, {"loop-short-end"}},
+        {"A from 0 to 9",
+         tiklar::testing::BackwardPair(),
+         {"index-base", "loop-long-start", "loop-long-end"},
+         {}},
+        {"A from 0 to 10",
+         tiklar::testing::kDifferenceAgainstI,
+         {"index-base", "loop-long-start", "loop-long-end"},
+         {}},
+        {"A from 1 to 10, end element",
+         endAddingOne,
+         {"index-base", "loop-long-end"},
+         {"loop-long-start"}},
+        {"two arrays of 20",
+         {.kind = 6, .variant = 6, .side = 1, .c = 10, .k = 19, .count = 20},
+         {"loop-long-start", "loop-long-end", "index-base"},
+         {"loop-short-end"}},
         {"two arrays of 100", kMultiplesAboveK, {"loop-long-start", "loop-long-end"}, {}},
     };
     for (const Edge& edge : edges) {

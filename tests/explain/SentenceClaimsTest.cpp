@@ -150,8 +150,8 @@ std::optional<ModelRun> RunModel(const TaskState& s, const Model& m) {
             if (i < 1 || i > s.count)
                 return std::nullopt;
             const int b = (f.fill == tiklar::Fill::Square ? i * i : mv * i) - s.k;
-            const bool held = m.compare == 2 ? (negative ? b <= 0 : b >= 0)
-                                             : (negative ? b < 0 : b > 0);
+            const bool held =
+                m.compare == 2 ? (negative ? b <= 0 : b >= 0) : (negative ? b < 0 : b > 0);
             run.passes.push_back({i, held, c, c + held, {}});
             c += held;
         }
@@ -168,7 +168,9 @@ std::optional<ModelRun> RunModel(const TaskState& s, const Model& m) {
         }
         return a[static_cast<std::size_t>(index)];
     };
-    const auto index = [&](int i, int offset) { return i + (m.mirror ? -offset : offset) + m.indexShift; };
+    const auto index = [&](int i, int offset) {
+        return i + (m.mirror ? -offset : offset) + m.indexShift;
+    };
     const bool backwardForm = f.form == Form::Backward;
     const int endIndex = backwardForm ? s.lowBound : s.highBound;
     const int end = (m.otherEnd ? (endIndex == s.lowBound ? s.highBound : s.lowBound) : endIndex) +
@@ -210,7 +212,8 @@ std::optional<ModelRun> RunModel(const TaskState& s, const Model& m) {
             held = tiklar::Holds(left, f.relation, right);
         const int cBefore = c;
         const auto swap = [&] {
-            const int partner = f.partner.term == Term::EndElement ? end : index(i, f.partner.first);
+            const int partner =
+                f.partner.term == Term::EndElement ? end : index(i, f.partner.first);
             std::swap(at(index(i, 0)), at(partner));
         };
         if (held) {
@@ -288,7 +291,8 @@ struct Checker {
 
 // "A[3]~=~4" or "A(3)~=~4", with the index and the value.
 const std::regex kElement(R"(A[\[(](-?\d+)[\])]~=~(-?\d+))");
-const std::regex kDifference(R"(A[\[(](-?\d+)[\])] - A[\[(](-?\d+)[\])]~=~(-?\d+) - \(?(-?\d+)\)?~=~(-?\d+))");
+const std::regex
+    kDifference(R"(A[\[(](-?\d+)[\])] - A[\[(](-?\d+)[\])]~=~(-?\d+) - \(?(-?\d+)\)?~=~(-?\d+))");
 
 const std::regex kAdded(R"(прибавляется (?!к c:|не единица|число))");
 
@@ -341,13 +345,16 @@ void Checker::Check(const std::optional<ModelRun>& misread) const {
         for (auto it = std::sregex_iterator(rest.begin(), rest.end(), kElement);
              it != std::sregex_iterator(); ++it) {
             const int index = ToInt((*it)[1]);
-            EXPECT_NE(at->aBefore[static_cast<std::size_t>(index)], s.a[static_cast<std::size_t>(index)])
+            EXPECT_NE(at->aBefore[static_cast<std::size_t>(index)],
+                      s.a[static_cast<std::size_t>(index)])
                 << "never moved: " << text;
             if (text.find("в условии уже") != std::string::npos ||
                 text.find("сравниваются уже") != std::string::npos) {
-                const std::vector<int> compared = Compared(at->i); {
-                EXPECT_NE(std::find(compared.begin(), compared.end(), index), compared.end()) << text;
-            }
+                const std::vector<int> compared = Compared(at->i);
+                {
+                    EXPECT_NE(std::find(compared.begin(), compared.end(), index), compared.end())
+                        << text;
+                }
             }
         }
     }
@@ -384,12 +391,15 @@ void Checker::Check(const std::optional<ModelRun>& misread) const {
             EXPECT_TRUE(at->held) << text;
         }
         // What is added, as the last value named after «прибавляется».
-        if (std::regex_search(text, m, Re(R"(прибавляется (?!к c:|не единица)(?:уже )?(?:A[\[(]-?\d+[\])]~=~|[^,.]*~=~)(-?\d+)[,.])"))) {
+        if (std::regex_search(
+                text, m,
+                Re(R"(прибавляется (?!к c:|не единица)(?:уже )?(?:A[\[(]-?\d+[\])]~=~|[^,.]*~=~)(-?\d+)[,.])"))) {
             EXPECT_EQ(at->Amount(), ToInt(m[1])) << text;
         } else if (std::regex_search(text, m, Re(R"(прибавляется (-?\d+), а не)"))) {
             EXPECT_EQ(at->Amount(), ToInt(m[1])) << text;
         }
-        if (std::regex_search(text, m, Re(R"(: (-?\d+) (больше|меньше|равно) (-?\d+)\? (да|нет))"))) {
+        if (std::regex_search(text, m,
+                              Re(R"(: (-?\d+) (больше|меньше|равно) (-?\d+)\? (да|нет))"))) {
             const int left = ToInt(m[1]);
             const int right = ToInt(m[3]);
             EXPECT_EQ(tiklar::Holds(left, f.relation, right), m[4] == "да") << text;
@@ -426,8 +436,8 @@ void Checker::Check(const std::optional<ModelRun>& misread) const {
         EXPECT_EQ(program.back().i, ToInt(m[1])) << text;
     }
     if (std::regex_search(text, m, Re(R"(впервые не выполнилось \(i~=~(-?\d+)\))"))) {
-        const auto firstFailing = std::find_if(program.begin(), program.end(),
-                                               [](const Pass& p) { return !p.held; });
+        const auto firstFailing =
+            std::find_if(program.begin(), program.end(), [](const Pass& p) { return !p.held; });
         ASSERT_NE(firstFailing, program.end()) << text;
         EXPECT_EQ(firstFailing->i, ToInt(m[1])) << text;
     }
@@ -495,7 +505,8 @@ void Checker::Check(const std::optional<ModelRun>& misread) const {
     if (text.find("а не остаётся прежним") != std::string::npos) {
         EXPECT_EQ(theirs->Amount(), 0) << text;
     }
-    if (std::regex_search(text, m, Re(R"(прибавляется A[\[(]-?\d+[\])]~=~-?\d+, а не (-?\d+)\.)"))) {
+    if (std::regex_search(text, m,
+                          Re(R"(прибавляется A[\[(]-?\d+[\])]~=~-?\d+, а не (-?\d+)\.)"))) {
         EXPECT_EQ(theirs->Amount(), ToInt(m[1])) << text;
     }
     if (std::regex_search(text, m, Re(R"(а не A[\[(](-?\d+)[\])]~=~(-?\d+)\.)")) &&
@@ -535,8 +546,10 @@ TEST(SentenceClaims, EverySentenceIsTrueOfTheProgramsRunAndTheMisreadings) {
                 ++sentences;
                 SCOPED_TRACE("draw " + std::to_string(draw) + ", answer " + std::to_string(number) +
                              ", " + std::string(d.code));
-                const Checker checker{start, tiklar::FragmentOf(start), program, d, Marked(d.text),
-                                      lang == tiklar::IndexOf(tiklar::Language::Basic)};
+                const Checker checker{
+                    start,          tiklar::FragmentOf(start),
+                    program,        d,
+                    Marked(d.text), lang == tiklar::IndexOf(tiklar::Language::Basic)};
                 const std::optional<Model> model = ModelOf(d.code, start);
                 checker.Check(model ? RunModel(start, *model) : std::nullopt);
                 if (::testing::Test::HasFailure())

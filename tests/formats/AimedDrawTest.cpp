@@ -127,9 +127,11 @@ TEST(AimedDraw, WeightsFollowTheRule) {
         {"one wrong in four", {false, true, true, true}, 2, 0.25},
         {"four right after a wrong one", {false, true, true, true, true}, 1.8, 0.2},
         {"five right in a row", {false, true, true, true, true, true}, 1, 0},
-        {"only the last ten count", {false, false, false, false, false, true, true, true, true, false,
-                                     true, true, true, true, false},
-         1.8, 0.2},
+        {"only the last ten count",
+         {false, false, false, false, false, true, true, true, true, false, true, true, true, true,
+          false},
+         1.8,
+         0.2},
     };
     for (const Case& c : cases) {
         const tiklar::DrawWeights weights = tiklar::WeightsFromHistory(answers(c.verdicts));

@@ -64,7 +64,8 @@ TEST(AnswerHistory, RecordOfEachKindOfAnswer) {
         {"empty", "", {NormalisedAnswer::Kind::Empty, {}}, false, false, false},
     };
     for (const Case& c : cases) {
-        const auto record = tiklar::RecordOfAnswer(s, &checked.explanation, c.typed, c.answer, kNoon);
+        const auto record =
+            tiklar::RecordOfAnswer(s, &checked.explanation, c.typed, c.answer, kNoon);
         ASSERT_EQ(record.has_value(), c.recorded) << c.name;
         if (!record)
             continue;
@@ -143,10 +144,10 @@ TEST(AnswerHistory, ReaderPassesOverTornAndForeignLinesAndRefusesWhatIsNoHistory
         {"a byte-order mark first", "\xEF\xBB\xBF" + header + one + "\r\n", O::Read, 1, 0},
         {"last line torn", header + one + "\r\n" + two.substr(0, 30), O::Read, 1, 1},
         {"last line whole but its line end torn", header + one + "\r\n" + two, O::Read, 1, 1},
-        {"a torn line followed by later records", header + two.substr(0, 30) + "\r\n" + one + "\r\n",
-         O::Read, 1, 1},
-        {"a line with a family out of range", header + "2027-01-04T12:00:00Z\t1.0.0.0\t26\t0\tright\t 1\t\t\r\n",
-         O::Read, 0, 1},
+        {"a torn line followed by later records",
+         header + two.substr(0, 30) + "\r\n" + one + "\r\n", O::Read, 1, 1},
+        {"a line with a family out of range",
+         header + "2027-01-04T12:00:00Z\t1.0.0.0\t26\t0\tright\t 1\t\t\r\n", O::Read, 0, 1},
         {"an impossible date", header + "2027-02-30T12:00:00Z\t1.0.0.0\t1\t0\tright\t 1\t\t\r\n",
          O::Read, 0, 1},
         {"a fragment of three parts", bad("1.0.0", "5", ""), O::Read, 0, 1},
@@ -156,7 +157,8 @@ TEST(AnswerHistory, ReaderPassesOverTornAndForeignLinesAndRefusesWhatIsNoHistory
         {"a code list starting with a comma", bad("1.0.0.0", "5", ",m-zero"), O::Read, 0, 1},
         {"two commas in a row", bad("1.0.0.0", "5", "m-zero,,other-end"), O::Read, 0, 1},
         {"a code in capitals", bad("1.0.0.0", "5", "M-zero"), O::Read, 0, 1},
-        {"fields of a newer trainer after the known ones", header + one + "\textra\r\n", O::Read, 1, 0},
+        {"fields of a newer trainer after the known ones", header + one + "\textra\r\n", O::Read, 1,
+         0},
         {"the results log", "04.01.2027 12:00:00 Тиклар - ответ верный.\r\n", O::NotAHistory, 0, 0},
         {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0", 10), O::NotAHistory, 0, 0},
         {"a newer format", "tiklar-history 2\r\n" + one + "\r\n", O::NewerVersion, 0, 0},

@@ -38,16 +38,23 @@ std::vector<HistoryRecord> Records(const std::vector<Answer>& answers) {
 // The first week holds day 0 to 6, the third week day 14 on; the second is empty.
 std::vector<HistoryRecord> HandMadeHistory() {
     std::vector<Answer> answers = {
-        {1, false, 0, {"no-exchange"}}, {1, false, 0, {"no-exchange", "one-missed"}},
-        {1, true, 1, {}},               {1, false, 1, {"other-pair"}},
-        {5, false, 2, {"m-zero"}},      {5, false, 2, {"m-zero"}},
-        {5, false, 16, {}},             {9, true, 3, {}},
-        {9, false, 3, {"no-exchange"}}, {9, true, 15, {}},
-        {25, true, 6, {}},              {25, true, 14, {}},
+        {1, false, 0, {"no-exchange"}},
+        {1, false, 0, {"no-exchange", "one-missed"}},
+        {1, true, 1, {}},
+        {1, false, 1, {"other-pair"}},
+        {5, false, 2, {"m-zero"}},
+        {5, false, 2, {"m-zero"}},
+        {5, false, 16, {}},
+        {9, true, 3, {}},
+        {9, false, 3, {"no-exchange"}},
+        {9, true, 15, {}},
+        {25, true, 6, {}},
+        {25, true, 14, {}},
     };
     for (int n = 0; n < 10; ++n)
-        answers.push_back({1, n != 4 && n != 7, 14 + n % 3, n == 4 ? std::vector<std::string>{"m-zero"}
-                                                                     : std::vector<std::string>{}});
+        answers.push_back(
+            {1, n != 4 && n != 7, 14 + n % 3,
+             n == 4 ? std::vector<std::string>{"m-zero"} : std::vector<std::string>{}});
     return Records(answers);
 }
 
@@ -105,9 +112,7 @@ TEST(HistoryProgress, FamiliesSharesTrendsAndWeakestOfAHandMadeHistory) {
 
 TEST(HistoryProgress, WeeksStartOnMondayByUtc) {
     const int64_t cases[][2] = {
-        {kMonday, kMonday},
-        {kMonday + 7 * kDay - 1, kMonday},
-        {kMonday - 1, kMonday - 7 * kDay},
+        {kMonday, kMonday}, {kMonday + 7 * kDay - 1, kMonday}, {kMonday - 1, kMonday - 7 * kDay},
         {0, -3 * kDay}, // 1970-01-01 was a Thursday
         {-1, -3 * kDay},
     };

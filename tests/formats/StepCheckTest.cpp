@@ -60,8 +60,7 @@ TEST(StepCheck, GuessesAreReadByTheAnswerRulesAndScored) {
     };
     for (const GuessCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const tiklar::StepVerdict verdict =
-            tiklar::CheckStep(c.step, Guess(c.heldGuess, c.typed));
+        const tiklar::StepVerdict verdict = tiklar::CheckStep(c.step, Guess(c.heldGuess, c.typed));
         EXPECT_EQ(verdict.read, c.read);
         EXPECT_EQ(verdict.right, c.right);
         EXPECT_EQ(verdict.text, c.text);
@@ -72,8 +71,7 @@ TEST(StepCheck, StageWithoutAConditionAsksOnlyForC) {
     ExplanationStep count;
     count.asksC = true;
     count.cAfter = 17;
-    const tiklar::StepVerdict verdict =
-        tiklar::CheckStep(count, Guess(std::nullopt, "17"));
+    const tiklar::StepVerdict verdict = tiklar::CheckStep(count, Guess(std::nullopt, "17"));
     EXPECT_TRUE(verdict.read);
     EXPECT_TRUE(verdict.right);
     EXPECT_EQ(verdict.text, "c = 17 — верно.");
@@ -94,8 +92,7 @@ TEST(StepCheck, SignTestAsksTheLeastIAndTheCount) {
         std::string text;
     } cases[] = {
         {"4", " 17", true, true, "Наименьшее i: 4 — верно. Таких i: 17 — верно."},
-        {"3", "17", true, false,
-         "Наименьшее i: 3 — неверно, правильно: 4. Таких i: 17 — верно."},
+        {"3", "17", true, false, "Наименьшее i: 3 — неверно, правильно: 4. Таких i: 17 — верно."},
         {"", "17", false, false, tiklar::kEmptyAnswerText},
         {"4", "много", false, false, tiklar::kNotANumberText},
     };

@@ -31,13 +31,14 @@ TEST(StepSession, ThePartingStepSaysWhereTheReadingLeavesTheRun) {
          "Здесь ваше решение расходится с программой: c пока у обоих 2, но дальше программа "
          "идёт не так, как ваше решение"},
     };
-    const std::optional<tiklar::Explanation> e = tiklar::testing::ExplainScripted(BackwardPair(), 0);
+    const std::optional<tiklar::Explanation> e =
+        tiklar::testing::ExplainScripted(BackwardPair(), 0);
     ASSERT_TRUE(e);
     for (const PartingCase& test : cases) {
         SCOPED_TRACE(test.code);
         const Diagnosis* found = nullptr;
-        const std::vector<Diagnosis> all = tiklar::Diagnose(tiklar::testing::MakeTask(BackwardPair()),
-                                                            test.answer);
+        const std::vector<Diagnosis> all =
+            tiklar::Diagnose(tiklar::testing::MakeTask(BackwardPair()), test.answer);
         for (const Diagnosis& d : all)
             if (d.code == test.code)
                 found = &d;

@@ -169,8 +169,8 @@ TEST(ClassProgram, NoDatabasePasswordIsPrinted) {
         std::string url;
         const char* said; // part of the Russian message
     } cases[] = {
-        {"user-info of an unreachable server", "postgresql://tiklar:" + secret + "@127.0.0.1:1/class",
-         "сервер базы не отвечает"},
+        {"user-info of an unreachable server",
+         "postgresql://tiklar:" + secret + "@127.0.0.1:1/class", "сервер базы не отвечает"},
         {"the same, encoded", "postgresql://tiklar:" + encoded + "@127.0.0.1:1/class",
          "сервер базы не отвечает"},
         {"a password= setting", "postgresql://tiklar@127.0.0.1:1/class?password=" + secret,
@@ -195,7 +195,8 @@ TEST(ClassProgram, NoDatabasePasswordIsPrinted) {
             Program program(folder, arguments, "пароль");
             EXPECT_EQ(program.Wait(), 2) << what;
             expectNoSecret(program.Out() + program.Err(), what);
-            EXPECT_NE(program.Err().find(c.said), std::string::npos) << what << ": " << program.Err();
+            EXPECT_NE(program.Err().find(c.said), std::string::npos)
+                << what << ": " << program.Err();
             if (std::string_view(c.said).starts_with("сервер") ||
                 std::string_view(c.said).starts_with("адрес")) {
                 EXPECT_NE(program.Err().find(".\nПодробности: "), std::string::npos)
@@ -223,7 +224,8 @@ TEST(ClassProgram, NoDatabasePasswordIsPrinted) {
         else
             url += "?password=" + encoded;
         TemporaryFolder folder;
-        Program server(folder, {"--listen", "127.0.0.1", "--port", "0", "--database", url}, "пароль");
+        Program server(folder, {"--listen", "127.0.0.1", "--port", "0", "--database", url},
+                       "пароль");
         const unsigned short port = server.Port();
         ASSERT_TRUE(port && Program::Answers(port)) << server.Err();
         EXPECT_NE(server.Out().find("Данные хранятся в базе данных postgresql://tiklar@"),
@@ -243,9 +245,14 @@ TEST(ClassProgram, TheDatabasePasswordComesFromAFileOfItsOwner) {
     TemporaryFolder folder;
     const std::string file = folder.Path() + "/db-password";
     std::ofstream(file) << "пароль-базы\nвторая строка\n";
-    const std::vector<std::string> arguments = {"--listen", "127.0.0.1", "--port", "0",
-                                                "--database", postgres->NewDatabase(),
-                                                "--database-password-file", file};
+    const std::vector<std::string> arguments = {"--listen",
+                                                "127.0.0.1",
+                                                "--port",
+                                                "0",
+                                                "--database",
+                                                postgres->NewDatabase(),
+                                                "--database-password-file",
+                                                file};
     ::chmod(file.c_str(), 0644);
     {
         Program open(folder, arguments, "пароль");
@@ -775,8 +782,9 @@ TEST(ClassProgram, HomeworkDueDateSurvivesARestart) {
         ASSERT_TRUE(server.Port() && Program::Answers(server.Port())) << server.Err();
         TestBrowser teacher(server.Port());
         MakeWork(teacher, {{"title", "Урок"}, {"taskCount", 1}, {"lang", 0}, {"mode", "test"}});
-        MakeWork(teacher, {{"title", "Дома"}, {"taskCount", 1}, {"lang", 0}, {"mode", "training"},
-                           {"due", due}});
+        MakeWork(
+            teacher,
+            {{"title", "Дома"}, {"taskCount", 1}, {"lang", 0}, {"mode", "training"}, {"due", due}});
         EXPECT_EQ(server.Kill(SIGTERM), 0);
     }
     Program again(againOutput, ServeArguments(data.Path()));

@@ -69,8 +69,7 @@ TestPostgres* TestPostgres::Shared() {
     return shared.get();
 }
 
-std::string TestPostgres::Command(const std::string& program,
-                                  const std::string& arguments) const {
+std::string TestPostgres::Command(const std::string& program, const std::string& arguments) const {
     const std::string run = user_.empty() ? "" : "runuser -u " + user_ + " -- ";
     return run + bin_ + "/" + program + " " + arguments;
 }
@@ -112,16 +111,19 @@ bool TestPostgres::Launch() {
     ::close(pipe[0]);
     watchman_ = pipe[1];
 
-    Run(Command("initdb", "-D " + folder_ + "/data -A trust -U tiklar --no-sync -E UTF8 "
-                          "--locale=C.UTF-8 >" + folder_ + "/initdb.log 2>&1"));
+    Run(Command("initdb", "-D " + folder_ +
+                              "/data -A trust -U tiklar --no-sync -E UTF8 "
+                              "--locale=C.UTF-8 >" +
+                              folder_ + "/initdb.log 2>&1"));
     Start();
     return true;
 }
 
 void TestPostgres::Start() {
     // fsync off: the tests kill the class server, never this one.
-    Run(Command("pg_ctl", "-D " + folder_ + "/data -w -t 60 -l " + folder_ + "/server.log -o \"-p " +
-                              std::to_string(kSocketNumber) + " -k " + folder_ +
+    Run(Command("pg_ctl", "-D " + folder_ + "/data -w -t 60 -l " + folder_ +
+                              "/server.log -o \"-p " + std::to_string(kSocketNumber) + " -k " +
+                              folder_ +
                               " -c listen_addresses='' -c fsync=off "
                               "-c max_connections=300\" start >/dev/null"));
 }

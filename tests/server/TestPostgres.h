@@ -33,7 +33,7 @@ private:
 
     std::string bin_;
     std::string folder_;
-    std::string user_; // empty: the test's own
+    std::string user_;  // empty: the test's own
     int watchman_ = -1; // the pipe's writing end
     int watchmanPid_ = -1;
     int databases_ = 0;

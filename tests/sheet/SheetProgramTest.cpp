@@ -107,7 +107,8 @@ const BadArguments kBadArguments[] = {
     {"duplex without pdf", {"-n", "5", "--duplex"}, "Параметр \"--duplex\" действует только"},
     {"key pdf without pdf", {"-n", "5", "--key-pdf", "k.pdf"}, "Параметр \"--key-pdf\" действует"},
     {"tasks file without pdf", {"--from", "t.txt"}, "Параметр \"--from\" действует только"},
-    {"aim that is no weights", {"--pdf", "a.pdf", "-n", "5", "--aim", "1,2;x"},
+    {"aim that is no weights",
+     {"--pdf", "a.pdf", "-n", "5", "--aim", "1,2;x"},
      "Веса после \"--aim\" не прочитаны"},
     {"aim without pdf",
      {"-n", "5", "--aim", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;"},
@@ -131,13 +132,15 @@ const BadArguments kBadArguments[] = {
     {"tasks file and a seed",
      {"--pdf", "a.pdf", "--from", "t.txt", "--seed", "5"},
      "параметр \"--seed\" не указывается."},
-    {"unknown family number", {"-n", "5", "--families", "3,26"},
+    {"unknown family number",
+     {"-n", "5", "--families", "3,26"},
      "Неизвестное семейство заданий \"26\". Номера и названия семейств перечислены в "
      "tiklar-sheet --help."},
     {"unknown family name", {"-n", "5", "--families", "обмен"}, "семейство заданий \"обмен\"."},
     {"families backwards", {"-n", "5", "--families", "9-4"}, "семейство заданий \"9-4\"."},
     {"families without value", {"-n", "5", "--families"}, "После \"--families\" нужно указать"},
-    {"no history to weigh by", {"-n", "5", "--weights", "нет.txt"},
+    {"no history to weigh by",
+     {"-n", "5", "--weights", "нет.txt"},
      "Файл истории ответов \"нет.txt\" не найден."},
     {"tasks file and families",
      {"--pdf", "a.pdf", "--from", "t.txt", "--families", "1"},
@@ -206,14 +209,15 @@ TEST_F(SheetProgramTest, FamiliesAsTheHelpListsThem) {
         for (const QString& given : {number, name, name.toUpper()}) {
             const tiklar::ParsedSheetOptions parsed =
                 tiklar::ParseSheetOptions({"-n", "1", "--families", given});
-            ASSERT_TRUE(parsed.error.isEmpty()) << given.toStdString() << ": "
-                                                << parsed.error.toStdString();
-            EXPECT_EQ(parsed.options.families, std::vector<int>{number.toInt()}) << given.toStdString();
+            ASSERT_TRUE(parsed.error.isEmpty())
+                << given.toStdString() << ": " << parsed.error.toStdString();
+            EXPECT_EQ(parsed.options.families, std::vector<int>{number.toInt()})
+                << given.toStdString();
         }
     }
     EXPECT_EQ(listed, tiklar::kTaskFamilyCount);
-    const tiklar::ParsedSheetOptions some = tiklar::ParseSheetOptions(
-        {"-n", "1", "--families", "два массива: знак B[i]; 1-3,7"});
+    const tiklar::ParsedSheetOptions some =
+        tiklar::ParseSheetOptions({"-n", "1", "--families", "два массива: знак B[i]; 1-3,7"});
     EXPECT_EQ(some.options.families, (std::vector<int>{25, 1, 2, 3, 7}));
 
     const Outcome twoArrays =
@@ -368,9 +372,10 @@ TEST(SheetProgramOnASmallDisk, NearlyFullDiskIsReportedAndLeavesBothFilesByteIde
         const Outcome outcome =
             RunSheet({"-n", "5000", "--answers", "-o", "old.txt", "--key", "key.txt"});
         EXPECT_EQ(outcome.exitCode, 1) << c.name;
-        EXPECT_TRUE(std::any_of(c.messages.begin(), c.messages.end(), [&](const char* message) {
-            return outcome.err.find(message) != std::string::npos;
-        })) << c.name << ": " << outcome.err;
+        EXPECT_TRUE(std::any_of(
+            c.messages.begin(), c.messages.end(),
+            [&](const char* message) { return outcome.err.find(message) != std::string::npos; }))
+            << c.name << ": " << outcome.err;
         EXPECT_NE(outcome.err.find("Ничего не добавлено"), std::string::npos) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("old.txt") == earlierSheet) << c.name;
         EXPECT_TRUE(tiklar::testing::ReadBytes("key.txt") == kEarlierKey) << c.name;

@@ -82,12 +82,18 @@ inline std::vector<ExportCase> ExportCases() {
         {"a C++ task of kind 1 with its answer", std::vector<double>(20, 0.0), 3, false, true,
          "export-kind1-cpp-answer.txt"},
         {"a two-array task in all five languages without answer",
-         {0.0, 0.0, 0.0, 0.0, 5.5 / 6, 6.5 / 8, 0.0, 0.0, 0.0, 0.0}, 0, true, false,
+         {0.0, 0.0, 0.0, 0.0, 5.5 / 6, 6.5 / 8, 0.0, 0.0, 0.0, 0.0},
+         0,
+         true,
+         false,
          "export-two-array-all.txt"},
         {"a Python task of kind 3 with its answer",
-         {0.5, 0.3, 0.7, 0.2, 2.5 / 6, 3.5 / 8, 0.6, 0.4, 0.9, 0.1, 0.8, 0.3, 0.5, 0.2, 0.7,
-          0.6, 0.1, 0.4, 0.9, 0.3},
-         4, false, true, "export-kind3-python-answer.txt"},
+         {0.5, 0.3, 0.7, 0.2, 2.5 / 6, 3.5 / 8, 0.6, 0.4, 0.9, 0.1,
+          0.8, 0.3, 0.5, 0.2, 0.7,     0.6,     0.1, 0.4, 0.9, 0.3},
+         4,
+         false,
+         true,
+         "export-kind3-python-answer.txt"},
     };
 }
 

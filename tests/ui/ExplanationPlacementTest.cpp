@@ -100,9 +100,10 @@ private slots:
         QVERIFY(Settled(trainer));
         const QSize outer = trainer.frameGeometry().size();
         const QPoint centre = screen.center() - QPoint(outer.width() / 2, outer.height() / 2);
-        const QPoint to = at == QLatin1String("centre")       ? centre
-                          : at == QLatin1String("right edge") ? QPoint(screen.right() + 1 - outer.width(), centre.y())
-                                                              : QPoint(centre.x(), screen.bottom() + 1 - outer.height());
+        const QPoint to = at == QLatin1String("centre") ? centre
+                          : at == QLatin1String("right edge")
+                              ? QPoint(screen.right() + 1 - outer.width(), centre.y())
+                              : QPoint(centre.x(), screen.bottom() + 1 - outer.height());
         trainer.move(to);
         QVERIFY(QTest::qWaitFor([&] { return trainer.frameGeometry().topLeft() == to; }, 5000));
         const QRect controls = ControlsRow(trainer);
@@ -133,16 +134,19 @@ private slots:
             // Each row of the listing inside the part of the page in view.
             auto* page = window.findChild<QScrollArea*>(QStringLiteral("stepPage"));
             auto* listing = window.findChild<tiklar::ListingView*>(QStringLiteral("txtListing"));
-            const QRect inView(page->viewport()->mapToGlobal(QPoint(0, 0)), page->viewport()->size());
+            const QRect inView(page->viewport()->mapToGlobal(QPoint(0, 0)),
+                               page->viewport()->size());
             for (std::size_t row = 0; row < longest_[n].listing.size(); ++row) {
                 const QRect rect = listing->RowRect(row);
                 // The listing itself never scrolls: each row whole inside it.
-                QVERIFY2(QRect(listing->viewport()->pos(), listing->viewport()->size()).contains(rect),
-                         qPrintable(QStringLiteral("row %1 at %2 cut by the listing's edge %3 (%4)")
-                                        .arg(row)
-                                        .arg(Where(rect), Where(QRect(listing->viewport()->pos(),
-                                                                      listing->viewport()->size())),
-                                             where)));
+                QVERIFY2(
+                    QRect(listing->viewport()->pos(), listing->viewport()->size()).contains(rect),
+                    qPrintable(QStringLiteral("row %1 at %2 cut by the listing's edge %3 (%4)")
+                                   .arg(row)
+                                   .arg(Where(rect),
+                                        Where(QRect(listing->viewport()->pos(),
+                                                    listing->viewport()->size())),
+                                        where)));
                 const QRect onScreen(listing->mapToGlobal(rect.topLeft()), rect.size());
                 QVERIFY2(inView.contains(onScreen),
                          qPrintable(QStringLiteral("row %1 at %2 outside %3 (%4)")

@@ -2,12 +2,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QStyleOption>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTest>
 
@@ -235,7 +235,9 @@ private slots:
         auto* next = Find<QPushButton>(window, "cmdNext");
         next->click();
         next->click();
-        const auto asked = [&](const char* part) { return Find<QWidget>(window, part)->isVisible(); };
+        const auto asked = [&](const char* part) {
+            return Find<QWidget>(window, part)->isVisible();
+        };
         QVERIFY(asked("firstIPart") && asked("countPart") && !asked("cPart"));
         QVERIFY(!next->isEnabled());
         AnswerRight(window, steps[2]);

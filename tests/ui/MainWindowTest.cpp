@@ -806,7 +806,8 @@ private slots:
         QTest::keyClicks(t.txtAnswer(), QString::number(all.front().c));
         t.click("cmdAnswer");
         QCOMPARE(tabs->currentIndex(), 0);
-        const std::vector<tiklar::Diagnosis> found = tiklar::Diagnose(tiklar::StartOf(third, *e), all.front().c);
+        const std::vector<tiklar::Diagnosis> found =
+            tiklar::Diagnose(tiklar::StartOf(third, *e), all.front().c);
         QVERIFY(!found.empty());
         QCOMPARE(view->currentStep(), static_cast<int>(found.front().pass));
     }

@@ -1,11 +1,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
@@ -72,7 +72,8 @@ struct StudentAnswer {
 };
 StudentAnswer OtherEndStudent(const MainWindow& window) {
     const tiklar::TaskState& s = window.task();
-    for (const tiklar::Diagnosis& d : tiklar::Misreadings(tiklar::StartOf(s, *window.explanation())))
+    for (const tiklar::Diagnosis& d :
+         tiklar::Misreadings(tiklar::StartOf(s, *window.explanation())))
         if (d.code == "other-end")
             return {tiklar::FormatAnswer(static_cast<int16_t>(d.c)), true};
     return {s.expectedAnswer, false};
@@ -131,10 +132,10 @@ private slots:
             answered += t.cell("tblFamilies", row, 1).toInt();
         QCOMPARE(answered, 3);
         // Only the results log and the history are in the folder.
-        QCOMPARE(QDir(scratch_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                  QDir::Hidden, QDir::Name),
-                 QStringList({QStringLiteral("История ответов.txt"),
-                              QStringLiteral("Результаты.txt")}));
+        QCOMPARE(
+            QDir(scratch_->path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+            QStringList({QStringLiteral("История ответов.txt"), QStringLiteral("Результаты.txt")}));
     }
 
     void historyThatCannotBeWrittenIsToldAndTheCheckStillDone() {

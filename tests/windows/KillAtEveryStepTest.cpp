@@ -87,8 +87,9 @@ class ScratchFolder {
 public:
     ScratchFolder() : previous_(std::filesystem::current_path()) {
         static int made = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tiklar-kill-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("tiklar-kill-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
@@ -121,13 +122,14 @@ int StopAt(int stop) {
 int Hold(const std::wstring& event) {
     HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (event + L"-go").c_str());
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, (event + L"-ready").c_str());
-    const bool written = static_cast<bool>(win::PrependResultLine("FIRST", [&](ReplacementStep step) {
-        if (step == ReplacementStep::TempOpened) {
-            SetEvent(ready);
-            WaitForSingleObject(go, kChildDeadline);
-        }
-        return true;
-    }));
+    const bool written =
+        static_cast<bool>(win::PrependResultLine("FIRST", [&](ReplacementStep step) {
+            if (step == ReplacementStep::TempOpened) {
+                SetEvent(ready);
+                WaitForSingleObject(go, kChildDeadline);
+            }
+            return true;
+        }));
     return written ? 0 : 1;
 }
 
@@ -155,7 +157,8 @@ TEST(KillAtEveryStep, TheLogIsTheOldOneOrTheNewOneAndTheNextCheckWorks) {
             lines.push_back(line);
         lines.resize(499);
         EXPECT_EQ(ReadBytes(kResultsLogName), WithCrLf(lines)) << context;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Widen(kResultsTempName)))) << context;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Widen(kResultsTempName))))
+            << context;
     }
 }
 
@@ -167,7 +170,8 @@ TEST(KillAtEveryStep, TwoTrainersInOneFolderTakeTurns) {
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (event + L"-ready").c_str());
     Child first(L"--hold=" + event);
     ASSERT_TRUE(first.Started());
-    ASSERT_EQ(WaitForSingleObject(ready, kChildDeadline), WAIT_OBJECT_0) << "the first trainer never began";
+    ASSERT_EQ(WaitForSingleObject(ready, kChildDeadline), WAIT_OBJECT_0)
+        << "the first trainer never began";
     // The second waits while the first holds the temporary file, then goes on
     // from the log the first left.
     int waits = 0;

@@ -50,8 +50,9 @@ class ScratchFolder {
 public:
     ScratchFolder() : previous_(std::filesystem::current_path()) {
         static int made = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("tiklar-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("tiklar-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
         std::filesystem::current_path(path_);
@@ -132,7 +133,8 @@ TEST(WindowsFiles, ExportWritesTheSameBytesAsOnLinux) {
         // A second export appends after the first entry's empty line.
         ScriptedBoxes again({BoxAnswer::Yes});
         ASSERT_EQ(win::ExportTask(s, "Pascal", again), win::ExportOutcome::Written) << c.name;
-        EXPECT_EQ(ReadBytes(kTasksFileName).value_or("").substr(0, written.size()), written) << c.name;
+        EXPECT_EQ(ReadBytes(kTasksFileName).value_or("").substr(0, written.size()), written)
+            << c.name;
     }
 }
 
@@ -162,9 +164,13 @@ TEST(WindowsFiles, CheckShowsTheVerdictAndPutsItFirstInTheLog) {
         const char* verdict; // the log's new first line, none when nothing is written
     } cases[] = {
         {"", win::CheckOutcome::TaskStillOpen, "Ошибка!|Не введен ответ", nullptr},
-        {"семь", win::CheckOutcome::TaskStillOpen, "Ошибка!|Ответ должен быть числом, записанным цифрами,\rнапример 25 или -3.", nullptr},
-        {" +007 ", win::CheckOutcome::TaskClosed, "Проверка ответа|Ваш ответ:  7, ответ правильный", "03.01.2027 10:05:03 Тиклар - ответ верный."},
-        {"7,5", win::CheckOutcome::TaskClosed, "Проверка ответа|Вы ответили неправильно, правильный ответ:  7", "03.01.2027 10:05:03 Тиклар - ответ НЕВЕРНЫЙ."},
+        {"семь", win::CheckOutcome::TaskStillOpen,
+         "Ошибка!|Ответ должен быть числом, записанным цифрами,\rнапример 25 или -3.", nullptr},
+        {" +007 ", win::CheckOutcome::TaskClosed, "Проверка ответа|Ваш ответ:  7, ответ правильный",
+         "03.01.2027 10:05:03 Тиклар - ответ верный."},
+        {"7,5", win::CheckOutcome::TaskClosed,
+         "Проверка ответа|Вы ответили неправильно, правильный ответ:  7",
+         "03.01.2027 10:05:03 Тиклар - ответ НЕВЕРНЫЙ."},
     };
     std::string log = "old\r\n";
     for (const auto& c : cases) {
@@ -190,10 +196,14 @@ TEST(WindowsFiles, RegionalFormatsOfTheLocale) {
         NormalisedAnswer::Kind kind;
         const char* answer;
     } cases[] = {
-        {L"ru-RU", morning, "03.01.2027 10:05:03 Тиклар - ответ верный.", "7,5", NormalisedAnswer::Kind::Number, " 7,5"},
-        {L"ru-RU", evening, "24.12.2027 21:45:30 Тиклар - ответ верный.", "-03", NormalisedAnswer::Kind::Number, "-3"},
-        {L"en-US", morning, "1/3/2027 10:05:03 AM Тиклар - ответ верный.", "7.5", NormalisedAnswer::Kind::Number, " 7.5"},
-        {L"en-US", evening, "12/24/2027 9:45:30 PM Тиклар - ответ верный.", "1,000", NormalisedAnswer::Kind::NotANumber, ""},
+        {L"ru-RU", morning, "03.01.2027 10:05:03 Тиклар - ответ верный.", "7,5",
+         NormalisedAnswer::Kind::Number, " 7,5"},
+        {L"ru-RU", evening, "24.12.2027 21:45:30 Тиклар - ответ верный.", "-03",
+         NormalisedAnswer::Kind::Number, "-3"},
+        {L"en-US", morning, "1/3/2027 10:05:03 AM Тиклар - ответ верный.", "7.5",
+         NormalisedAnswer::Kind::Number, " 7.5"},
+        {L"en-US", evening, "12/24/2027 9:45:30 PM Тиклар - ответ верный.", "1,000",
+         NormalisedAnswer::Kind::NotANumber, ""},
     };
     for (const auto& c : cases) {
         const win::Regional regional(c.locale);

@@ -82,7 +82,8 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM parent) {
     std::printf("control %d %s %ld %ld %ld %ld enabled=%d visible=%d screen=%ld,%ld text=%s\n",
                 GetDlgCtrlID(child), ClassOf(child).c_str(), r.left, r.top, r.right - r.left,
                 r.bottom - r.top, IsWindowEnabled(child) ? 1 : 0, IsWindowVisible(child) ? 1 : 0,
-                (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2, TextOf(child).c_str());
+                (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2,
+                TextOf(child).c_str());
     return TRUE;
 }
 
@@ -151,7 +152,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (command == L"gone") {
-        return WaitFor(_wtof(argv[2]), [] { return OpenBox() ? nullptr : GetDesktopWindow(); }) ? 0 : 1;
+        return WaitFor(_wtof(argv[2]), [] { return OpenBox() ? nullptr : GetDesktopWindow(); }) ? 0
+                                                                                                : 1;
     }
     return 2;
 }

@@ -31,8 +31,9 @@ std::vector<Redrawn> Redraw(uint64_t seed, int count, const std::string& aim) {
     const std::optional<tiklar::DrawWeights> weights =
         aim.empty() ? std::nullopt : tiklar::ReadAimText(aim);
     EXPECT_TRUE(aim.empty() || weights) << aim;
-    tiklar::VariantDraw draw = weights ? tiklar::VariantDraw(seed, 0, tiklar::AimedTaskDraw(*weights))
-                                       : tiklar::VariantDraw(seed, 0);
+    tiklar::VariantDraw draw = weights
+                                   ? tiklar::VariantDraw(seed, 0, tiklar::AimedTaskDraw(*weights))
+                                   : tiklar::VariantDraw(seed, 0);
     draw.StartVariant();
     std::vector<Redrawn> tasks;
     for (int n = 0; n < count; ++n) {
@@ -95,7 +96,8 @@ TEST(ClassAimedWork, OneMisreadingMadeAlwaysIsAimedAt) {
             const std::string answer = misread == tasks[static_cast<std::size_t>(n)].misread.end()
                                            ? tasks[static_cast<std::size_t>(n)].expected
                                            : misread->second;
-            ASSERT_EQ(student.Post("/api/answer", {{"task", n + 1}, {"answer", answer}}).status, 200);
+            ASSERT_EQ(student.Post("/api/answer", {{"task", n + 1}, {"answer", answer}}).status,
+                      200);
         }
     }
     ASSERT_FALSE(made.empty());
@@ -156,11 +158,12 @@ TEST(ClassAimedWork, AimTextIsReadBackAsWrittenAndRefusedOtherwise) {
     const std::optional<tiklar::DrawWeights> read = tiklar::ReadAimText(text);
     ASSERT_TRUE(read);
     EXPECT_EQ(tiklar::AimText(*read), text);
-    for (const char* refused : {"", ";", "1,1;", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0;",
-                                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,x;",
-                                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;no-exchange",
-                                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;X':0.5",
-                                "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-1;"})
+    for (const char* refused :
+         {"", ";", "1,1;", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0;",
+          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,x;",
+          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;no-exchange",
+          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1;X':0.5",
+          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,-1;"})
         EXPECT_FALSE(tiklar::ReadAimText(refused)) << refused;
 }
 

@@ -26,8 +26,8 @@ TEST(AttemptSteps, EveryTaskComesBackAsFramesThePageReads) {
             ASSERT_GE(frames.size(), 4u);
             for (std::size_t k = 0; k < frames.size(); ++k) {
                 EXPECT_EQ(frames[k]["step"], k);
-                EXPECT_EQ(frames[k]["position"], "Шаг " + std::to_string(k + 1) + " из " +
-                                                     std::to_string(frames.size()));
+                EXPECT_EQ(frames[k]["position"],
+                          "Шаг " + std::to_string(k + 1) + " из " + std::to_string(frames.size()));
                 EXPECT_FALSE(frames[k]["guessing"].get<bool>());
             }
         }

@@ -164,8 +164,8 @@ void ExpectNothingDue(const TestReply& reply) {
     for (const nlohmann::json& task : json.value("tasks", nlohmann::json::array()))
         for (const char* due : {"expected", "verdict", "explanation", "diagnosis", "diagnosisText"})
             EXPECT_EQ(task[due], nullptr) << due;
-    for (const char* due : {"verdict", "expected", "explanation", "score", "diagnosis",
-                            "diagnosisText"})
+    for (const char* due :
+         {"verdict", "expected", "explanation", "score", "diagnosis", "diagnosisText"})
         EXPECT_EQ(json.value(due, nlohmann::json()), nullptr) << due;
 }
 
@@ -241,8 +241,7 @@ TEST(ClassAttempt, AWrongAnswerKeepsTheMisreadingsThatGiveIt) {
     EXPECT_EQ(table["misreadings"].size(), reply["diagnosis"].size());
 
     const std::string csv = teacher.Get("/api/teacher/works/1/results.csv").body;
-    EXPECT_NE(csv.find(";" + std::to_string(task.number) + ": " + code0), std::string::npos)
-        << csv;
+    EXPECT_NE(csv.find(";" + std::to_string(task.number) + ": " + code0), std::string::npos) << csv;
 }
 
 // «Контрольная» is open, then closed (and may open again), then its results
@@ -258,7 +257,8 @@ TEST(ClassAttempt, TestModeStatesAgainstRequests) {
         SheetVariant(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
     const auto answerOf = [&](int task) {
         const std::string& expected = sheet[static_cast<std::size_t>(task - 1)].expected;
-        return nlohmann::json{{"task", task}, {"answer", task == 1 ? expected : WrongAnswer(expected)}};
+        return nlohmann::json{{"task", task},
+                              {"answer", task == 1 ? expected : WrongAnswer(expected)}};
     };
     const std::string work = "/api/teacher/works/1";
     struct Step {
@@ -273,7 +273,8 @@ TEST(ClassAttempt, TestModeStatesAgainstRequests) {
         {"open: close", [&] { return teacher.Post(work + "/close"); }, 200},
         {"closed: answer", [&] { return student.Post("/api/answer", answerOf(2)); }, 409},
         {"closed: attempt", [&] { return student.Get("/api/attempt"); }, 200},
-        {"closed: join again", [&] { return RunningServer::Join(student, code, "Кузнецов", "Пётр"); }, 200},
+        {"closed: join again",
+         [&] { return RunningServer::Join(student, code, "Кузнецов", "Пётр"); }, 200},
         {"closed: reopen", [&] { return teacher.Post(work + "/reopen"); }, 200},
         {"reopened: answer", [&] { return student.Post("/api/answer", answerOf(2)); }, 200},
         {"reopened: finish", [&] { return student.Post("/api/finish"); }, 200},
@@ -459,7 +460,8 @@ TEST(ClassAttempt, ResultsOpenInASpreadsheetAsText) {
     ASSERT_EQ(RunningServer::Join(student, code, "=HYPERLINK(\"x\")", "-Мария", "9;А").status, 200);
     const std::vector<SheetTask> sheet =
         SheetVariant(StudentRow(teacher, server.workId, 0)["sheetCommand"]);
-    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", sheet[0].expected}}).status, 200);
+    ASSERT_EQ(student.Post("/api/answer", {{"task", 1}, {"answer", sheet[0].expected}}).status,
+              200);
     const std::string wrong = sheet[2].expected == "-11" ? "-12" : "-11";
     ASSERT_EQ(student.Post("/api/answer", {{"task", 3}, {"answer", wrong}}).status, 200);
     const TestReply csv = teacher.Get("/api/teacher/works/1/results.csv");
@@ -504,10 +506,12 @@ TEST(ClassAttempt, VariantsPrintFromThePage) {
     EXPECT_EQ(page.body.find("Алексеева"), std::string::npos);
     for (std::size_t at = 0; at < sheet.size(); ++at) {
         const std::string number = std::to_string(at + 1);
-        const std::string answer = sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
+        const std::string answer =
+            sheet[at].expected.substr(sheet[at].expected.find_first_not_of(' '));
         // Борисов joined second: his is variant 2.
         EXPECT_NE(page.body.find("Вариант 2, задание " + number + ". Ответ: " + answer + "<"),
-                  std::string::npos) << number;
+                  std::string::npos)
+            << number;
         // The listing's last row, as the sheet prints it.
         const std::string last = sheet[at].text.substr(sheet[at].text.rfind('\n') + 1);
         EXPECT_NE(page.body.find(last), std::string::npos) << last;

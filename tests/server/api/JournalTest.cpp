@@ -54,8 +54,9 @@ public:
             const std::string& expected = tasks[at].drawn.expected;
             const std::string answer =
                 marks[at] == 'r' ? expected : std::to_string(std::stoi(expected) + 1);
-            EXPECT_EQ(joined.browser.Post("/api/answer", {{"task", at + 1}, {"answer", answer}}).status,
-                      200);
+            EXPECT_EQ(
+                joined.browser.Post("/api/answer", {{"task", at + 1}, {"answer", answer}}).status,
+                200);
         }
     }
 
@@ -83,8 +84,8 @@ private:
 std::vector<std::string> ScoreRows(const nlohmann::json& journal) {
     std::vector<std::string> rows;
     for (const nlohmann::json& student : journal["students"]) {
-        std::string row = student["surname"].get<std::string>() + ' ' +
-                          student["name"].get<std::string>() + ':';
+        std::string row =
+            student["surname"].get<std::string>() + ' ' + student["name"].get<std::string>() + ':';
         for (const nlohmann::json& score : student["scores"])
             row += score.is_null() ? " —" : ' ' + std::to_string(score["right"].get<int>());
         rows.push_back(row);
@@ -105,12 +106,11 @@ TEST(ClassRoster, JoinsAcrossWorksMakeOneStudentOrTwo) {
         const char* name;
         const char* className;
     } joins[] = {
-        {1, "Иванова", "Мария", "9А"},
-        {2, "ИВАНОВА", "мария", "9 а"},  // other case, a space
-        {3, "Иванова", "Мaрия", "9A"},   // Latin a and A
-        {4, "Иваноа", "Мария", "9А"},    // a typo
-        {1, "Иванова", "Мария", "9Б"},   // another class
-        {2, "Иванова", "Мариё", "9А"},   // ё, another student
+        {1, "Иванова", "Мария", "9А"}, {2, "ИВАНОВА", "мария", "9 а"}, // other case, a space
+        {3, "Иванова", "Мaрия", "9A"},                                 // Latin a and A
+        {4, "Иваноа", "Мария", "9А"},                                  // a typo
+        {1, "Иванова", "Мария", "9Б"},                                 // another class
+        {2, "Иванова", "Мариё", "9А"},                                 // ё, another student
     };
     std::vector<Joined> joined;
     for (const auto& join : joins)
@@ -133,8 +133,8 @@ TEST(ClassRoster, JoinsAcrossWorksMakeOneStudentOrTwo) {
     const int64_t mary = id["Иванова Мария"];
     const int64_t typo = id["Иваноа Мария"];
     const auto post = [&](int64_t student, const std::string& action, const nlohmann::json& body) {
-        return term.Teacher().Post("/api/teacher/students/" + std::to_string(student) + '/' + action,
-                                   body);
+        return term.Teacher().Post(
+            "/api/teacher/students/" + std::to_string(student) + '/' + action, body);
     };
 
     // Another class is never merged; a student with an attempt in the same work is another one.
@@ -175,11 +175,11 @@ TEST(ClassRoster, JoinsAcrossWorksMakeOneStudentOrTwo) {
                    {{"surname", "иванова"}, {"name", "Мария"}, {"class", "9А"}})
                   .status,
               409);
-    EXPECT_EQ(post(mary, "rename", {{"surname", "Ива\u200Bнова"}, {"name", "М"}, {"class", "9А"}})
-                  .status,
-              400);
-    const TestReply renamed =
-        post(split.Json()["student"], "rename", {{"surname", "Иванова"}, {"name", "Мария"}, {"class", "9В"}});
+    EXPECT_EQ(
+        post(mary, "rename", {{"surname", "Ива\u200Bнова"}, {"name", "М"}, {"class", "9А"}}).status,
+        400);
+    const TestReply renamed = post(split.Json()["student"], "rename",
+                                   {{"surname", "Иванова"}, {"name", "Мария"}, {"class", "9В"}});
     EXPECT_EQ(renamed.status, 200) << renamed.body;
 }
 
@@ -236,7 +236,8 @@ TEST(ClassJournal, TermOfThreeWorksGivesTheHandCountedTable) {
         term.Teacher().Get("/api/teacher/students/" + std::to_string(anna)).Json();
     std::string scores;
     for (const nlohmann::json& work : page["works"])
-        scores += work["title"].get<std::string>() + ' ' + std::to_string(work["right"].get<int>()) + ';';
+        scores +=
+            work["title"].get<std::string>() + ' ' + std::to_string(work["right"].get<int>()) + ';';
     EXPECT_EQ(scores, "Первая 2;Вторая 1;Третья 3;");
 
     const TestReply csv = term.Teacher().Get(classPath + "/journal.csv");
@@ -333,8 +334,8 @@ TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
     term.MakeWork({{"title", "Урок"}});
     Joined early = term.Join(1, "Петров", "Пётр", "9А");
     term.MakeWork({{"title", "Позже"}, {"due", IsoAfter(server, 3 * kDay)}});
-    term.MakeWork({{"title", "Раньше"}, {"due", IsoAfter(server, kDay) }, {"class", "9а"},
-                   {"taskCount", 2}});
+    term.MakeWork(
+        {{"title", "Раньше"}, {"due", IsoAfter(server, kDay)}, {"class", "9а"}, {"taskCount", 2}});
     std::string order;
     const nlohmann::json works = teacher.Get("/api/teacher/works").Json();
     for (const nlohmann::json& work : works["works"])
@@ -346,7 +347,8 @@ TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
     EXPECT_EQ(attempt["work"]["due"], IsoAfter(server, kDay));
     EXPECT_EQ(attempt["work"]["deadline"], IsoAfter(server, kDay));
     term.Answer(student, "r");
-    nlohmann::json table = teacher.Get("/api/teacher/works/" + std::to_string(term.WorkId(3))).Json();
+    nlohmann::json table =
+        teacher.Get("/api/teacher/works/" + std::to_string(term.WorkId(3))).Json();
     ASSERT_EQ(table["notStarted"].size(), 1u) << table["notStarted"].dump();
     EXPECT_EQ(table["notStarted"][0]["surname"], "Петров");
     EXPECT_EQ(table["work"]["class"], "9А") << "the roster's name of the class";
@@ -360,7 +362,8 @@ TEST(ClassHomework, AnswersAreTakenUntilTheDueTime) {
     EXPECT_EQ(join.status, 409);
     EXPECT_EQ(join.Error(), "Срок сдачи работы истёк: войти в неё уже нельзя.");
     // The browser that holds its attempt still opens it, to see its results.
-    EXPECT_EQ(RunningServer::Join(student.browser, term.Code(3), "Сидорова", "Анна", "9А").status, 200);
+    EXPECT_EQ(RunningServer::Join(student.browser, term.Code(3), "Сидорова", "Анна", "9А").status,
+              200);
     teacher = server.Teacher(); // a day later: the session has ended
     table = teacher.Get("/api/teacher/works/" + std::to_string(term.WorkId(3))).Json();
     EXPECT_EQ(table["students"][0]["finished"], IsoAfter(server, 0)) << table.dump();
@@ -388,14 +391,18 @@ TEST(ClassRoster, AStudentsEarlierWorksShowTheirResults) {
         const nlohmann::json works = browser.Get("/api/works").Json();
         std::string shown;
         for (const nlohmann::json& work : works["works"])
-            shown += work["title"].get<std::string>() + ' ' + std::to_string(work["answered"].get<int>()) +
-                     ' ' + (work["right"].is_null() ? "?" : std::to_string(work["right"].get<int>())) + ';';
+            shown += work["title"].get<std::string>() + ' ' +
+                     std::to_string(work["answered"].get<int>()) + ' ' +
+                     (work["right"].is_null() ? "?" : std::to_string(work["right"].get<int>())) +
+                     ';';
         return shown;
     };
     EXPECT_EQ(results(), "Контрольная 1 ?;Тренировка 3 2;");
-    ASSERT_EQ(term.Teacher().Post("/api/teacher/works/" + std::to_string(test) + "/results").status, 200);
+    ASSERT_EQ(term.Teacher().Post("/api/teacher/works/" + std::to_string(test) + "/results").status,
+              200);
     const std::string shown = results();
-    EXPECT_TRUE(shown == "Контрольная 1 0;Тренировка 3 2;" || shown == "Контрольная 1 1;Тренировка 3 2;")
+    EXPECT_TRUE(shown == "Контрольная 1 0;Тренировка 3 2;" ||
+                shown == "Контрольная 1 1;Тренировка 3 2;")
         << shown;
 }
 

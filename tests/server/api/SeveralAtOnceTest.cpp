@@ -183,8 +183,9 @@ TEST(ClassAtOnce, ANewStudentJoiningEverywhereAtOnceIsOneStudent) {
     std::vector<int> statuses(kWorks);
     AllAtOnce(kWorks, [&](int at) {
         statuses[static_cast<std::size_t>(at)] =
-            RunningServer::Join(browsers[static_cast<std::size_t>(at)], codes[static_cast<std::size_t>(at)],
-                                spellings[at % 3], "Нина", at % 2 ? "9а" : "9А")
+            RunningServer::Join(browsers[static_cast<std::size_t>(at)],
+                                codes[static_cast<std::size_t>(at)], spellings[at % 3], "Нина",
+                                at % 2 ? "9а" : "9А")
                 .status;
     });
     for (int at = 0; at < kWorks; ++at)

@@ -21,7 +21,8 @@ TEST(StudentAddress, TheTeachersHostUnlessItIsTheLoopback) {
         };
     for (const auto& [host, addresses, expected] : cases)
         EXPECT_EQ(tiklar::StudentAddresses(host, addresses), expected) << host;
-    EXPECT_EQ(tiklar::JoinLink("http://10.0.0.5:8080/", "K7M2QX"), "http://10.0.0.5:8080/?code=K7M2QX");
+    EXPECT_EQ(tiklar::JoinLink("http://10.0.0.5:8080/", "K7M2QX"),
+              "http://10.0.0.5:8080/?code=K7M2QX");
 }
 
 } // namespace

@@ -33,8 +33,10 @@ TEST(ClassTable, SummaryByFamilyCountsEveryStudentGivenSuchATask) {
     tiklar::Work work;
     work.taskCount = 2;
     const std::vector<AttemptAnswers> attempts = {
-        Record(1, {{1, 0, 0}, {6, 6, 0}}, {{1, " 4", true, kStart + 60}, {2, " 7", false, kStart + 100}}),
-        Record(2, {{1, 3, 0}, {6, 7, 1}}, {{1, " 5", false, kStart + 350}, {2, " 7", false, kStart + 200}}),
+        Record(1, {{1, 0, 0}, {6, 6, 0}},
+               {{1, " 4", true, kStart + 60}, {2, " 7", false, kStart + 100}}),
+        Record(2, {{1, 3, 0}, {6, 7, 1}},
+               {{1, " 5", false, kStart + 350}, {2, " 7", false, kStart + 200}}),
         Record(3, {{2, 0, 2}, {6, 6, 0}}, {{2, " 30", true, kStart + 90}}, kStart + 120),
     };
     const json table = tiklar::WorkTableJson(work, attempts, {}, kStart + 400);
@@ -87,7 +89,8 @@ TEST(ClassTable, FamiliesAreGroupedByWhatTheConditionCompares) {
         // kind 1 with actions 0 and 1 (families 1 and 2), kind 5 (family 17)
         Record(1, {{1, 0, 0}, {5, 0, 0}}, {{1, " 5", false, kStart, noExchange}}),
         Record(2, {{1, 2, 1}, {5, 1, 0}}, {{1, " 5", false, kStart, {"start-zero"}}}),
-        Record(3, {{1, 4, 1}, {5, 2, 0}}, {{1, " 5", false, kStart, noExchange}, {2, " 9", true, kStart}}),
+        Record(3, {{1, 4, 1}, {5, 2, 0}},
+               {{1, " 5", false, kStart, noExchange}, {2, " 9", true, kStart}}),
     };
     const json groups = tiklar::WorkTableJson(work, attempts, {}, kStart + 60)["familyGroups"];
     EXPECT_EQ(groups, json::parse(R"([
@@ -106,17 +109,17 @@ TEST(ClassTable, FamiliesAreGroupedByWhatTheConditionCompares) {
 TEST(ClassTable, ResultsNameTheMisreadingsAndKeepNumbersNumbers) {
     tiklar::Work work;
     work.taskCount = 3;
-    const std::vector<AttemptAnswers> attempts = {Record(
-        1, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-        {{1, " 5", false, kStart, {"no-exchange", "start-zero"}},
-         {2, "-12,5", false, kStart},
-         {3, " 7,25", false, kStart, {"stopped-early"}}})};
+    const std::vector<AttemptAnswers> attempts = {
+        Record(1, {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+               {{1, " 5", false, kStart, {"no-exchange", "start-zero"}},
+                {2, "-12,5", false, kStart},
+                {3, " 7,25", false, kStart, {"stopped-early"}}})};
     const std::string csv = tiklar::ResultsCsvText(work, attempts);
     const std::string row = csv.substr(csv.find("\r\n") + 2);
     const std::string names = std::string(tiklar::MisreadingName("no-exchange")) + " / " +
                               std::string(tiklar::MisreadingName("start-zero"));
-    EXPECT_NE(row.find(";5;✗;-12,5;✗;7,25;✗;0;0;\"1: " + names + "; 3: " +
-                       std::string(tiklar::MisreadingName("stopped-early")) +
+    EXPECT_NE(row.find(";5;✗;-12,5;✗;7,25;✗;0;0;\"1: " + names +
+                       "; 3: " + std::string(tiklar::MisreadingName("stopped-early")) +
                        "\";\"1: no-exchange start-zero; 3: stopped-early\"\r\n"),
               std::string::npos)
         << row;

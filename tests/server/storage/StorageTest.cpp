@@ -120,8 +120,8 @@ namespace {
 TEST(ServerStorage, RosterStepKeepsEveryRowOfASchoolsData) {
     TemporaryFolder folder;
     const std::string place = tiklar::testing::NewTestData(folder.Path());
-    const char* const tables[] = {"works", "attempts", "tasks", "answers", "join_requests",
-                                  "sessions", "limit_events"};
+    const char* const tables[] = {"works",         "attempts", "tasks",       "answers",
+                                  "join_requests", "sessions", "limit_events"};
     {
         std::unique_ptr<tiklar::SqlDatabase> db;
         if (tiklar::testing::TestingOnPostgres())
@@ -158,18 +158,23 @@ TEST(ServerStorage, RosterStepKeepsEveryRowOfASchoolsData) {
     }
     const std::unique_ptr<tiklar::SqlStorage> storage = tiklar::testing::OpenTestData(place);
     EXPECT_EQ(storage->SchemaVersion(), tiklar::SqlStorage::CurrentSchema());
-    const std::map<std::string, int64_t> rows = storage->Connections().Run([&](tiklar::SqlDatabase& db) {
-        std::map<std::string, int64_t> counted;
-        for (const char* table : tables) {
-            const auto count = db.PrepareOnce(std::string("SELECT count(*) FROM ") + table);
-            tiklar::SqlQuery q(*count);
-            counted[table] = q.Step() ? q.Int(0) : -1;
-        }
-        return counted;
-    });
-    EXPECT_EQ(rows, (std::map<std::string, int64_t>{{"works", 2}, {"attempts", 4}, {"tasks", 6},
-                                                    {"answers", 3}, {"join_requests", 1},
-                                                    {"sessions", 1}, {"limit_events", 1}}));
+    const std::map<std::string, int64_t> rows =
+        storage->Connections().Run([&](tiklar::SqlDatabase& db) {
+            std::map<std::string, int64_t> counted;
+            for (const char* table : tables) {
+                const auto count = db.PrepareOnce(std::string("SELECT count(*) FROM ") + table);
+                tiklar::SqlQuery q(*count);
+                counted[table] = q.Step() ? q.Int(0) : -1;
+            }
+            return counted;
+        });
+    EXPECT_EQ(rows, (std::map<std::string, int64_t>{{"works", 2},
+                                                    {"attempts", 4},
+                                                    {"tasks", 6},
+                                                    {"answers", 3},
+                                                    {"join_requests", 1},
+                                                    {"sessions", 1},
+                                                    {"limit_events", 1}}));
     const std::optional<tiklar::Work> first = storage->FindWork(1);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->version, 7);
@@ -180,8 +185,8 @@ TEST(ServerStorage, RosterStepKeepsEveryRowOfASchoolsData) {
 
     std::string classes;
     for (const tiklar::SchoolClass& one : storage->Classes())
-        classes += one.name + ' ' + std::to_string(one.students) + ' ' +
-                   std::to_string(one.works) + ';';
+        classes +=
+            one.name + ' ' + std::to_string(one.students) + ' ' + std::to_string(one.works) + ';';
     EXPECT_EQ(classes, "9А 2 2;9Б 1 1;");
     const std::optional<int64_t> mary = storage->StudentOfName({"иванова", "МАРИЯ", "9A"});
     ASSERT_TRUE(mary);
@@ -191,7 +196,8 @@ TEST(ServerStorage, RosterStepKeepsEveryRowOfASchoolsData) {
     EXPECT_EQ(journal->attempts[0].attempt.id, 1);
     EXPECT_EQ(journal->attempts[1].attempt.id, 3);
     // A join after the step finds her attempt under any of her spellings.
-    const std::optional<tiklar::Attempt> again = storage->FindAttemptOf(2, {"Иванова", "Мария", "9а"});
+    const std::optional<tiklar::Attempt> again =
+        storage->FindAttemptOf(2, {"Иванова", "Мария", "9а"});
     ASSERT_TRUE(again);
     EXPECT_EQ(again->id, 3);
 }
