@@ -450,7 +450,9 @@ function showDetail(detail) {
 // The version of the shown table: the server answers 304 while it holds.
 let shownTag = '';
 
-async function refreshWork(id) {
+// Asks for the shown work's detail and hands it to `show` when it changed,
+// then asks again `everyMs` later, while that work is still the one shown.
+async function pollWork(id, show, everyMs) {
   try {
     const { status, data, headers } =
       await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
@@ -458,7 +460,7 @@ async function refreshWork(id) {
     setText($('pageMessage'), '');
     if (status !== 304) {
       shownTag = headers.get('ETag') ?? '';
-      showDetail(data);
+      show(data);
     }
   } catch (error) {
     if (shownWork !== id) return;
@@ -466,7 +468,11 @@ async function refreshWork(id) {
     if (error.status === 401 || error.status === 404) return;
   }
   clearTimeout(pollTimer);
-  pollTimer = setTimeout(() => refreshWork(id), LIVE_POLL_MS);
+  pollTimer = setTimeout(() => pollWork(id, show, everyMs), everyMs);
+}
+
+function refreshWork(id) {
+  return pollWork(id, showDetail, LIVE_POLL_MS);
 }
 
 function showWork(id) {
@@ -500,31 +506,12 @@ function showScreenDetail(detail) {
   $('screenQr').hidden = !qr;
 }
 
-async function refreshScreen(id) {
-  try {
-    const { status, data, headers } =
-      await api.get(`/api/teacher/works/${id}`, shownTag ? { 'If-None-Match': shownTag } : {});
-    if (shownWork !== id) return;
-    setText($('pageMessage'), '');
-    if (status !== 304) {
-      shownTag = headers.get('ETag') ?? '';
-      showScreenDetail(data);
-    }
-  } catch (error) {
-    if (shownWork !== id) return;
-    failed(error);
-    if (error.status === 401 || error.status === 404) return;
-  }
-  clearTimeout(pollTimer);
-  pollTimer = setTimeout(() => refreshScreen(id), SCREEN_POLL_MS);
-}
-
 function showScreen(id) {
   showOnly('screen');
   shownWork = id;
   shownTag = '';
   $('linkScreenBack').href = `#work/${id}`;
-  refreshScreen(id);
+  pollWork(id, showScreenDetail, SCREEN_POLL_MS);
 }
 
 async function post(path) {
