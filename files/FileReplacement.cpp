@@ -313,21 +313,24 @@ bool FileReplacement::OpenTemp() {
     }
 }
 
-// Waits for another writer's lock without blocking in the system, so that a
-// stop asked for or a window that stays painted is told every few milliseconds.
-// Where the file system offers no locks the run goes on without one.
-bool FileReplacement::Lock(const FileHandle& file) {
+bool WaitForWriterLock(int descriptor, const ReplacementHook& hook) {
     for (;;) {
-        if (::flock(file.Descriptor(), LOCK_EX | LOCK_NB) == 0)
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
             return true;
-        if (hook_ && !hook_(ReplacementStep::WaitingForWriter))
-            return Refused("Файл \"" + path_ + "\" всё ещё записывает другая программа.");
+        if (hook && !hook(ReplacementStep::WaitingForWriter))
+            return false;
         std::this_thread::sleep_for(kLockPoll);
     }
+}
+
+bool FileReplacement::Lock(const FileHandle& file) {
+    if (WaitForWriterLock(file.Descriptor(), hook_))
+        return true;
+    return Refused("Файл \"" + path_ + "\" всё ещё записывает другая программа.");
 }
 
 // The new file takes over the old one's permission bits, and its owner where

@@ -33,6 +33,12 @@ enum class ReplacementStep {
 // that shows the wait for another writer use it.
 using ReplacementHook = std::function<bool(ReplacementStep)>;
 
+// Takes the writer's lock of an open file without blocking in the system, so
+// that a stop asked for or a window that shows the wait is told every few
+// milliseconds through the hook; false when the hook ended the wait. Where the
+// file system offers no locks the writer goes on without one.
+bool WaitForWriterLock(int descriptor, const ReplacementHook& hook);
+
 // What a replacement came to. A refusal lies in what stands at the file's place
 // (a link as the temporary name, a pipe, a file this user may not write, another
 // user's leftover) or in another writer that did not finish, and its text says

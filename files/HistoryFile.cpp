@@ -4,14 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -22,8 +19,6 @@
 namespace tiklar {
 
 namespace {
-
-constexpr std::chrono::milliseconds kLockPoll(10);
 
 QString Quoted(const char* name) {
     return "\"" + QString::fromUtf8(name) + "\"";
@@ -89,17 +84,9 @@ private:
     // Where the file system offers no locks the append goes on without one:
     // a single write to a file opened for appending still lands whole.
     bool Lock() {
-        for (;;) {
-            if (::flock(file_.Descriptor(), LOCK_EX | LOCK_NB) == 0)
-                return true;
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                return true;
-            if (hook_ && !hook_(ReplacementStep::WaitingForWriter))
-                return Refused("Файл " + Quoted(name_) + " всё ещё записывает другая программа.");
-            std::this_thread::sleep_for(kLockPoll);
-        }
+        if (WaitForWriterLock(file_.Descriptor(), hook_))
+            return true;
+        return Refused("Файл " + Quoted(name_) + " всё ещё записывает другая программа.");
     }
 
     // Read under the lock: a file another trainer has just created holds its
