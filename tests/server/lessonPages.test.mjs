@@ -60,7 +60,8 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   const teacher = await track(loginTeacher(session.browser, session.server));
   const code = await createWork(teacher.page, { title: 'На проектор', count: 30, lang: 0, mode: 'training' });
   const student = await track(joinWork(session.browser, session.server, code, ANNA));
-  await answer(student.page, 1, '7');
+  // No task's c comes near 999, so the answer is wrong whatever the task drawn.
+  await answer(student.page, 1, '999');
   const id = await teacher.page.evaluate(() => location.hash.slice('#work/'.length));
 
   // The link opens in another tab of the teacher's browser, to be moved to the projector.
@@ -125,7 +126,7 @@ test('«Экран для класса» fills a 1920×1080 projector with the c
   assert.equal(groups.reduce((sum, row) => sum + Number(row[1]), 0), 30);
   for (const row of groups) assert.equal(row[4] === '—', row[2] === '0', `share of ${row[0]}: ${row[4]}`);
   const answered = groups.findIndex((row) => row[2] === '1');
-  assert.match(groups[answered][5], /^7/, 'the wrong answer 7');
+  assert.match(groups[answered][5], /^999/, 'the wrong answer 999');
   await teacher.page.click(`#familyRows tr:nth-child(${answered + 1}) .group-toggle`);
   await until(teacher.page, (count) => document.querySelectorAll('#familyRows tr').length > count, groups.length);
   const opened = await summary();
